@@ -1,0 +1,67 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The engine calls the hooks in a fixed
+// order (see Engine::Step); a component only overrides the ones it needs, and the engine only
+// dispatches Update/LateUpdate/FixedUpdate to components that override them.
+#include "platform/Lifetime.h"
+#include "platform/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Engine;
+class Collider;
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  /// Once, when the component first exists on an active object (after its template is built).
+  virtual void Awake() {}
+  /// Each time the component becomes enabled on an active object.
+  virtual void OnEnable() {}
+  /// Once, before the component's first Update.
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  /// At every physics step (Time::fixedDeltaTime scaled seconds).
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  /// When the component or its object is destroyed (end of frame).
+  virtual void OnDestroy() {}
+  /// When a collider of this object starts overlapping a trigger (or this trigger is entered).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  /// When the animation controller on this object asks for hand goals.
+  virtual void OnAnimatorIK(int /*layerIndex*/) {}
+
+  SceneObject& Object() const { return *_object; }
+  Engine& GetEngine() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  /// Runs the routine at once up to its first wait; it then belongs to this component and ends
+  /// when this object is deactivated or destroyed.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+  /// True once Destroy was called on it or its object (it leaves at the end of the frame).
+  bool IsDestroyRequested() const { return _destroyRequested; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* _object = nullptr;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _pendingStart = false;
+  bool _destroyRequested = false;
+  uint8_t _hooks = 0;  // which per-frame hooks the concrete class overrides
+};
+
+}  // namespace platform

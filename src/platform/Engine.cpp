@@ -1,0 +1,283 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+namespace platform {
+namespace {
+Engine*& CurrentSlot() {
+  static Engine* current = nullptr;
+  return current;
+}
+}  // namespace
+
+Engine::Engine() : _previous(CurrentSlot()) { CurrentSlot() = this; }
+
+Engine::~Engine() {
+  for (auto& s : _systems) s->OnShutdown();
+  _routines.Clear();
+  // Destroy roots; each takes its subtree along.
+  while (!_objects.empty()) {
+    SceneObject* root = _objects.back().get();
+    while (root->Parent()) root = root->Parent();
+    DestroyImmediate(root);
+  }
+  _systems.clear();
+  CurrentSlot() = _previous;
+}
+
+Engine& Engine::Current() {
+  assert(CurrentSlot() && "no engine alive");
+  return *CurrentSlot();
+}
+Engine* Engine::CurrentOrNull() { return CurrentSlot(); }
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+  _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  SceneObject* obj = _objects.back().get();
+  if (parent) obj->SetParent(parent, false);
+  return obj;
+}
+
+SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
+  ++_buildDepth;
+  SceneObject* root = tmpl(*this);
+  if (root && parent) root->SetParent(parent, false);
+  --_buildDepth;
+  if (root && _buildDepth == 0) WakeTree(root);
+  return root;
+}
+
+SceneObject* Engine::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                                 SceneObject* parent) {
+  ++_buildDepth;
+  SceneObject* root = tmpl(*this);
+  if (root) {
+    if (parent) root->SetParent(parent, false);
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+  }
+  --_buildDepth;
+  if (root && _buildDepth == 0) WakeTree(root);
+  return root;
+}
+
+void Engine::OnComponentAttached(Component* c) {
+  if (c->_hooks & SceneObject::kHookUpdate) _updateList.push_back(c);
+  if (c->_hooks & SceneObject::kHookLateUpdate) _lateUpdateList.push_back(c);
+  if (c->_hooks & SceneObject::kHookFixedUpdate) _fixedUpdateList.push_back(c);
+  if (_buildDepth == 0 && c->Object().ActiveInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component* c) {
+  if (c->_destroyRequested) return;
+  if (!c->_awoken) {
+    c->_awoken = true;
+    c->Awake();
+  }
+  // Awake may have deactivated the object or disabled the component.
+  if (c->_enabled && !c->_enableCalled && c->Object().ActiveInHierarchy()) {
+    c->_enableCalled = true;
+    c->OnEnable();
+    QueueStart(c);
+  }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+  if (c->_enableCalled) {
+    c->_enableCalled = false;
+    c->OnDisable();
+  }
+}
+
+void Engine::WakeTree(SceneObject* root) {
+  if (!root->ActiveInHierarchy() || root->_destroyRequested) return;
+  // Hooks may add components or children: walk by index and re-check bounds.
+  for (size_t i = 0; i < root->_components.size(); ++i) {
+    Component* c = root->_components[i].get();
+    if (!root->ActiveInHierarchy()) return;
+    if (c->_enabled || !c->_awoken) ActivateComponent(c);
+  }
+  for (size_t i = 0; i < root->_children.size(); ++i) WakeTree(root->_children[i]);
+}
+
+void Engine::QueueStart(Component* c) {
+  if (c->_started || c->_pendingStart) return;
+  c->_pendingStart = true;
+  _startQueue.emplace_back(c);
+}
+
+void Engine::RunStarts() {
+  // Starts may create objects whose components start in this same pass.
+  for (size_t i = 0; i < _startQueue.size(); ++i) {
+    Component* c = _startQueue[i].Get();
+    if (!c) continue;
+    c->_pendingStart = false;
+    if (c->_started || c->_destroyRequested || !c->IsActiveAndEnabled()) continue;
+    c->_started = true;
+    c->Start();
+  }
+  _startQueue.clear();
+}
+
+void Engine::Dispatch(std::vector<Component*>& list, void (Component::*hook)()) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->_started || !c->_enableCalled) continue;
+    (c->*hook)();
+  }
+}
+
+void Engine::RunFixedSteps() {
+  _time.fixedAccumulator += _time.deltaTime;
+  // A guard against a zero or tiny fixed step turning into an endless loop.
+  int guard = 0;
+  while (_time.fixedDeltaTime > 0 && _time.fixedAccumulator + 1e-7 >= _time.fixedDeltaTime &&
+         guard++ < 64) {
+    _time.fixedAccumulator -= _time.fixedDeltaTime;
+    _time.inFixedStep = true;
+    float frameDelta = _time.deltaTime;
+    _time.deltaTime = _time.fixedDeltaTime;
+    Dispatch(_fixedUpdateList, &Component::FixedUpdate);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStep(_time.fixedDeltaTime);
+    _time.deltaTime = frameDelta;
+    _time.inFixedStep = false;
+  }
+  if (guard >= 64) _time.fixedAccumulator = 0;
+}
+
+void Engine::Step(float realDeltaSeconds) {
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameBegin();
+
+  _time.frameCount += 1;
+  _time.unscaledDeltaTime = std::max(0.0f, realDeltaSeconds);
+  _time.unscaledTime += _time.unscaledDeltaTime;
+  _time.deltaTime = std::min(_time.unscaledDeltaTime, _time.maximumDeltaTime) * _time.timeScale;
+  _time.time += _time.deltaTime;
+  _time.timeSinceLevelLoad += _time.deltaTime;
+
+  RunStarts();
+  RunFixedSteps();
+  RunStarts();  // components created by physics events start before their first Update
+  Dispatch(_updateList, &Component::Update);
+  _routines.Tick(_time);
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnAfterRoutines();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnAnimate();
+  Dispatch(_lateUpdateList, &Component::LateUpdate);
+  ProcessDestroys();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnEndOfFrame();
+  CompactLists();
+}
+
+void Engine::Destroy(SceneObject* obj) {
+  if (!obj || obj->_destroyRequested) return;
+  obj->_destroyRequested = true;
+  _destroyQueue.emplace_back(obj);
+}
+
+void Engine::Destroy(SceneObject* obj, float delaySeconds) {
+  if (!obj) return;
+  if (delaySeconds <= 0) return Destroy(obj);
+  _timedDestroys.push_back({Ref<SceneObject>(obj), _time.time + delaySeconds});
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->_destroyRequested) return;
+  component->_destroyRequested = true;
+  _componentDestroyQueue.emplace_back(component);
+}
+
+void Engine::ProcessDestroys() {
+  for (size_t i = 0; i < _timedDestroys.size();) {
+    auto& td = _timedDestroys[i];
+    if (!td.object) {
+      _timedDestroys.erase(_timedDestroys.begin() + static_cast<long>(i));
+    } else if (_time.time + 1e-6 >= td.atTime) {
+      Destroy(td.object.Get());
+      _timedDestroys.erase(_timedDestroys.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy hooks may destroy more; keep going until the queues are empty.
+  while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(_componentDestroyQueue);
+    for (auto& ref : components) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      SceneObject& owner = c->Object();
+      DeactivateComponent(c);
+      if (c->_awoken) c->OnDestroy();
+      _routines.StopOwnedBy(c->GetLifeId());
+      ForgetComponent(c);
+      auto& list = owner._components;
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+      if (it != list.end()) list.erase(it);
+    }
+    std::vector<Ref<SceneObject>> objects;
+    objects.swap(_destroyQueue);
+    for (auto& ref : objects)
+      if (SceneObject* o = ref.Get()) DestroyImmediate(o);
+  }
+}
+
+void Engine::DestroyImmediate(SceneObject* obj) {
+  if (!obj) return;
+  obj->_destroyRequested = true;
+  if (obj->_parent) obj->_parent->DetachChild(obj);
+  obj->_parent = nullptr;
+  DestroyTree(obj);
+}
+
+void Engine::DestroyTree(SceneObject* obj) {
+  while (!obj->_children.empty()) {
+    SceneObject* child = obj->_children.back();
+    obj->_children.pop_back();
+    child->_parent = nullptr;
+    child->_destroyRequested = true;
+    DestroyTree(child);
+  }
+  for (auto& c : obj->_components) {
+    c->_destroyRequested = true;
+    DeactivateComponent(c.get());
+  }
+  for (auto& c : obj->_components) {
+    if (c->_awoken) c->OnDestroy();
+    _routines.StopOwnedBy(c->GetLifeId());
+    ForgetComponent(c.get());
+  }
+  auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == obj; });
+  if (it != _objects.end()) {
+    std::unique_ptr<SceneObject> doomed = std::move(*it);
+    _objects.erase(it);
+    doomed.reset();
+  }
+}
+
+void Engine::ForgetComponent(Component* c) {
+  auto clear = [&](std::vector<Component*>& list) {
+    for (auto& p : list)
+      if (p == c) p = nullptr;
+  };
+  if (c->_hooks & SceneObject::kHookUpdate) clear(_updateList);
+  if (c->_hooks & SceneObject::kHookLateUpdate) clear(_lateUpdateList);
+  if (c->_hooks & SceneObject::kHookFixedUpdate) clear(_fixedUpdateList);
+  _listsDirty = true;
+}
+
+void Engine::CompactLists() {
+  if (!_listsDirty) return;
+  _listsDirty = false;
+  for (auto* list : {&_updateList, &_lateUpdateList, &_fixedUpdateList})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+}
+
+SceneObject* Engine::FindObject(const std::string& name) const {
+  for (auto& o : _objects)
+    if (o->name == name) return o.get();
+  return nullptr;
+}
+
+}  // namespace platform

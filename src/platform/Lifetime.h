@@ -1,0 +1,78 @@
+#pragma once
+// Weak handles without reference counting: every tracked thing (scene object, component,
+// material...) takes a slot in one process-wide table. A slot's generation is odd while its
+// owner lives and is bumped when it dies, so a Ref compares two integers to know whether its
+// target is still there. Single-threaded by design: the game runs on the main thread only.
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+/// Identity of a tracked thing; {0, 0} is "nothing".
+struct LifeId {
+  uint32_t slot = 0;
+  uint32_t gen = 0;
+  bool operator==(const LifeId&) const = default;
+  bool IsNone() const { return slot == 0; }
+};
+
+class LifetimeTable {
+ public:
+  static LifeId Acquire();
+  static void Release(LifeId id);
+  static bool IsAlive(LifeId id) {
+    auto& g = Generations();
+    return id.slot != 0 && id.slot < g.size() && g[id.slot] == id.gen;
+  }
+
+ private:
+  static std::vector<uint32_t>& Generations();
+  static std::vector<uint32_t>& FreeSlots();
+};
+
+/// Base of everything a Ref can point at. The id dies with the object, or earlier on Retire().
+class Tracked {
+ public:
+  Tracked() : _lifeId(LifetimeTable::Acquire()) {}
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
+  virtual ~Tracked() { Retire(); }
+
+  LifeId GetLifeId() const { return _lifeId; }
+  /// False once the object was destroyed (or retired ahead of its deletion).
+  bool IsAlive() const { return LifetimeTable::IsAlive(_lifeId); }
+
+ protected:
+  void Retire() {
+    if (LifetimeTable::IsAlive(_lifeId)) LifetimeTable::Release(_lifeId);
+  }
+
+ private:
+  LifeId _lifeId;
+};
+
+/// Weak handle: reads as empty once its target is destroyed. Copyable, no allocation.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : _ptr(p), _id(p ? static_cast<const Tracked*>(p)->GetLifeId() : LifeId{}) {}
+  template <class U>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+  T* Get() const { return LifetimeTable::IsAlive(_id) ? _ptr : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  LifeId Id() const { return _id; }
+  void Reset() { *this = Ref(); }
+
+ private:
+  T* _ptr = nullptr;
+  LifeId _id{};
+};
+
+}  // namespace platform

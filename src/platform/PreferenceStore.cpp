@@ -1,0 +1,105 @@
+#include "platform/PreferenceStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+std::string PreferenceStore::Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool PreferenceStore::FirstWrongKindReport(std::string_view key) {
+  // Runs on every bad read, so the already-reported case must not allocate.
+  if (_wrongKindReported.find(key) != _wrongKindReported.end()) return false;
+  _wrongKindReported.emplace(key);
+  return true;
+}
+
+void PreferenceStore::ReportWrongKind(std::string_view key, std::string_view found,
+                                      int defaultValue) {
+  if (!FirstWrongKindReport(key)) return;
+  Log::Write("Saved setting '" + Printable(key) + "' holds " + std::string(found) +
+             ", not a number; using the default " + std::to_string(defaultValue) + " instead");
+}
+
+void PreferenceStore::ReportWrongKind(std::string_view key, std::string_view found,
+                                      std::string_view defaultValue) {
+  if (!FirstWrongKindReport(key)) return;
+  Log::Write("Saved setting '" + Printable(key) + "' holds " + std::string(found) +
+             ", not text; using the default \"" + Printable(defaultValue) + "\" instead");
+}
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) { return _values.contains(key); }
+
+int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) {
+  auto it = _values.find(key);
+  if (it == _values.end()) return defaultValue;
+  if (it->second.kind == Kind::Int) return it->second.intValue;
+  ReportWrongKind(key, "text", defaultValue);
+  return defaultValue;
+}
+
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
+  auto it = _values.find(key);
+  if (it == _values.end()) it = _values.emplace(std::string(key), Value{}).first;
+  it->second.kind = Kind::Int;
+  it->second.intValue = value;
+  it->second.stringValue.clear();
+}
+
+std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+  auto it = _values.find(key);
+  if (it == _values.end()) return std::string(defaultValue);
+  if (it->second.kind == Kind::String) return it->second.stringValue;
+  ReportWrongKind(key, "a number", defaultValue);
+  return std::string(defaultValue);
+}
+
+void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
+  auto it = _values.find(key);
+  if (it == _values.end()) it = _values.emplace(std::string(key), Value{}).first;
+  it->second.kind = Kind::String;
+  it->second.intValue = 0;
+  it->second.stringValue.assign(value);
+}
+
+void MemoryPreferenceStore::DeleteKey(std::string_view key) {
+  auto it = _values.find(key);
+  if (it != _values.end()) _values.erase(it);
+}
+
+std::vector<PreferenceStore::Entry> MemoryPreferenceStore::List() {
+  std::vector<Entry> entries;
+  entries.reserve(_values.size());
+  for (const auto& [key, value] : _values) {
+    entries.push_back(Entry{key, value.kind, value.intValue, value.stringValue});
+  }
+  return entries;
+}
+
+std::string DefaultPreferencePath() {
+  // Relative values are ignored, as the XDG base directory rules ask.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    return std::string(dataHome) + "/soulroad/prefs.db";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/soulroad/prefs.db";
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// The saved game: a flat set of keys holding either an int or a string, read and written by
+// name like Unity's PlayerPrefs. Keys and values are arbitrary UTF-8 byte strings.
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class PreferenceStore {
+ public:
+  enum class Kind { Int, String };
+  /// One stored value: intValue is 0 for strings, stringValue is empty for ints.
+  struct Entry {
+    std::string key;
+    Kind kind;
+    int intValue;
+    std::string stringValue;
+    bool operator==(const Entry&) const = default;
+  };
+
+  virtual ~PreferenceStore() = default;
+  /// True when the key holds a value of any kind.
+  virtual bool HasKey(std::string_view key) = 0;
+  /// The key's int; defaultValue when missing or holding another kind (the latter is logged).
+  virtual int GetInt(std::string_view key, int defaultValue = 0) = 0;
+  /// Stores value under key, replacing any earlier value and kind.
+  virtual void SetInt(std::string_view key, int value) = 0;
+  /// The key's string; defaultValue when missing or holding another kind (the latter is logged).
+  virtual std::string GetString(std::string_view key, std::string_view defaultValue = "") = 0;
+  /// Stores value under key, replacing any earlier value and kind.
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  /// Removes the key; a missing key is fine.
+  virtual void DeleteKey(std::string_view key) = 0;
+  /// Every key, sorted by its bytes.
+  virtual std::vector<Entry> List() = 0;
+
+ protected:
+  /// Logs, once per key for this store, that an int read found `found` instead.
+  void ReportWrongKind(std::string_view key, std::string_view found, int defaultValue);
+  /// Logs, once per key for this store, that a string read found `found` instead.
+  void ReportWrongKind(std::string_view key, std::string_view found, std::string_view defaultValue);
+  /// Text with control bytes escaped as \xNN, so a logged key stays on one line.
+  static std::string Printable(std::string_view text);
+
+ private:
+  bool FirstWrongKindReport(std::string_view key);
+  std::set<std::string, std::less<>> _wrongKindReported;
+};
+
+/// Keeps values in memory only; they are gone when the store is destroyed.
+class MemoryPreferenceStore final : public PreferenceStore {
+ public:
+  bool HasKey(std::string_view key) override;
+  int GetInt(std::string_view key, int defaultValue = 0) override;
+  void SetInt(std::string_view key, int value) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void DeleteKey(std::string_view key) override;
+  std::vector<Entry> List() override;
+
+ private:
+  struct Value {
+    Kind kind = Kind::Int;
+    int intValue = 0;
+    std::string stringValue;
+  };
+  std::map<std::string, Value, std::less<>> _values;
+};
+
+/// The default store file: $XDG_DATA_HOME/soulroad/prefs.db, else
+/// $HOME/.local/share/soulroad/prefs.db; empty when neither variable is usable.
+std::string DefaultPreferencePath();
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+SceneObject::SceneObject(Engine& engine, std::string objectName)
+    : name(std::move(objectName)), _engine(&engine) {}
+
+SceneObject::~SceneObject() {
+  Retire();
+  _components.clear();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+  Component* raw = c.get();
+  raw->_object = this;
+  raw->_hooks = hooks;
+  _components.push_back(std::move(c));
+  _engine->OnComponentAttached(raw);
+}
+
+void SceneObject::DetachChild(SceneObject* child) {
+  auto it = std::find(_children.begin(), _children.end(), child);
+  if (it != _children.end()) _children.erase(it);
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
+  for (const SceneObject* p = _parent; p; p = p->_parent)
+    if (p == ancestor) return true;
+  return false;
+}
+
+SceneObject* SceneObject::Find(const std::string& childName) const {
+  for (auto* ch : _children) {
+    if (ch->name == childName) return ch;
+    if (auto* found = ch->Find(childName)) return found;
+  }
+  return nullptr;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+  if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) return;
+  Vec3 worldPos{}, worldScale{};
+  Quat worldRot{};
+  if (worldPositionStays) {
+    worldPos = Position();
+    worldRot = Rotation();
+    worldScale = LossyScale();
+  }
+  if (_parent) _parent->DetachChild(this);
+  _parent = parent;
+  if (parent) parent->_children.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1);
+    _localScale = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-9f)) * glm::sign(parentScale);
+  }
+  RefreshActiveInHierarchy();
+}
+
+void SceneObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  _activeSelf = active;
+  RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+  if (now == _activeInHierarchy) return;
+  _activeInHierarchy = now;
+  Engine& engine = *_engine;
+  if (now) {
+    if (!engine.IsBuilding()) {
+      for (size_t i = 0; i < _components.size(); ++i) {
+        if (!_activeInHierarchy) return;  // a hook switched us off again
+        Component* c = _components[i].get();
+        if (c->_enabled || !c->_awoken) engine.ActivateComponent(c);
+      }
+    }
+  } else {
+    for (size_t i = 0; i < _components.size(); ++i) {
+      Component* c = _components[i].get();
+      engine.DeactivateComponent(c);
+      engine._routines.StopOwnedBy(c->GetLifeId());
+    }
+  }
+  for (size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActiveInHierarchy();
+}
+
+Mat4 SceneObject::LocalMatrix() const {
+  Mat4 m = glm::mat4_cast(_localRotation);
+  m[0] *= _localScale.x;
+  m[1] *= _localScale.y;
+  m[2] *= _localScale.z;
+  m[3] = Vec4(_localPosition, 1);
+  return m;
+}
+
+Mat4 SceneObject::LocalToWorldMatrix() const {
+  Mat4 m = LocalMatrix();
+  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+  return m;
+}
+
+Vec3 SceneObject::Position() const {
+  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void SceneObject::SetPosition(const Vec3& world) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+}
+
+Quat SceneObject::Rotation() const {
+  Quat q = _localRotation;
+  for (const SceneObject* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+  return q;
+}
+
+void SceneObject::SetRotation(const Quat& world) {
+  Quat q = glm::normalize(world);
+  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+}
+
+Vec3 SceneObject::LossyScale() const {
+  Vec3 s = _localScale;
+  for (const SceneObject* p = _parent; p; p = p->_parent) s *= p->_localScale;
+  return s;
+}
+
+Vec3 SceneObject::TransformPoint(const Vec3& local) const {
+  return Vec3(LocalToWorldMatrix() * Vec4(local, 1));
+}
+
+Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(WorldToLocalMatrix() * Vec4(world, 1));
+}
+
+void SceneObject::LookAt(const Vec3& worldPoint, const Vec3& up) {
+  SetRotation(LookRotation(worldPoint - Position(), up));
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#pragma once
+// A node of the scene graph: name, tag, layer, its own active flag, a parent, children, a local
+// placement and attached components. The Engine owns every object; everything else holds
+// raw pointers only for the length of a call, and Ref<> handles across frames.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/MathUtil.h"
+
+namespace platform {
+
+class Engine;
+
+class SceneObject final : public Tracked {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  /// Layer number 0..31 (see Layers for the names).
+  int layer = 0;
+
+  Engine& GetEngine() const { return *_engine; }
+
+  // --- hierarchy ---
+  SceneObject* Parent() const { return _parent; }
+  const std::vector<SceneObject*>& Children() const { return _children; }
+  int ChildCount() const { return static_cast<int>(_children.size()); }
+  SceneObject* Child(int index) const { return _children.at(static_cast<size_t>(index)); }
+  /// Re-parents; with worldPositionStays the world placement is kept, else the local one.
+  void SetParent(SceneObject* parent, bool worldPositionStays = true);
+  /// First descendant (depth first) with this name, or nullptr.
+  SceneObject* Find(const std::string& childName) const;
+  bool IsChildOf(const SceneObject* ancestor) const;
+
+  // --- active state ---
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+
+  // --- placement ---
+  Vec3 LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  Quat LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(const Quat& q) { _localRotation = glm::normalize(q); }
+  Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
+  void SetLocalEulerAngles(const Vec3& degrees) { _localRotation = EulerToQuat(degrees); }
+  Vec3 LocalScale() const { return _localScale; }
+  void SetLocalScale(const Vec3& s) { _localScale = s; }
+
+  Vec3 Position() const;
+  void SetPosition(const Vec3& world);
+  Quat Rotation() const;
+  void SetRotation(const Quat& world);
+  Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+  /// World scale, ignoring any skew from rotated parents.
+  Vec3 LossyScale() const;
+
+  Mat4 LocalMatrix() const;
+  Mat4 LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  Vec3 Right() const { return Rotation() * kRight; }
+  void LookAt(const Vec3& worldPoint, const Vec3& up = kUp);
+
+  // --- components ---
+  /// Attaches a new component. Outside a template build it wakes at once if the object is active.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned), HooksOf<T>());
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (auto& c : _components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+  }
+  /// This object first, then its descendants depth first; inactive ones only on request.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !_activeInHierarchy) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* ch : _children)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    GetComponents<T>(out);
+    for (auto* ch : _children) ch->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  /// This object first, then its ancestors nearest first.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = true) const {
+    for (const SceneObject* o = this; o; o = o->_parent)
+      if (includeInactive || o->_activeInHierarchy)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+  /// Survives scene loads (moved into every newly loaded scene).
+  bool keepAcrossLoads = false;
+  bool IsDestroyRequested() const { return _destroyRequested; }
+
+  // Bits of Component::_hooks.
+  static constexpr uint8_t kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4;
+
+ private:
+  friend class Engine;
+
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+      h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+      h |= kHookFixedUpdate;
+    return h;
+  }
+  void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+  void RefreshActiveInHierarchy();
+  void DetachChild(SceneObject* child);
+
+  Engine* _engine;
+  SceneObject* _parent = nullptr;
+  std::vector<SceneObject*> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _destroyRequested = false;
+};
+
+}  // namespace platform
