@@ -149,6 +149,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::Step(float realDeltaSeconds) {
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameBegin();
+  for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnInputEvents();
 
   _time.frameCount += 1;
   _time.unscaledDeltaTime = std::max(0.0f, realDeltaSeconds);

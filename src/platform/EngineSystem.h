@@ -12,6 +12,9 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   /// Start of the frame, before time advances (input latching).
   virtual void OnFrameBegin() {}
+  /// Right after every system's OnFrameBegin: interface events from the latched input, so that
+  /// a press on a button is handled before any component's Update sees it.
+  virtual void OnInputEvents() {}
   /// Each physics step, after the components' FixedUpdate; dt is the fixed step.
   virtual void OnFixedStep(float /*dt*/) {}
   /// After Update and the routines (tweens).
