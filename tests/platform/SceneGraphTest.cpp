@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Layers.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(MathTest, EulerRoundTripsAndReadsBackInRange) {
+  struct Case {
+    Vec3 in, out;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}},
+      {{0, -90, 0}, {0, 270, 0}},   {{-30, 0, 0}, {330, 0, 0}},
+      {{0, 0, -359.5f}, {0, 0, 0.5f}}, {{45, 400, 0}, {45, 40, 0}},
+  };
+  for (auto& c : cases) ExpectNear(QuatToEuler(EulerToQuat(c.in)), c.out, 2e-3f);
+}
+
+TEST(MathTest, EulerOrderIsZThenXThenY) {
+  // Roll first: right turns up, and the yaw that follows leaves up alone. Yaw first would
+  // have sent right to -Z instead.
+  ExpectNear(EulerToQuat({0, 90, 90}) * kRight, kUp);
+  // ...and yaw 90 turns forward to the right (Y up, Z forward, X right).
+  ExpectNear(EulerToQuat({0, 90, 0}) * kForward, kRight);
+  ExpectNear(EulerToQuat({90, 0, 0}) * kForward, Vec3(0, -1, 0));
+}
+
+TEST(MathTest, LookRotationFacesTheDirection) {
+  ExpectNear(LookRotation({1, 0, 0}) * kForward, kRight);
+  ExpectNear(LookRotation({0, 0, -1}) * kForward, {0, 0, -1});
+  ExpectNear(LookRotation({0, 1, 0}) * kForward, kUp);  // degenerate up still works
+}
+
+TEST(SceneGraphTest, WorldPlacementComposesThroughParents) {
+  Engine e;
+  SceneObject* parent = e.CreateObject("parent");
+  parent->SetLocalPosition({10, 0, 0});
+  parent->SetLocalEulerAngles({0, 90, 0});
+  parent->SetLocalScale(Vec3(2));
+  SceneObject* child = e.CreateObject("child", parent);
+  child->SetLocalPosition({0, 0, 1});
+  ExpectNear(child->Position(), {12, 0, 0});
+  ExpectNear(child->EulerAngles(), {0, 90, 0});
+  child->SetPosition({10, 4, 0});
+  ExpectNear(child->LocalPosition(), {0, 2, 0});
+}
+
+TEST(SceneGraphTest, ReparentingKeepsWorldOrLocalPlacement) {
+  Engine e;
+  SceneObject* a = e.CreateObject("a");
+  a->SetLocalPosition({5, 0, 0});
+  a->SetLocalEulerAngles({0, 0, 90});
+  SceneObject* obj = e.CreateObject("obj");
+  obj->SetLocalPosition({1, 2, 3});
+
+  obj->SetParent(a, true);
+  ExpectNear(obj->Position(), {1, 2, 3});
+  ExpectNear(obj->EulerAngles(), {0, 0, 0});
+
+  obj->SetParent(nullptr, false);
+  obj->SetLocalPosition({1, 2, 3});
+  obj->SetParent(a, false);
+  ExpectNear(obj->LocalPosition(), {1, 2, 3});
+  ExpectNear(obj->Position(), {5 - 2, 1, 3});  // (1,2) rolled 90 about Z is (-2,1)
+  EXPECT_EQ(obj->Parent(), a);
+  EXPECT_EQ(a->ChildCount(), 1);
+}
+
+TEST(SceneGraphTest, LayersHaveNamesAndUiExists) {
+  EXPECT_EQ(Layers::NameToLayer("UI"), 5);
+  EXPECT_EQ(Layers::LayerToName(0), "Default");
+  EXPECT_EQ(Layers::NameToLayer("NoSuchLayer"), -1);
+  EXPECT_EQ(Layers::GetMask({"Default", "UI"}), 1 | 32);
+}
+
+}  // namespace
