@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -61,6 +62,22 @@ SceneObject* Engine::Instantiate(const Template& tmpl, const Vec3& position, con
   --_buildDepth;
   if (root && _buildDepth == 0) WakeTree(root);
   return root;
+}
+
+void Engine::Build(const std::function<void()>& build) {
+  size_t firstNew = _objects.size();
+  ++_buildDepth;
+  build();
+  --_buildDepth;
+  if (_buildDepth > 0) return;
+  // Wake the top of each new subtree; WakeTree takes the children along.
+  std::unordered_set<SceneObject*> built;
+  for (size_t i = firstNew; i < _objects.size(); ++i) built.insert(_objects[i].get());
+  std::vector<Ref<SceneObject>> roots;
+  for (size_t i = firstNew; i < _objects.size(); ++i)
+    if (!built.count(_objects[i]->Parent())) roots.emplace_back(_objects[i].get());
+  for (auto& r : roots)
+    if (SceneObject* o = r.Get()) WakeTree(o);
 }
 
 void Engine::OnComponentAttached(Component* c) {

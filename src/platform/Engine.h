@@ -2,6 +2,7 @@
 // The engine context: owns the scene objects, the clock, the routine scheduler, the tween
 // engine and the services, and runs one frame per Step in a fixed order. One Engine is
 // "current" at a time (the newest alive), which is what static-style helpers reach.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class Engine {
     return nullptr;
   }
 
+  /// Runs `build` as one template build: every object it creates wakes (Awake, OnEnable) only
+  /// after it returns, in creation order. Scene builders run this way.
+  void Build(const std::function<void()>& build);
   /// While > 0, components added wait to wake until the outermost build ends.
   bool IsBuilding() const { return _buildDepth > 0; }
 

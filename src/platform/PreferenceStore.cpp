@@ -98,7 +98,8 @@ std::string DefaultPreferencePath() {
     return std::string(dataHome) + "/soulroad/prefs.db";
   }
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/soulroad/prefs.db";
+  if (home != nullptr && home[0] != '\0')
+    return std::string(home) + "/.local/share/soulroad/prefs.db";
   return {};
 }
 

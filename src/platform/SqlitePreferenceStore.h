@@ -40,10 +40,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
   SqlitePreferenceStore(std::string path, sqlite3* db);
   static Attempt TryOpen(const std::string& path);
-  bool Prepare();
-  /// Runs a prepared write; logs the first failure of a run of failures.
+  /// Prepares every statement; returns the SQLite result code.
+  int Prepare();
+  /// Steps _select for key: true when a row was found (an error is logged and reads as none).
+  bool Find(std::string_view key);
+  /// Runs a bound write statement; logs the first failure of a run of failures.
   void Write(sqlite3_stmt* statement, std::string_view key);
-  void ReportFailure(std::string_view what, std::string_view key, int code);
+  /// Logs what failed with SQLite's last error; quiet until a write succeeds again.
+  void ReportFailure(const std::string& what);
 
   std::string _path;
   sqlite3* _db = nullptr;
@@ -51,7 +55,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   sqlite3_stmt* _upsert = nullptr;
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _list = nullptr;
-  bool _failing = false;
+  bool _failing = false;  // a failure was reported and no write has succeeded since
 };
 
 }  // namespace platform

@@ -1,5 +1,3 @@
-#include "platform/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
 
 namespace platform {
@@ -73,8 +72,10 @@ std::vector<Entry> TrickyEntries() {
 
 void Store(PreferenceStore& store, const std::vector<Entry>& entries) {
   for (const auto& e : entries) {
-    if (e.kind == Kind::Int) store.SetInt(e.key, e.intValue);
-    else store.SetString(e.key, e.stringValue);
+    if (e.kind == Kind::Int)
+      store.SetInt(e.key, e.intValue);
+    else
+      store.SetString(e.key, e.stringValue);
   }
 }
 
@@ -101,12 +102,13 @@ class TempDirTest : public ::testing::Test {
     fs::remove_all(_dir, ignored);
   }
   std::string Path() const { return (_dir / "prefs.db").string(); }
-  /// Names in the test directory starting with prefs.db.corrupt-, sorted.
+  /// Names of the moved-aside copies of prefs.db (not their companions), sorted.
   std::vector<std::string> CorruptNames() const {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(_dir)) {
       std::string name = item.path().filename().string();
-      if (name.rfind("prefs.db.corrupt-", 0) == 0) names.push_back(name);
+      bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+      if (name.starts_with("prefs.db.corrupt-") && !companion) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -120,6 +122,8 @@ struct Backend {
   std::function<std::unique_ptr<PreferenceStore>(const std::string& path)> open;
   bool onDisk;
 };
+
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 
 class PreferenceStoreBehaviour : public TempDirTest, public ::testing::WithParamInterface<Backend> {
  protected:
@@ -143,8 +147,10 @@ TEST_P(PreferenceStoreBehaviour, RoundTripsEveryKeyAndValue) {
   for (const auto& e : TrickyEntries()) {
     SCOPED_TRACE(e.key);
     EXPECT_TRUE(_store->HasKey(e.key));
-    if (e.kind == Kind::Int) EXPECT_EQ(_store->GetInt(e.key, 99), e.intValue);
-    else EXPECT_EQ(_store->GetString(e.key, "default"), e.stringValue);
+    if (e.kind == Kind::Int)
+      EXPECT_EQ(_store->GetInt(e.key, 99), e.intValue);
+    else
+      EXPECT_EQ(_store->GetString(e.key, "default"), e.stringValue);
   }
   EXPECT_EQ(_store->List(), SortedByKey(TrickyEntries()));
   EXPECT_TRUE(Log::Captured().empty()) << Joined(Log::Captured());
@@ -214,11 +220,12 @@ TEST_P(PreferenceStoreBehaviour, DeleteRemovesOnlyThatKey) {
 INSTANTIATE_TEST_SUITE_P(
     Backends, PreferenceStoreBehaviour,
     ::testing::Values(
-        Backend{"Memory", [](const std::string&) { return std::make_unique<MemoryPreferenceStore>(); },
+        Backend{"Memory",
+                [](const std::string&) { return std::make_unique<MemoryPreferenceStore>(); },
                 false},
         Backend{"Sqlite", [](const std::string& path) { return SqlitePreferenceStore::Open(path); },
                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 using SqlitePreferenceStoreTest = TempDirTest;
 
@@ -252,8 +259,10 @@ TEST_F(SqlitePreferenceStoreTest, AcknowledgedWritesSurviveKill) {
     close(pipeFds[0]);
     auto store = SqlitePreferenceStore::Open(Path());
     for (int i = 0; i < kWrites; ++i) {
-      if (i % 2 == 0) store->SetInt("int" + std::to_string(i), i);
-      else store->SetString("str" + std::to_string(i), "value " + std::to_string(i));
+      if (i % 2 == 0)
+        store->SetInt("int" + std::to_string(i), i);
+      else
+        store->SetString("str" + std::to_string(i), "value " + std::to_string(i));
       if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
     }
     _exit(0);
@@ -273,8 +282,10 @@ TEST_F(SqlitePreferenceStoreTest, AcknowledgedWritesSurviveKill) {
 
   auto store = SqlitePreferenceStore::Open(Path());
   for (int k = 0; k <= acknowledged; ++k) {
-    if (k % 2 == 0) ASSERT_EQ(store->GetInt("int" + std::to_string(k), -1), k);
-    else ASSERT_EQ(store->GetString("str" + std::to_string(k)), "value " + std::to_string(k));
+    if (k % 2 == 0)
+      ASSERT_EQ(store->GetInt("int" + std::to_string(k), -1), k);
+    else
+      ASSERT_EQ(store->GetString("str" + std::to_string(k)), "value " + std::to_string(k));
   }
   EXPECT_TRUE(Log::Captured().empty()) << Joined(Log::Captured());
 }
@@ -284,6 +295,8 @@ struct BadFile {
   std::function<void(const fs::path& path)> make;
   const char* reason;  // expected in the report
 };
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 class InvalidFileTest : public TempDirTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -320,7 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ShortText", [](const fs::path& p) { WriteFile(p, "coins=12\n"); },
                 "file is not a database"},
         BadFile{"OtherProgram",
-                [](const fs::path& p) { Exec(p, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); },
+                [](const fs::path& p) {
+                  Exec(p, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)");
+                },
                 "another program's data"},
         BadFile{"NewerFormat",
                 [](const fs::path& p) {
@@ -347,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteFile(p, bytes);
                 },
                 "integrity check"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, MovedFileKeepsItsWalCompanion) {
   // Another program's database whose latest rows live only in its -wal file.
@@ -360,7 +375,7 @@ TEST_F(SqlitePreferenceStoreTest, MovedFileKeepsItsWalCompanion) {
   SqlitePreferenceStore::Open(Path())->SetInt("coins", 1);
 
   auto moved = CorruptNames();
-  ASSERT_GE(moved.size(), 2u);
+  ASSERT_EQ(moved.size(), 1u);
   fs::path copy = _dir / moved[0];
   EXPECT_EQ(ReadFile(copy), mainBytes);
   EXPECT_EQ(ReadFile(copy.string() + "-wal"), walBytes);
@@ -455,8 +470,10 @@ TEST(DefaultPreferencePath, FollowsXdgThenHome) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
   };
   auto put = [](const char* name, const char* value) {
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   };
   std::optional<std::string> xdg = saved("XDG_DATA_HOME");
   std::optional<std::string> home = saved("HOME");
@@ -464,7 +481,8 @@ TEST(DefaultPreferencePath, FollowsXdgThenHome) {
     put("XDG_DATA_HOME", c.xdg);
     put("HOME", c.home);
     EXPECT_EQ(DefaultPreferencePath(), c.expected)
-        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
   }
   put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
   put("HOME", home ? home->c_str() : nullptr);
