@@ -1,17 +1,82 @@
 #include "app/CommandLine.h"
 
-#include <cstdio>
-#include <cstring>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/PrefsCommand.h"
+#include "app/SimCommand.h"
 
 namespace soulroad {
+namespace {
+
+PlayCommand& Play() {
+  static PlayCommand play;
+  return play;
+}
+
+constexpr const char* kHelp =
+    "soulroad: a casual 3D runner.\n"
+    "\n"
+    "  soulroad [play] [options]    play in a window (hold the mouse button to walk)\n"
+    "  soulroad sim [options] [SCRIPT]  run the game headless from a script (stdin by default)\n"
+    "  soulroad prefs [--prefs PATH] list | get KEY | set KEY VALUE [--int|--string] | delete KEY\n"
+    "\n"
+    "options: --prefs PATH  --seed N  --fps N  --screen W H  --creative  --test-level N\n"
+    "play only: --window W H  --fullscreen  --script FILE  --screenshot FILE.png  --stats\n";
+
+}  // namespace
+
+void SetPlayCommand(PlayCommand play) { Play() = std::move(play); }
 
 int RunCommandLine(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("usage: soulroad [play | sim | prefs] [options]\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string command = "play";
+  if (!args.empty() && (args[0] == "play" || args[0] == "sim" || args[0] == "prefs")) {
+    command = args[0];
+    args.erase(args.begin());
+  }
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    std::cout << kHelp;
     return 0;
   }
-  std::fprintf(stderr, "soulroad: nothing to run yet\n");
-  return 1;
+  if (command == "prefs") return RunPrefs(args, std::cout, std::cerr);
+
+  RunOptions options;
+  std::vector<std::string> positional;
+  std::string error;
+  if (!ParseRunOptions(args, options, positional, error)) {
+    std::cerr << "soulroad " << command << ": " << error << "\n" << kHelp;
+    return 2;
+  }
+  if (command == "sim") {
+    if (positional.size() > 1 || (positional.size() == 1 && !options.scriptPath.empty())) {
+      std::cerr << "soulroad sim: give one script\n";
+      return 2;
+    }
+    std::string path = positional.empty() ? options.scriptPath : positional[0];
+    if (path.empty() || path == "-") return RunSimulation(options, std::cin, std::cout, std::cerr);
+    std::ifstream file(path);
+    if (!file) {
+      std::cerr << "soulroad sim: cannot read script " << path << "\n";
+      return 2;
+    }
+    return RunSimulation(options, file, std::cout, std::cerr);
+  }
+  if (!positional.empty()) {
+    std::cerr << "soulroad play: unexpected " << positional[0] << "\n";
+    return 2;
+  }
+  if (!Play()) {
+    std::cerr << "soulroad play: this build has no window; try `soulroad sim`\n";
+    return 2;
+  }
+  if (!options.seedGiven)
+    options.session.seed = static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+  return Play()(options);
 }
 
 }  // namespace soulroad

@@ -1,0 +1,41 @@
+#include "app/GameSession.h"
+
+#include "app/StateDump.h"
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/Services.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "platform/ui/Canvas.h"
+
+using namespace platform;
+
+namespace soulroad {
+
+GameSession::GameSession(const SessionOptions& options) : _engine(std::make_unique<Engine>()) {
+  Engine& e = *_engine;
+  Random::InitState(options.seed);
+  Services& services = Services::Of(e);
+  if (options.prefsInMemory)
+    services.SetPrefs(std::make_unique<MemoryPreferenceStore>());
+  else
+    services.SetPrefs(SqlitePreferenceStore::Open(
+        options.prefsPath.empty() ? DefaultPreferencePath() : options.prefsPath));
+  if (options.analyticsFile) services.EnableAnalyticsFile();
+  Display& display = Display::Of(e);
+  display.currentRefreshRate = options.refreshRate;
+  Canvas::SetScreenSize(e, Vec2(static_cast<float>(options.screenWidth),
+                                static_cast<float>(options.screenHeight)));
+  Zundral::content::RegisterGame(e, options.scene);
+  SceneManager::Of(e).LoadFirstScene(Zundral::content::kGameSceneIndex);
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::Step(float seconds) { _engine->Step(seconds); }
+
+std::string GameSession::DumpJson() { return DumpState(*_engine); }
+
+}  // namespace soulroad

@@ -1,0 +1,48 @@
+#pragma once
+// One run of the game over an engine: services set up (preference store, analytics, haptics),
+// the game scene registered and loaded, the screen size and seed applied. The headless
+// simulator and the window share it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "content/GameScene.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace soulroad {
+
+struct SessionOptions {
+  /// Preference store file; empty = the default location in the user's data directory.
+  std::string prefsPath;
+  /// Keep the store in memory only (tests).
+  bool prefsInMemory = false;
+  uint32_t seed = 1;
+  int screenWidth = 1080;
+  int screenHeight = 2160;
+  /// Display refresh rate the front end reports (0 = unknown).
+  int refreshRate = 60;
+  bool analyticsFile = false;
+  Zundral::content::GameSceneSettings scene;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(const SessionOptions& options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  platform::Engine& GetEngine() { return *_engine; }
+  /// One frame of `seconds` measured time.
+  void Step(float seconds);
+  /// The game state as one JSON object (see the README for its fields).
+  std::string DumpJson();
+
+ private:
+  std::unique_ptr<platform::Engine> _engine;
+};
+
+}  // namespace soulroad

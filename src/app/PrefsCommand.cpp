@@ -1,0 +1,105 @@
+#include "app/PrefsCommand.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/PreferenceStore.h"
+#include "platform/SqlitePreferenceStore.h"
+
+using namespace platform;
+
+namespace soulroad {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: soulroad prefs [--prefs PATH] list | get KEY | set KEY VALUE [--int|--string] | "
+    "delete KEY";
+
+bool ParseInt32(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+}  // namespace
+
+int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ostream& err) {
+  std::string path;
+  enum class Kind { Auto, Int, String } kind = Kind::Auto;
+  std::vector<std::string> args;
+  for (size_t i = 0; i < argsIn.size(); ++i) {
+    if (argsIn[i] == "--prefs" && i + 1 < argsIn.size()) {
+      path = argsIn[++i];
+    } else if (argsIn[i] == "--int") {
+      kind = Kind::Int;
+    } else if (argsIn[i] == "--string") {
+      kind = Kind::String;
+    } else if (argsIn[i] == "--prefs") {
+      err << "--prefs needs a path\n";
+      return 2;
+    } else {
+      args.push_back(argsIn[i]);
+    }
+  }
+  if (args.empty()) {
+    err << kUsage << "\n";
+    return 2;
+  }
+  const std::string& verb = args[0];
+  size_t expected = verb == "list" ? 1 : verb == "set" ? 3 : (verb == "get" || verb == "delete") ? 2 : 0;
+  if (expected == 0 || args.size() != expected || (kind != Kind::Auto && verb != "set")) {
+    err << kUsage << "\n";
+    return 2;
+  }
+  std::unique_ptr<PreferenceStore> store =
+      SqlitePreferenceStore::Open(path.empty() ? DefaultPreferencePath() : path);
+
+  if (verb == "list") {
+    for (auto& e : store->List()) {
+      if (e.kind == PreferenceStore::Kind::Int)
+        out << e.key << "\tint\t" << e.intValue << "\n";
+      else
+        out << e.key << "\tstring\t" << e.stringValue << "\n";
+    }
+    return 0;
+  }
+  const std::string& key = args[1];
+  if (verb == "get" || verb == "delete") {
+    const PreferenceStore::Entry* found = nullptr;
+    auto entries = store->List();
+    for (auto& e : entries)
+      if (e.key == key) found = &e;
+    if (!found) {
+      err << "no key " << key << "\n";
+      return 1;
+    }
+    if (verb == "delete") {
+      store->DeleteKey(key);
+    } else if (found->kind == PreferenceStore::Kind::Int) {
+      out << found->intValue << "\n";
+    } else {
+      out << found->stringValue << "\n";
+    }
+    return 0;
+  }
+  // set: an explicit kind wins; otherwise keep the key's kind, or guess int for a new number.
+  const std::string& value = args[2];
+  int number = 0;
+  bool isNumber = ParseInt32(value, number);
+  if (kind == Kind::Auto) {
+    kind = isNumber ? Kind::Int : Kind::String;
+    for (auto& e : store->List())
+      if (e.key == key) kind = e.kind == PreferenceStore::Kind::Int ? Kind::Int : Kind::String;
+  }
+  if (kind == Kind::Int) {
+    if (!isNumber) {
+      err << "not a 32-bit whole number: " << value << "\n";
+      return 2;
+    }
+    store->SetInt(key, number);
+  } else {
+    store->SetString(key, value);
+  }
+  return 0;
+}
+
+}  // namespace soulroad

@@ -1,0 +1,63 @@
+#pragma once
+// Input scripts for the headless simulator and for captured runs of the real window: one
+// command a line, '#' starts a comment.
+//   wait S       run frames for S seconds          frames N     run N frames
+//   press [X Y]  put the pointer down (pixels from the top-left; default: screen centre)
+//   release      lift the pointer                  key K        press key K for one frame
+//   click NAME   tap the interface button whose object is named NAME (down, then up a frame later)
+//   dump         print the game state as one JSON line
+// Input lines with no wait or frames between them take effect in the same next frame.
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "platform/MathUtil.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace soulroad {
+
+struct ScriptCommand {
+  enum class Kind { Wait, Frames, Press, Release, Click, Key, Dump };
+  Kind kind;
+  int line = 0;
+  float seconds = 0;
+  int frames = 0;
+  bool hasPosition = false;
+  platform::Vec2 position{0};
+  std::string name;  // button object name, or key name
+};
+
+/// Parses a whole script; on the first malformed line returns false with "line N: why".
+bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error);
+
+/// Feeds a parsed script into an engine frame by frame.
+class ScriptRunner {
+ public:
+  using DumpFn = std::function<void()>;
+  ScriptRunner(platform::Engine& engine, std::vector<ScriptCommand> commands, DumpFn dump);
+
+  /// Before each frame: runs the commands due now (queueing input, dumping) and tells whether
+  /// a frame should run. False means the script is over.
+  bool BeforeFrame();
+  /// A problem met while running (an unknown button name); empty when none.
+  const std::string& Error() const { return _error; }
+
+ private:
+  void Queue(const ScriptCommand& c);
+  platform::Engine& _engine;
+  std::vector<ScriptCommand> _commands;
+  DumpFn _dump;
+  size_t _next = 0;
+  int _framesLeft = 0;
+  double _waitUntil = -1;
+  bool _inputPending = false;
+  bool _releaseNext = false;
+  platform::Vec2 _clickAt{0};
+  std::string _error;
+};
+
+}  // namespace soulroad

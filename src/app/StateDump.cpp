@@ -1,0 +1,154 @@
+#include "app/StateDump.h"
+
+#include <cmath>
+
+#include "app/Json.h"
+#include "followers/PlayerFollower.h"
+#include "flow/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/PathFollower.h"
+#include "platform/Services.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
+#include "presentation/CameraFollow.h"
+
+using namespace platform;
+using Zundral::GameManager;
+using Zundral::PlayerController;
+
+namespace soulroad {
+namespace {
+
+void WriteVec3(JsonWriter& w, const Vec3& v) {
+  w.BeginArray().Number(v.x).Number(v.y).Number(v.z).EndArray();
+}
+
+bool AtView(const SceneObject& cam, const SceneObject* view) {
+  if (!view) return false;
+  float dp = glm::length(cam.LocalPosition() - view->LocalPosition());
+  float dq = std::abs(glm::dot(cam.LocalRotation(), view->LocalRotation()));
+  return dp < 0.01f && dq > 0.99999f;
+}
+
+const char* HapticName(HapticType t) {
+  switch (t) {
+    case HapticType::LightImpact: return "light";
+    case HapticType::Success: return "success";
+    case HapticType::Failure: return "failure";
+  }
+  return "?";
+}
+
+void WritePlayer(JsonWriter& w, PlayerController& p) {
+  w.Key("player").BeginObject();
+  w.Key("level").Number(p._playerLevel);
+  w.Key("levelText").String(p._playerLevelText ? p._playerLevelText->Text() : "");
+  w.Key("walking").Bool(p.isScreenHeld);
+  w.Key("canMove").Bool(p._canMove);
+  w.Key("alive").Bool(p.isAlive);
+  std::string animation;
+  int stageModel = -1;
+  for (size_t i = 0; i < p._playerStageModels.size(); ++i)
+    if (p._playerStageModels[i] && p._playerStageModels[i]->ActiveSelf()) {
+      stageModel = static_cast<int>(i);
+      break;
+    }
+  if (p._animator) animation = p._animator->CurrentState();
+  w.Key("animation").String(animation);
+  w.Key("stageModel").Int(stageModel);
+  PathFollower* path = p._pathFollower.Get();
+  w.Key("distance").Number(path ? path->Distance() : 0);
+  w.Key("travelled").Number(path ? path->Travelled() : 0);
+  w.Key("position");
+  WriteVec3(w, p.Object().Position());
+  w.Key("following").Bool(path && path->follow);
+  w.Key("speed").Number(path ? path->followSpeed : 0);
+  w.Key("direction").String(path && path->direction == PathFollower::Direction::Backward
+                                ? "backward"
+                                : "forward");
+  // The player's canvas rides at the height of the current level's anchor.
+  w.Key("canvasHeight").Number(p._playerCanvas ? p._playerCanvas->LocalPosition().y : 0);
+  int anchor = p.GetPlayerStage() - 1;
+  bool hasAnchor = anchor >= 0 && anchor < static_cast<int>(p.parentObj.size());
+  w.Key("anchorHeight").Number(hasAnchor ? p.parentObj[static_cast<size_t>(anchor)]->Position().y : 0);
+  w.Key("followers").BeginArray();
+  for (auto& f : p.playerFollowers)
+    if (f) w.Int(f->followerStage);
+  w.EndArray();
+  w.EndObject();
+}
+
+}  // namespace
+
+std::string CameraViewName(Engine& engine) {
+  Camera* cam = Camera::Main(engine);
+  PlayerController* p = PlayerController::Instance.Get();
+  if (!cam || !p || !p->cameraFollow) return "between";
+  Zundral::CameraFollow& rig = *p->cameraFollow;
+  const SceneObject& c = cam->Object();
+  if (AtView(c, rig.longCameraView.Get())) return "long";
+  if (AtView(c, rig.closeCameraView.Get())) return "close";
+  if (AtView(c, rig.frontCameraView.Get())) return "front";
+  return "between";
+}
+
+std::string DumpState(Engine& engine) {
+  JsonWriter w;
+  w.BeginObject();
+  w.Key("time").Number(engine.GetTime().time);
+  w.Key("frame").Int(engine.GetTime().frameCount);
+  if (PlayerController* p = PlayerController::Instance.Get()) WritePlayer(w, *p);
+  GameManager* gm = GameManager::Instance.Get();
+  w.Key("camera").BeginObject();
+  Camera* cam = Camera::Main(engine);
+  w.Key("fov").Number(cam ? cam->fieldOfView : 0);
+  w.Key("defaultFov").Number(gm ? gm->defaultFOV : 0);
+  w.Key("view").String(CameraViewName(engine));
+  w.EndObject();
+  w.Key("panels").BeginObject();
+  auto shown = [](const Ref<SceneObject>& o) { return o && o->ActiveSelf(); };
+  w.Key("upgrade").Bool(gm && shown(gm->upgradePanel));
+  w.Key("merge").Bool(gm && shown(gm->mergePanel));
+  w.Key("settings").Bool(gm && shown(gm->_settingScreen));
+  w.EndObject();
+  w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
+  w.Key("levelEnded").Bool(gm && gm->_levelEnded);
+
+  Services& services = Services::Of(engine);
+  w.Key("prefs").BeginObject();
+  for (auto& entry : services.Prefs().List()) {
+    w.Key(entry.key);
+    if (entry.kind == PreferenceStore::Kind::Int)
+      w.Int(entry.intValue);
+    else
+      w.String(entry.stringValue);
+  }
+  w.EndObject();
+
+  w.Key("analytics").BeginArray();
+  if (auto* rec = dynamic_cast<RecordingAnalytics*>(&services.GetAnalytics()))
+    for (auto& ev : rec->Events()) {
+      w.BeginObject();
+      bool started = ev.kind == RecordingAnalytics::Kind::LevelStarted;
+      w.Key("event").String(started ? "level_started" : "level_completed");
+      if (started) w.Key("level").Int(ev.level);
+      w.Key("time").Number(ev.time);
+      w.EndObject();
+    }
+  w.EndArray();
+  w.Key("haptics").BeginArray();
+  if (auto* rec = dynamic_cast<RecordingHaptics*>(&services.GetHaptics()))
+    for (auto& ev : rec->Events()) {
+      w.BeginObject();
+      w.Key("type").String(HapticName(ev.type));
+      w.Key("time").Number(ev.time);
+      w.EndObject();
+    }
+  w.EndArray();
+  w.EndObject();
+  return w.Text();
+}
+
+}  // namespace soulroad

@@ -1,0 +1,70 @@
+#include "content/GameScene.h"
+
+#include "content/Hud.h"
+#include "content/LevelTemplates.h"
+#include "content/PlayerRig.h"
+#include "content/RoadLayout.h"
+#include "content/SceneKit.h"
+#include "flow/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/SceneManager.h"
+#include "player/PlayerController.h"
+#include "presentation/BackButtonSettings.h"
+
+using namespace platform;
+
+namespace Zundral::content {
+namespace {
+
+void BuildLights(Engine& e, PlayerController& player) {
+  SceneObject* sun = kit::Empty(e, nullptr, "MainLight");
+  sun->SetLocalEulerAngles(Vec3(50, -30, 0));
+  auto* main = sun->AddComponent<Light>();
+  main->type = Light::Type::Directional;
+  main->color = Vec3(1.0f, 0.97f, 0.9f);
+  main->intensity = 1.1f;
+  SceneObject* glow = kit::Empty(e, player.Object().Find("Effects"), "BackgroundLight",
+                                 Vec3(0, 4, -3));
+  auto* back = glow->AddComponent<Light>();
+  back->type = Light::Type::Point;
+  back->color = Vec3(0.7f, 0.8f, 1.0f);
+  back->intensity = 1.5f;
+  back->range = 20;
+  back->SetEnabled(false);
+  player.mainLight = main;
+  player.backGroundLight = back;
+  // During soul and merge scenes the main light leaves the world dark but for the characters.
+  player.lightMask = -1;
+  player.effectMask = 1 << 0;
+}
+
+}  // namespace
+
+void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
+  SplinePath* road = BuildRoad(e);
+  PlayerController* player = BuildPlayer(e, *road);
+  BuildLights(e, *player);
+
+  SceneObject* managerObj = e.CreateObject("GameManager");
+  auto* gm = managerObj->AddComponent<GameManager>();
+  gm->_maxLevels = kAuthoredLevels;
+  gm->_testLevel = settings.testLevel;
+  gm->creative = settings.creative;
+  managerObj->AddComponent<BackButtonSettings>();
+  BuildHud(e, *gm, *player);
+  BuildLoader(e);
+
+  // A rock across the heaven road a little ahead of the start.
+  player->_rock = kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere,
+                            Vec3(StraightX(140, false), 0.6f, 140), Vec3(2.2f, 1.4f, 1.8f),
+                            kit::Rgb(150, 140, 130));
+}
+
+void RegisterGame(Engine& e, const GameSceneSettings& settings) {
+  RegisterLevelTemplates(e);
+  SceneManager::Of(e).RegisterScene(kGameSceneIndex, "Game",
+                                    [settings](Engine& engine) { BuildGameScene(engine, settings); });
+}
+
+}  // namespace Zundral::content

@@ -1,0 +1,209 @@
+#include "content/PlayerRig.h"
+
+#include <memory>
+#include <string>
+
+#include "content/Characters.h"
+#include "content/SceneKit.h"
+#include "followers/PlayerFollower.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/ParticleEffect.h"
+#include "platform/PathFollower.h"
+#include "platform/Rigidbody.h"
+#include "platform/SplinePath.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
+#include "presentation/CameraFollow.h"
+#include "presentation/FaceTowardsCamera.h"
+
+using namespace platform;
+
+namespace Zundral::content {
+namespace {
+
+std::shared_ptr<PlayerUpgrades> GainTable(float first, float step) {
+  auto table = std::make_shared<PlayerUpgrades>();
+  for (int i = 0; i < PlayerTuning::kStages; ++i)
+    table->playerUpgradeInfo.push_back({first + step * static_cast<float>(i), Vec3(0)});
+  return table;
+}
+
+ParticleEffect* Sparkles(Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
+                         Vec4 color, float rate) {
+  SceneObject* o = kit::Empty(e, parent, name, at);
+  auto* p = o->AddComponent<ParticleEffect>();
+  p->color = color;
+  p->rateOverTime = rate;
+  p->startLifetime = 0.8f;
+  p->startSpeed = 3;
+  p->startSize = 0.35f;
+  p->shapeRadius = 0.8f;
+  p->playOnAwake = false;
+  p->SetEmission(false);
+  return p;
+}
+
+// A label that floats over the player and turns to the camera.
+TextLabel* FloatingLabel(Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
+                         const std::string& text, float fontSize, Vec4 color) {
+  TextLabel* label = kit::Label(e, parent, name, Vec2(0.5f), Vec2(0), Vec2(420, 90), text,
+                                fontSize, color);
+  label->Object().SetLocalPosition(at);
+  return label;
+}
+
+}  // namespace
+
+Template FollowerTemplate() {
+  return [](Engine& e) {
+    SceneObject* root = e.CreateObject("Follower");
+    auto* follower = root->AddComponent<PlayerFollower>();
+    follower->followerUpgrades = GainTable(2, 2);
+    for (int stage = 1; stage <= PlayerTuning::kStages; ++stage) {
+      SceneObject* model =
+          BuildCharacter(e, root, "Stage" + std::to_string(stage), FollowerLook(stage));
+      model->SetActive(false);
+      follower->_animators.emplace_back(model->GetComponent<Animator>());
+      follower->_soulPanelPos.push_back(1.8f + 0.1f * static_cast<float>(stage));
+    }
+    // The income text floats over the follower in a small world-space canvas.
+    Canvas* canvas = Canvas::Create(e, "IncomeCanvas");
+    canvas->Object().SetParent(root, false);
+    canvas->worldSpace = true;
+    canvas->Object().SetLocalPosition(Vec3(0, 0, 0));
+    SceneObject* panel = kit::Empty(e, &canvas->Object(), "TextPanel", Vec3(0, 2, 0));
+    follower->_textPanel = panel->AddComponent<InterfaceGroup>();
+    follower->_soulGainText =
+        FloatingLabel(e, panel, "Income", Vec3(0), "", 40, kit::Rgb(255, 225, 80));
+    panel->AddComponent<FaceTowardsCamera>();
+    return root;
+  };
+}
+
+PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
+  SceneObject* root = e.CreateObject("Player");
+  root->tag = "Player";
+  root->SetPosition(PlayerTuning::kStart);
+  auto* follower = root->AddComponent<PathFollower>();
+  follower->path = &road;
+  auto* collider = root->AddComponent<BoxCollider>();
+  collider->size = Vec3(1.4f, 2.2f, 1.4f);
+  collider->center = Vec3(0, 1.1f, 0);
+  auto* body = root->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+
+  auto* player = root->AddComponent<PlayerController>();
+  player->_pathFollower = follower;
+  player->_defaultSpeed = PlayerTuning::kWalkSpeed;
+  player->_knockBackSpeed = PlayerTuning::kKnockBackSpeed;
+  player->_canMove = true;
+  player->soulCollectionPower = 1;
+  player->_playerUpgrades = GainTable(10, 5);
+
+  SceneObject* rotate = kit::Empty(e, root, "RotateObject");
+  SceneObject* stageParent = kit::Empty(e, rotate, "StageParent");
+  player->_rotateObject = rotate;
+  player->_playerStageParent = stageParent;
+  SceneObject* anchors = kit::Empty(e, root, "Anchors");
+  for (int level = 1; level <= PlayerTuning::kStages; ++level) {
+    CharacterLook look = PlayerLook(level);
+    SceneObject* model = BuildCharacter(e, stageParent, "Stage" + std::to_string(level), look);
+    model->SetActive(false);
+    player->_playerStageModels.emplace_back(model);
+    player->_animators.emplace_back(model->GetComponent<Animator>());
+    player->parentObj.emplace_back(
+        kit::Empty(e, anchors, "Anchor" + std::to_string(level), Vec3(0, look.height + 0.9f, 0)));
+  }
+
+  // Follower slots: rows of three behind the player.
+  SceneObject* slots = kit::Empty(e, root, "FollowerPoints");
+  for (int i = 0; i < PlayerTuning::kFollowerSlots; ++i) {
+    float x = (static_cast<float>(i % 3) - 1) * 1.7f;
+    float z = -2.6f - 1.7f * static_cast<float>(i / 3);
+    player->_followerPoints.emplace_back(
+        kit::Empty(e, slots, "Slot" + std::to_string(i), Vec3(x, 0, z)));
+  }
+  player->_followersPrefab = FollowerTemplate();
+  player->mergePoint = kit::Empty(e, root, "MergePoint", Vec3(0, 0, -1.8f));
+  player->partnerPoint = kit::Empty(e, root, "PartnerPoint", Vec3(1.6f, 0, 0.3f));
+  player->vfxPoint = kit::Empty(e, root, "SoulPoint", Vec3(0, 2.6f, 0));
+
+  // Effects, all off until an event shows them.
+  SceneObject* effects = kit::Empty(e, root, "Effects");
+  SceneObject* transformFx = kit::Empty(e, effects, "TransformationEffect", Vec3(0, 1, 0));
+  Sparkles(e, transformFx, "Burst", Vec3(0), kit::Rgb(255, 240, 150), 60)->playOnAwake = true;
+  transformFx->SetActive(false);
+  player->_transformationEffect = transformFx;
+  SceneObject* gain = kit::Empty(e, effects, "GainEffect", Vec3(0, 1, 0));
+  player->_gainEffect.emplace_back(
+      Sparkles(e, gain, "Souls", Vec3(0), kit::Rgb(140, 220, 255), 80));
+  gain->SetActive(false);
+  SceneObject* gainCopy = kit::Empty(e, effects, "GateGainEffect", Vec3(0, 1, 0));
+  Sparkles(e, gainCopy, "Ring", Vec3(0), kit::Rgb(255, 250, 210), 40)->playOnAwake = true;
+  gainCopy->SetActive(false);
+  player->_gateCollsitionGainEffect = gainCopy;
+  SceneObject* lose = kit::Empty(e, effects, "GateLoseEffect", Vec3(0, 1, 0));
+  Sparkles(e, lose, "Smoke", Vec3(0), kit::Rgb(90, 20, 20), 60);
+  lose->SetActive(false);
+  player->_gateCollsitionLoseEffect = lose;
+  SceneObject* merge = kit::Empty(e, effects, "MergeEffect", Vec3(0, 1, -1.8f));
+  Sparkles(e, merge, "Flash", Vec3(0), kit::Rgb(255, 255, 255), 90)->playOnAwake = true;
+  merge->SetActive(false);
+  player->mergeEffect = merge;
+  for (int i = 0; i < 2; ++i) {
+    PlayerController::PlayerEffects rays;
+    SceneObject* ray = kit::Empty(e, effects, "SoulLoseRays", Vec3(0, 1.5f, 0));
+    rays.rays.emplace_back(Sparkles(e, ray, "Ray", Vec3(0), kit::Rgb(200, 40, 40), 50));
+    ray->SetActive(false);
+    player->_soulLoseEffect.push_back(std::move(rays));
+  }
+
+  // The player's own labels over its head.
+  Canvas* canvas = Canvas::Create(e, "PlayerCanvas");
+  canvas->worldSpace = true;
+  canvas->Object().SetParent(root, false);
+  player->_playerCanvas = &canvas->Object();
+  SceneObject* labels = kit::Empty(e, &canvas->Object(), "Labels");
+  labels->AddComponent<FaceTowardsCamera>();
+  player->_playerLevelText =
+      FloatingLabel(e, labels, "LevelText", Vec3(0, 0.3f, 0), "Level 1", 54, kit::Rgb(255, 255, 255));
+  SceneObject* gainPanel = kit::Empty(e, labels, "SoulGain", Vec3(0, 0.9f, 0));
+  auto* gainGroup = gainPanel->AddComponent<InterfaceGroup>();
+  gainGroup->alpha = 0;
+  player->_playerSoulGainText =
+      FloatingLabel(e, gainPanel, "SoulGainText", Vec3(0), "", 60, kit::Rgb(255, 230, 90));
+
+  // The camera rig rides on the player and turns with it, so the view stays behind the runner
+  // on every bend; the three views are placements the camera moves between.
+  SceneObject* rig = kit::Empty(e, root, "CameraRig");
+  auto* follow = rig->AddComponent<CameraFollow>();
+  follow->follow = false;
+  auto view = [&](const char* name, Vec3 pos, Vec3 rot) {
+    SceneObject* v = kit::Empty(e, rig, name, pos);
+    v->SetLocalEulerAngles(rot);
+    return v;
+  };
+  follow->longCameraView = view("LongView", PlayerTuning::kLongViewPos, PlayerTuning::kLongViewRot);
+  follow->closeCameraView =
+      view("CloseView", PlayerTuning::kCloseViewPos, PlayerTuning::kCloseViewRot);
+  follow->frontCameraView =
+      view("FrontView", PlayerTuning::kFrontViewPos, PlayerTuning::kFrontViewRot);
+  follow->followTarget = root;
+  player->cameraFollow = follow;
+  SceneObject* camObj = kit::Empty(e, rig, "Main Camera", PlayerTuning::kCloseViewPos);
+  camObj->tag = "MainCamera";
+  camObj->SetLocalEulerAngles(PlayerTuning::kCloseViewRot);
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->fieldOfView = PlayerTuning::kCameraFov;
+  cam->backgroundColor = kit::Rgb(150, 200, 250);
+  return player;
+}
+
+}  // namespace Zundral::content

@@ -1,0 +1,40 @@
+#pragma once
+// The player: path follower, the ten stage models, anchors, follower slots, effect points, the
+// player's own labels and the camera rig with its three views.
+#include "platform/MathUtil.h"
+#include "platform/Template.h"
+
+namespace platform {
+class Engine;
+class SceneObject;
+class SplinePath;
+}  // namespace platform
+
+namespace Zundral {
+class PlayerController;
+}
+
+namespace Zundral::content {
+
+struct PlayerTuning {
+  static constexpr float kWalkSpeed = 9;        // units per second along the road
+  static constexpr float kKnockBackSpeed = 14;  // units per second, backwards
+  static constexpr int kStages = 10;
+  static constexpr int kFollowerSlots = 10;
+  static constexpr platform::Vec3 kStart{30, 0, 6};
+  // Camera placements in the rig's space (the rig rides on the player, facing its travel).
+  static constexpr platform::Vec3 kLongViewPos{0, 11, -13};
+  static constexpr platform::Vec3 kLongViewRot{32, 0, 0};
+  static constexpr platform::Vec3 kCloseViewPos{0, 6.5f, -8};
+  static constexpr platform::Vec3 kCloseViewRot{24, 0, 0};
+  static constexpr platform::Vec3 kFrontViewPos{0, 3.5f, 8};
+  static constexpr platform::Vec3 kFrontViewRot{12, 180, 0};
+  static constexpr float kCameraFov = 55;
+};
+
+/// The follower template: a root with the follower component and one model per stage.
+platform::Template FollowerTemplate();
+/// Builds the player on the road; the camera rig rides along.
+PlayerController* BuildPlayer(platform::Engine& e, platform::SplinePath& road);
+
+}  // namespace Zundral::content

@@ -1,0 +1,221 @@
+#include "desktop/DesktopApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "desktop/FramePacing.h"
+#include "desktop/PngWriter.h"
+#include "desktop/SdlFont.h"
+#include "desktop/SdlHaptics.h"
+#include "desktop/SdlInput.h"
+#include "desktop/SdlWindow.h"
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
+#include "platform/UrlOpener.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TextLayout.h"
+#include "render/GlRenderer.h"
+
+namespace soulroad {
+namespace {
+
+using desktop::Clock;
+using desktop::FrameTimes;
+
+// Longest frame time handed to the game, so a stall (a dragged window) does not jump it ahead.
+constexpr float kMaxFrameSeconds = 0.25f;
+
+// Keeps the window, the renderer and the game's Display in step with the window's size.
+void ApplyScreenSize(desktop::SdlWindow& window, platform::Engine& engine,
+                     desktop::ScreenMapping& mapping, int& width, int& height) {
+  int ww = 0, wh = 0;
+  window.DrawableSize(width, height);
+  window.WindowSize(ww, wh);
+  mapping.window = {static_cast<float>(ww), static_cast<float>(wh)};
+  mapping.game = {static_cast<float>(width), static_cast<float>(height)};
+  platform::Canvas::SetScreenSize(engine, mapping.game);
+  platform::EventSystem::Of(engine).RefreshCanvases();
+}
+
+// Follows what the game asks of the display: v-sync and screen sleep, only when they change.
+class DisplaySettings {
+ public:
+  void Apply(desktop::SdlWindow& window, const platform::Display& display) {
+    if (display.vSyncCount != _vSync) {
+      _vSync = display.vSyncCount;
+      // Some drivers refuse waiting for two blanks; one is the nearest they offer.
+      if (!window.SetSwapInterval(std::max(_vSync, 0)) && _vSync > 1) window.SetSwapInterval(1);
+    }
+    if (display.sleepTimeout != _sleep) {
+      _sleep = display.sleepTimeout;
+      if (_sleep == platform::Display::kNeverSleep)
+        SDL_DisableScreenSaver();
+      else
+        SDL_EnableScreenSaver();
+    }
+  }
+
+ private:
+  int _vSync = -100, _sleep = -100;
+};
+
+bool ParseInt(const std::string& s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || v <= 0 || v > 16384) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+bool ParseDesktopArgs(std::vector<std::string>& args, DesktopOptions& options,
+                      std::string* error) {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      return i + 1 < args.size() ? &args[++i] : (fail(a + " needs " + what), nullptr);
+    };
+    if (a == "--window") {
+      if (i + 2 >= args.size() || !ParseInt(args[i + 1], options.windowWidth) ||
+          !ParseInt(args[i + 2], options.windowHeight))
+        return fail("--window needs a width and a height in pixels");
+      i += 2;
+    } else if (a == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (a == "--stats") {
+      options.stats = true;
+    } else if (a == "--script" || a == "--screenshot") {
+      const std::string* v = value("a file");
+      if (!v) return false;
+      (a == "--script" ? options.scriptPath : options.screenshotPath) = *v;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (!options.screenshotPath.empty() && options.scriptPath.empty())
+    return fail("--screenshot needs --script: the picture is taken after the script's last line");
+  args = std::move(rest);
+  return true;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  if (!options.makeGame) {
+    std::fprintf(stderr, "soulroad: no game to run\n");
+    return 1;
+  }
+  std::string error;
+  desktop::SdlWindow window;
+  desktop::WindowSettings settings;
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
+  settings.fullscreen = options.fullscreen;
+  settings.hidden = options.hidden;
+  if (!window.Open(settings, &error)) {
+    std::fprintf(stderr, "soulroad: %s\n", error.c_str());
+    return 1;
+  }
+  desktop::SdlFont font;
+  bool haveFont = font.Open(&error);
+  if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
+  render::GlRenderer renderer;
+  if (!renderer.Init(haveFont ? &font : nullptr, &error)) {
+    std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
+    return 1;
+  }
+  // Labels lay out with the font they are drawn in, so links are hit where they show.
+  platform::TextMetrics::SetCurrent(&renderer.Fonts());
+  struct MetricsReset {
+    ~MetricsReset() { platform::TextMetrics::SetCurrent(nullptr); }
+  } metricsReset;
+
+  int width = 0, height = 0;
+  window.DrawableSize(width, height);
+  std::unique_ptr<DesktopGame> game = options.makeGame(width, height, options.scriptPath);
+  if (!game) return 1;
+  platform::Engine& engine = game->GetEngine();
+  desktop::ScreenMapping mapping;
+  ApplyScreenSize(window, engine, mapping, width, height);
+  platform::Display& display = platform::Display::Of(engine);
+  if (int hz = window.RefreshRate(); hz > 0) display.currentRefreshRate = hz;
+  auto& services = platform::Services::Of(engine);
+  services.SetHaptics(std::make_unique<desktop::SdlHaptics>());
+  services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
+
+  desktop::SdlInput input;
+  platform::Input& engineInput = platform::Input::Of(engine);
+  DisplaySettings displaySettings;
+  FrameTimes times;
+  const bool scripted = game->HasScript();
+  Clock::time_point last = Clock::now();
+  bool first = true;
+  int status = 0;
+  for (bool running = true; running;) {
+    Clock::time_point frameStart = Clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) running = false;
+      if (event.type == SDL_WINDOWEVENT &&
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        ApplyScreenSize(window, engine, mapping, width, height);
+      input.Handle(event, mapping, engineInput);
+    }
+    if (!running) break;
+    displaySettings.Apply(window, display);
+
+    float dt = scripted || first
+                   ? game->ScriptFrameTime()
+                   : std::min(std::chrono::duration<float>(frameStart - last).count(),
+                              kMaxFrameSeconds);
+    last = frameStart;
+    first = false;
+    if (scripted) game->BeforeFrame();
+    Clock::time_point t0 = Clock::now();
+    game->Step(dt);
+    Clock::time_point t1 = Clock::now();
+    renderer.Render(engine, width, height);
+    Clock::time_point t2 = Clock::now();
+    times.Add(FrameTimes::kStep, t1 - t0);
+    times.Add(FrameTimes::kRender, t2 - t1);
+    if (scripted) {
+      game->AfterFrame();
+      if (game->ScriptDone()) {
+        // Read what the window is about to show, before the swap leaves the buffer undefined.
+        if (!options.screenshotPath.empty()) {
+          std::vector<uint8_t> pixels = renderer.ReadPixels();
+          if (!desktop::WritePng(options.screenshotPath, width, height, pixels)) {
+            std::fprintf(stderr, "soulroad: could not write %s\n", options.screenshotPath.c_str());
+            status = 1;
+          }
+        }
+        running = false;
+      }
+    }
+    window.Swap();
+    times.Add(FrameTimes::kPresent, Clock::now() - t2);
+    times.EndFrame();
+    platform::SystemUrlOpener::ReapFinished();
+    if (display.QuitRequested()) running = false;
+    if (running && options.paceFrames) {
+      double budget = desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                                  display.currentRefreshRate);
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(budget)));
+    }
+  }
+  if (options.stats) std::printf("%s", times.Report().c_str());
+  return status;
+}
+
+}  // namespace soulroad

@@ -1,0 +1,103 @@
+#include "economy/IncrementalUpgrade.h"
+
+#include <cstdint>
+#include <string>
+
+#include "economy/CurrencyFormat.h"
+#include "economy/CurrencyManager.h"
+#include "flow/GameManager.h"
+#include "followers/MergeFollowers.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
+#include "presentation/ButtonAnimator.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+namespace {
+
+CurrencyManager* Coins() {
+  GameManager* gm = GameManager::Instance.Get();
+  return gm ? gm->coinManager.Get() : nullptr;
+}
+
+bool IsMerge(const std::string& key) { return key.find("MERGE") != std::string::npos; }
+
+}  // namespace
+
+void IncrementalUpgrade::Start() { InitUpgrade(); }
+
+void IncrementalUpgrade::InitUpgrade() {
+  if (auto* merge = Object().GetComponent<MergeFollowers>()) mergeFollowers = merge;
+  upgradeLevel = Services::Of(GetEngine()).Prefs().GetInt(KEY_UPGRADE_LEVEL, 1);
+  UpdateVisuals();
+}
+
+void IncrementalUpgrade::UpgradeClicked() {
+  if (lockButton) {
+    overlay->SetActive(true);
+    return;
+  }
+  if (KEY_UPGRADE_LEVEL == "UPGRADE_MINIONS") {
+    PlayerController& player = *PlayerController::Instance;
+    if (player.playerFollowers.size() >= player._followerPoints.size()) return;
+    player.AddFollower(1, 0.7f, false);
+  } else if (KEY_UPGRADE_LEVEL == "UPGRADE_POWER") {
+    lockButton = true;
+    PlayerController::Instance->UpgradePlayerModel_PowerButton(this);
+  } else if (KEY_UPGRADE_LEVEL == "MERGE") {
+    if (MergeFollowers* merge = mergeFollowers.Get()) merge->MergeMinions();
+  }
+
+  if (CurrencyManager* coins = Coins())
+    coins->UpdateCurrency(-static_cast<int64_t>(cost), true, false);
+  upgradeLevel += 1;
+  if (SceneObject* vfx = upgradeVFX.Get()) vfx->SetActive(true);
+  Services::Of(GetEngine()).Prefs().SetInt(KEY_UPGRADE_LEVEL, upgradeLevel);
+  UpdateVisuals();
+  upgradeCallback.Invoke();
+}
+
+void IncrementalUpgrade::UpdateVisuals() {
+  CurrencyManager* coins = Coins();
+  // Every comparison with the balance is made in floats.
+  float balance = coins ? static_cast<float>(coins->currencyOwned) : 0.0f;
+  MergeFollowers* merge = mergeFollowers.Get();
+
+  if (KEY_UPGRADE_LEVEL == "UPGRADE_MINIONS" || KEY_UPGRADE_LEVEL == "UPGRADE_POWER") {
+    cost = baseUpgradeCost + increamentCost * static_cast<float>(upgradeLevel - 1);
+  } else if (KEY_UPGRADE_LEVEL == "MERGE" && merge) {
+    merge->CanMergeMinions();  // brings _highestStage up to date
+    cost = baseUpgradeCost * merge->_highestStage;
+  }
+
+  ButtonAnimator* animator = buttonAnimator.Get();
+  if (animator) animator->canBeClicked = cost < balance;
+
+  bool available = cost <= balance;
+  if (IsMerge(KEY_UPGRADE_LEVEL))
+    available = available && merge && merge->CanMergeMinions();
+  else
+    available = available && static_cast<float>(upgradeLevel) < maxLevel;
+
+  upgradeLevelText->SetText("LVL " + std::to_string(upgradeLevel));
+  if (static_cast<float>(upgradeLevel) < maxLevel) {
+    if (animator) animator->canBeClicked = cost <= balance;
+    upgradeCostText->SetText("<sprite=0> " + NumberText(cost));
+  } else {
+    upgradeCostText->SetText("MAX Level");
+  }
+
+  if (available) {
+    overlay->SetActive(false);
+  } else {
+    if (animator) animator->canBeClicked = false;
+    overlay->SetActive(true);
+  }
+}
+
+}  // namespace Zundral

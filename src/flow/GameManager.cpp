@@ -1,0 +1,151 @@
+#include "flow/GameManager.h"
+
+#include <string>
+
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalUpgrade.h"
+#include "flow/LevelData.h"
+#include "flow/SceneLoader.h"
+#include "flow/TransitionManager.h"
+#include "followers/PlayerFollower.h"
+#include "helpers/Utils.h"
+#include "platform/Camera.h"
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Services.h"
+#include "platform/TweenEngine.h"
+#include "player/PlayerController.h"
+#include "presentation/LevelEndScreenBase.h"
+#include "presentation/LevelProgressBar.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+Ref<GameManager> GameManager::Instance;
+
+void GameManager::Awake() {
+  Instance = this;
+  _transitionManager->StopTransition(0.5f, nullptr);
+  GameSettings();
+}
+
+void GameManager::Start() { InitLevel(); }
+
+void GameManager::GameSettings() {
+  Engine& engine = GetEngine();
+  Display& display = Display::Of(engine);
+  display.targetFrameRate = 60;
+  int height = display.height;
+  int width = display.width;
+  mainCam = Camera::Main(engine);
+  if (static_cast<float>(height) / static_cast<float>(width) > 1.9f) mainCam->fieldOfView += 10;
+  defaultFOV = mainCam->fieldOfView;
+  Physics::Of(engine).gravity = _targetGravity;
+  display.sleepTimeout = Display::kNeverSleep;
+}
+
+void GameManager::InitLevel() {
+  if (_testLevel == -99) return;
+  int stored = Services::Of(GetEngine()).Prefs().GetInt(KEY_LEVEL_INDEX, 0);
+  _levelIndex = _testLevel == -1 ? stored : _testLevel - 1;
+  int levelNumber = _levelIndex < _maxLevels
+                        ? _levelIndex + 1
+                        : Utils::GetRandomNumberWithSeed(_levelIndex + 1121997, 1, _maxLevels + 1);
+  std::string path = "Levels/Level_";
+  path += _testLevel == -111 ? std::string("Creative") : std::to_string(levelNumber);
+  auto* level = Resources::Of(GetEngine()).Load<LevelData>(path);
+  if (!level) return;
+  if (_testLevel == -111) _levelIndex = 0;
+  levelProgressBar->InitProgressBar(_levelIndex + 1);
+  SceneObject* copy = GetEngine().Instantiate(level->levelPrefab);
+  copy->SetPosition(Vec3(0));
+  copy->SetLocalScale(Vec3(1));
+  levelManager = copy->GetComponent<LevelManager>();
+}
+
+void GameManager::Update() {
+  if (!creative) return;
+  Input& input = GetEngine().System<Input>();
+  if (input.GetKeyDown(Key::A)) {
+    _hand->SetActive(true);
+    _hand->SetPosition(_addMinionBtn->Object().Position());
+    _addMinionBtn->UpgradeClicked();
+    SetFollowersWalkingOrIdle();
+  }
+  if (input.GetKeyDown(Key::W)) {
+    _hand->SetActive(true);
+    _hand->SetPosition(_playerUpgradeBtn->Object().Position());
+    _playerUpgradeBtn->UpgradeClicked();
+  }
+  if (input.GetKeyDown(Key::S)) {
+    _hand->SetActive(true);
+    _hand->SetPosition(_MergeBtn->Object().Position());
+    _MergeBtn->UpgradeClicked();
+    SetFollowersWalkingOrIdle();
+    StartCoroutine(MakeMinionsWalk());
+  }
+}
+
+void GameManager::SetFollowersWalkingOrIdle() {
+  PlayerController* player = PlayerController::Instance.Get();
+  auto state = player->isScreenHeld ? PlayerController::AnimationState::Walk
+                                    : PlayerController::AnimationState::Idle;
+  for (auto& f : player->playerFollowers)
+    if (f) f->UpdateAnimation(state);
+}
+
+Routine GameManager::MakeMinionsWalk() {
+  co_await WaitForSeconds(1.5f);
+  SetFollowersWalkingOrIdle();
+}
+
+void GameManager::OnDestroy() { TweenEngine::Of(GetEngine()).KillAll(false); }
+
+void GameManager::StartGame() {
+  if (PlayerController::Instance->_canMove) _levelStarted = true;
+}
+
+void GameManager::LevelComplete() { ShowEndScreen(true); }
+void GameManager::LevelFailed() { ShowEndScreen(false); }
+
+void GameManager::ShowEndScreen(bool won) {
+  if (_levelEnded) return;
+  _levelEnded = true;
+  int64_t product = coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
+  double coins = static_cast<double>(product);
+  (won ? _winScreen : _loseScreen)->ShowEndScreen(_levelIndex + 1, coins);
+}
+
+void GameManager::ReloadGame(bool isSuccess) {
+  if (isSuccess) {
+    ++_levelIndex;
+    Services::Of(GetEngine()).Prefs().SetInt(KEY_LEVEL_INDEX, _levelIndex);
+  }
+  ReloadScene();
+}
+
+void GameManager::ReloadTest() { ReloadScene(); }
+
+void GameManager::ReloadScene() {
+  Engine* engine = &GetEngine();
+  _transitionManager->StartTransition(0.5f, [engine] {
+    SceneLoader::Instance->LoadScene(SceneManager::Of(*engine).ActiveSceneBuildIndex());
+  });
+}
+
+void GameManager::ShowSettingScreen() {
+  PlayerController::Instance->_canMove = false;
+  _settingScreen->SetActive(true);
+}
+
+void GameManager::ClickedOnSettingCancelButton() {
+  PlayerController::Instance->_canMove = true;
+  _settingScreen->SetActive(false);
+}
+
+}  // namespace Zundral

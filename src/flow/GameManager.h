@@ -1,0 +1,81 @@
+#pragma once
+// The game manager of the game scene: applies the game settings, holds the references many
+// components share (main camera, coin manager, panels), lays out the level template for the
+// current level index, shows the end screens once, reloads the scene behind a transition, and
+// runs the creative-mode keys.
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/MathUtil.h"
+#include "platform/Routine.h"
+
+namespace platform {
+class Camera;
+class SceneObject;
+}  // namespace platform
+
+namespace Zundral {
+
+class TransitionManager;
+class CurrencyManager;
+class LevelManager;
+class LevelProgressBar;
+class LevelEndScreenBase;
+class IncrementalUpgrade;
+class MergeFollowers;
+
+class GameManager : public platform::Component {
+ public:
+  int _testLevel = -1;
+  int _levelIndex = 0;
+  int _maxLevels = 0;
+  static constexpr const char* KEY_LEVEL_INDEX = "LevelIndex";
+  platform::Ref<TransitionManager> _transitionManager;
+  platform::Ref<CurrencyManager> coinManager;
+  platform::Ref<LevelManager> levelManager;
+  platform::Ref<platform::Camera> mainCam;
+  platform::Vec3 _targetGravity{0, -9.81f, 0};
+  platform::Ref<LevelProgressBar> levelProgressBar;
+  platform::Ref<LevelEndScreenBase> _winScreen;
+  platform::Ref<LevelEndScreenBase> _loseScreen;
+  platform::Ref<platform::SceneObject> upgradePanel;
+  platform::Ref<platform::SceneObject> mergePanel;
+  platform::Ref<platform::SceneObject> _settingScreen;
+  platform::Ref<platform::SceneObject> soulCollectionPoint;
+  bool _levelStarted = false;
+  bool _levelEnded = false;
+  /// The main camera's field of view after the settings were applied (degrees).
+  float defaultFOV = 60;
+  static platform::Ref<GameManager> Instance;
+  platform::Ref<IncrementalUpgrade> _addMinionBtn;
+  platform::Ref<IncrementalUpgrade> _playerUpgradeBtn;
+  platform::Ref<IncrementalUpgrade> _MergeBtn;
+  platform::Ref<MergeFollowers> _mergeFollowers;
+  platform::Ref<platform::SceneObject> _hand;
+  bool creative = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  /// Sets _levelStarted when the player may move.
+  void StartGame();
+  void LevelComplete();
+  void LevelFailed();
+  /// Advances and stores the level index on success, then reloads the scene.
+  void ReloadGame(bool isSuccess);
+  /// Reloads the scene without touching the level index.
+  void ReloadTest();
+  void ShowSettingScreen();
+  void ClickedOnSettingCancelButton();
+
+ private:
+  void GameSettings();
+  void InitLevel();
+  void ShowEndScreen(bool won);
+  void ReloadScene();
+  void SetFollowersWalkingOrIdle();
+  platform::Routine MakeMinionsWalk();
+};
+
+}  // namespace Zundral

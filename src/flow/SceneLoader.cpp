@@ -1,0 +1,68 @@
+#include "flow/SceneLoader.h"
+
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/TweenEngine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+Ref<SceneLoader> SceneLoader::Instance;
+
+void SceneLoader::Awake() {
+  if (Instance) {
+    GetEngine().Destroy(&Object());
+    return;
+  }
+  Instance = this;
+  Object().keepAcrossLoads = true;
+}
+
+void SceneLoader::LoadScene(int sceneIndex) {
+  _loadingGroup->SetActive(true);
+  if (_showProgress) {
+    _loadingBar->SetActive(true);
+    _progressBar->SetFillAmount(0);
+    _progressText->SetText("Loading 0%");
+  } else {
+    _loadingCircle->SetActive(true);
+    TweenEngine::Of(GetEngine())
+        .LocalRotate(_progressCircle.Get(), Vec3(0, 0, -359.5f), 3, RotateMode::FullWay)
+        .SetEase(Ease::Linear);
+  }
+  StartCoroutine(LoadRoutine(sceneIndex));
+}
+
+Routine SceneLoader::LoadRoutine(int sceneIndex) {
+  SceneManager& scenes = SceneManager::Of(GetEngine());
+  scenes.backgroundLoadingPriority = ThreadPriority::Low;
+  co_await WaitForSeconds(0.5f);
+  AsyncOperation* op = scenes.LoadSceneAsync(sceneIndex);
+  op->allowSceneActivation = false;
+  while (!op->isDone) {
+    if (_showProgress) {
+      _progressBar->SetFillAmount(op->progress);
+      _progressText->SetText("Loading " + std::to_string(static_cast<int>(op->progress * 100)) +
+                             "%");
+    }
+    // A held-back load stops at 0.9.
+    if (op->progress >= 0.9f) {
+      op->allowSceneActivation = true;
+      _progressBar->SetFillAmount(1);
+      _progressText->SetText("Loading 100%");
+    }
+    co_await NextFrame();
+  }
+  _loadingBar->SetActive(false);
+  _loadingCircle->SetActive(false);
+  _loadingGroup->SetActive(false);
+  TweenEngine::Of(GetEngine()).Kill(_loadingCircle.Get());
+  scenes.backgroundLoadingPriority = ThreadPriority::Normal;
+}
+
+}  // namespace Zundral

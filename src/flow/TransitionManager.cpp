@@ -1,0 +1,48 @@
+#include "flow/TransitionManager.h"
+
+#include "platform/Engine.h"
+#include "platform/TweenEngine.h"
+#include "platform/TweenShortcuts.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+void TransitionManager::StartTransition(float duration, std::function<void()> callback) {
+  _transitionPanel->SetActive(true);
+  Tween t;
+  if (_type == TransitionType::Fade) {
+    t = DoFade(*_transitionImage, 1, duration);
+  } else if (_type == TransitionType::Zoom) {
+    SceneObject* img = &_transitionImage->Object();
+    img->SetLocalScale(Vec3(0));
+    t = TweenEngine::Of(GetEngine()).Scale(img, 1.0f, duration);
+  } else {
+    return;
+  }
+  t.SetEase(Ease::Linear).OnComplete([cb = std::move(callback)] {
+    if (cb) cb();
+  });
+}
+
+void TransitionManager::StopTransition(float duration, std::function<void()> callback) {
+  _transitionPanel->SetActive(true);
+  Tween t;
+  if (_type == TransitionType::Fade) {
+    t = DoFade(*_transitionImage, 0, duration);
+  } else if (_type == TransitionType::Zoom) {
+    SceneObject* img = &_transitionImage->Object();
+    img->SetLocalScale(Vec3(1));
+    t = TweenEngine::Of(GetEngine()).Scale(img, 0.0f, duration);
+  } else {
+    return;
+  }
+  Ref<SceneObject> panel = _transitionPanel;
+  t.SetEase(Ease::Linear).OnComplete([panel, cb = std::move(callback)] {
+    if (panel) panel->SetActive(false);
+    if (cb) cb();
+  });
+}
+
+}  // namespace Zundral

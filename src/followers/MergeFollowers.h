@@ -1,0 +1,35 @@
+#pragma once
+// Counts the player's followers by stage, decides whether three of one stage below the player's
+// level can merge, and plays the merge into one follower of the next stage.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/Routine.h"
+
+namespace Zundral {
+
+class IncrementalUpgrade;
+class PlayerFollower;
+
+class MergeFollowers : public platform::Component {
+ public:
+  /// Followers per stage: entry s - 1 counts stage s (ten entries after every rebuild).
+  std::vector<int> follower_List;
+  platform::Ref<IncrementalUpgrade> mergeButton;
+  /// The stage the next merge takes, as the last CanMergeMinions left it.
+  float _highestStage = 1;
+
+  /// Rebuilds follower_List from the player's band and refreshes the merge button.
+  void MaintainFollowerData();
+  /// True when some stage below the player's level has three followers; sets _highestStage.
+  bool CanMergeMinions();
+  /// Starts a merge of up to three followers of _highestStage (it does not check first).
+  void MergeMinions();
+
+ private:
+  platform::Routine AddNewPlayer();
+  std::vector<platform::Ref<PlayerFollower>> _mergedFollowers;
+};
+
+}  // namespace Zundral

@@ -1,0 +1,32 @@
+#pragma once
+// Tweened camera moves, field-of-view changes and a shake. Moves and rotations are linear and
+// take the shortest way; each move first kills only its own kind of tween, so a field-of-view
+// change does not stop a move and a move does not stop a zoom.
+#include "platform/MathUtil.h"
+
+namespace platform {
+class Camera;
+class SceneObject;
+}  // namespace platform
+
+namespace Zundral {
+
+class CameraExtensions {
+ public:
+  /// To newPos's world position and angles.
+  static void TransitionCamera(platform::Camera& cam, const platform::SceneObject& newPos,
+                               float duration);
+  static void TransitionCamera(platform::Camera& cam, const platform::Vec3& newPos,
+                               const platform::Vec3& newRot, float duration);
+  /// To newPos's local position and angles, after delay seconds.
+  static void TransitionCameraLocal(platform::Camera& cam, const platform::SceneObject& newPos,
+                                    float duration, float delay);
+  static void TransitionCameraLocal(platform::Camera& cam, const platform::Vec3& newPos,
+                                    const platform::Vec3& newRot, float duration);
+  /// Tweens the field of view (degrees), linear, after killing only the camera's own tweens.
+  static void ChangeFOV(platform::Camera& cam, float newFOV, float duration);
+  /// A two-way rotational kick of 0.1 s that leaves the camera exactly at rest.
+  static void Shake(platform::Camera& cam, const platform::Vec3& direction, float power);
+};
+
+}  // namespace Zundral

@@ -1,0 +1,86 @@
+#include "platform/ObjectPool.h"
+
+#include "platform/SceneObject.h"
+
+namespace platform {
+namespace {
+// Destroy is deferred: a copy under a doomed object goes with it at the end of the frame.
+bool Doomed(const SceneObject& obj) {
+  for (const SceneObject* o = &obj; o; o = o->Parent())
+    if (o->IsDestroyRequested()) return true;
+  return false;
+}
+}  // namespace
+
+ObjectPool::ObjectPool(Engine& engine) : _engine(engine) {}
+
+void ObjectPool::OnShutdown() {
+  _idle.clear();
+  _origins.clear();
+}
+
+ObjectPool::Origin* ObjectPool::OriginOf(const SceneObject* obj) {
+  if (!obj) return nullptr;
+  LifeId id = obj->GetLifeId();
+  if (id.slot >= _origins.size()) return nullptr;
+  Origin& o = _origins[id.slot];
+  return o.id == id && o.tmpl ? &o : nullptr;
+}
+
+SceneObject* ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotation,
+                               SceneObject* parent) {
+  if (auto it = _idle.find(&tmpl); it != _idle.end()) {
+    auto& waiting = it->second;
+    while (!waiting.empty()) {
+      SceneObject* obj = waiting.back().Get();
+      waiting.pop_back();
+      Origin* origin = OriginOf(obj);
+      if (!origin || !origin->idle) continue;
+      origin->idle = false;
+      // Switched back on by someone else, or about to be destroyed: no longer ours to hand out.
+      if (obj->ActiveSelf() || Doomed(*obj)) continue;
+      obj->SetParent(parent, false);
+      obj->SetPosition(position);
+      obj->SetRotation(rotation);
+      obj->SetActive(true);
+      return obj;
+    }
+  }
+  SceneObject* obj = _engine.Instantiate(tmpl, position, rotation, parent);
+  if (!obj) return nullptr;
+  LifeId id = obj->GetLifeId();
+  if (id.slot >= _origins.size()) _origins.resize(id.slot + 1);
+  _origins[id.slot] = {id, &tmpl, false};
+  return obj;
+}
+
+void ObjectPool::Despawn(SceneObject* obj) {
+  if (!obj) return;
+  Origin* origin = OriginOf(obj);
+  if (!origin) {
+    _engine.Destroy(obj);
+    return;
+  }
+  if (origin->idle) return;
+  // Marked first: an OnDisable handler despawning it again must not queue it twice.
+  origin->idle = true;
+  const Template* key = origin->tmpl;
+  obj->SetActive(false);
+  _idle[key].emplace_back(obj);
+}
+
+int ObjectPool::PooledCount(const Template& tmpl) const {
+  auto it = _idle.find(&tmpl);
+  if (it == _idle.end()) return 0;
+  int count = 0;
+  for (const Ref<SceneObject>& ref : it->second) {
+    const SceneObject* obj = ref.Get();
+    if (!obj || obj->ActiveSelf() || Doomed(*obj)) continue;
+    LifeId id = obj->GetLifeId();
+    const Origin& o = _origins[id.slot];
+    if (o.id == id && o.idle) ++count;
+  }
+  return count;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The game's outside-world services behind small interfaces: vibration, analytics, opening
+// links and the saved game. Each engine has one set; every service starts as an in-memory or
+// recording default and the front end swaps in the real ones (SDL rumble, the desktop opener,
+// the SQLite store, an analytics file).
+#include <memory>
+#include <string>
+
+#include "platform/Analytics.h"
+#include "platform/EngineSystem.h"
+#include "platform/Haptics.h"
+#include "platform/PreferenceStore.h"
+#include "platform/UrlOpener.h"
+
+namespace platform {
+
+class Engine;
+
+/// References returned by the getters stay valid until that service is replaced.
+class Services final : public EngineSystem {
+ public:
+  explicit Services(Engine& engine);
+  ~Services() override;
+
+  /// The engine's services, created with the defaults on first use.
+  static Services& Of(Engine& engine);
+
+  /// Default: RecordingHaptics on the engine clock.
+  Haptics& GetHaptics() { return *_haptics; }
+  /// nullptr puts the default back.
+  void SetHaptics(std::unique_ptr<Haptics> haptics);
+
+  /// Default: RecordingAnalytics on the engine clock.
+  Analytics& GetAnalytics() { return *_analytics; }
+  /// nullptr puts the default back.
+  void SetAnalytics(std::unique_ptr<Analytics> analytics);
+  /// Switches to analytics that record and also append to path (see JsonLinesAnalytics).
+  void EnableAnalyticsFile(const std::string& path = DefaultAnalyticsPath());
+
+  /// Default: RecordingUrlOpener.
+  UrlOpener& GetUrlOpener() { return *_urlOpener; }
+  /// nullptr puts the default back.
+  void SetUrlOpener(std::unique_ptr<UrlOpener> opener);
+
+  /// Default: a MemoryPreferenceStore (nothing survives the process).
+  PreferenceStore& Prefs() { return *_prefs; }
+  /// nullptr puts the default back.
+  void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
+
+ private:
+  Engine* _engine;
+  std::unique_ptr<Haptics> _haptics;
+  std::unique_ptr<Analytics> _analytics;
+  std::unique_ptr<UrlOpener> _urlOpener;
+  std::unique_ptr<PreferenceStore> _prefs;
+};
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+// Playing single tweens: taking the start value, working out the eased amount for a position
+// (loops included), writing the value to its target, and the frame loop over every tween.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "platform/TweenEngine.h"
+
+namespace platform {
+namespace {
+// Frame times are floats summed into doubles: forgive the rounding so that a tween of 0.5 s
+// completes in the frame whose clock reads 0.5.
+constexpr double kEps = 1e-6;
+
+float Largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+bool IsScalar(tween_detail::Kind k) {
+  using K = tween_detail::Kind;
+  return k == K::Float || k == K::Value || k == K::MoveAxis || k == K::LocalMoveAxis;
+}
+}  // namespace
+
+using tween_detail::EffectiveLoops;
+using tween_detail::EndAmount;
+
+bool TweenEngine::Fire(uint32_t index, Callback Cold::*which) {
+  Cold& c = C(index);
+  if (!(c.*which)) return true;
+  uint32_t gen = H(index).gen;
+  // Run a moved-out copy: the callback may replace itself or kill its tween.
+  Callback cb = std::move(c.*which);
+  cb();
+  if (!Alive(index, gen)) return false;
+  // Put it back unless it was replaced (or, for OnUpdate, cleared) meanwhile.
+  if (!(c.*which) && (which != &Cold::onUpdate || H(index).hasUpdate)) c.*which = std::move(cb);
+  return true;
+}
+
+bool TweenEngine::StartLeaf(uint32_t index) {
+  Hot& h = H(index);
+  Cold& c = C(index);
+  uint32_t gen = h.gen;
+  SceneObject* o = c.object;
+  switch (h.kind) {
+    case Kind::Float:
+      if (c.getter) {
+        float v = c.getter();
+        if (!Alive(index, gen)) return false;
+        h.fromX = v;
+      }
+      break;
+    case Kind::Value: break;
+    case Kind::Move: c.from = o->Position(); break;
+    case Kind::LocalMove: c.from = o->LocalPosition(); break;
+    case Kind::MoveAxis: h.fromX = o->Position()[h.axis]; break;
+    case Kind::LocalMoveAxis: h.fromX = o->LocalPosition()[h.axis]; break;
+    case Kind::Rotate: c.from = o->EulerAngles(); break;
+    case Kind::LocalRotate: c.from = o->LocalEulerAngles(); break;
+    case Kind::LookAt:
+      c.qFrom = o->Rotation();
+      c.qTo = LookRotation(c.to - o->Position(), c.up);
+      break;
+    case Kind::Scale: c.from = o->LocalScale(); break;
+    case Kind::Sequence: break;
+  }
+  h.deltaX = c.to.x - h.fromX;
+  c.delta = c.to - c.from;
+  if ((h.kind == Kind::Rotate || h.kind == Kind::LocalRotate) &&
+      h.rotateMode == RotateMode::Shortest) {
+    for (int a = 0; a < 3; ++a) c.delta[a] = DeltaAngle(c.from[a], c.to[a]);
+  }
+  if (h.speedBased) {
+    float distance = 0;
+    switch (h.kind) {
+      case Kind::Move:
+      case Kind::LocalMove:
+      case Kind::Scale: distance = glm::length(c.delta); break;
+      case Kind::Rotate:
+      case Kind::LocalRotate: distance = Largest(c.delta); break;
+      case Kind::LookAt:
+        distance = glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(c.qFrom, c.qTo)))));
+        break;
+      default: distance = std::abs(h.deltaX); break;
+    }
+    c.duration = c.duration > 0 ? distance / c.duration : 0;
+    h.speedBased = false;
+    if (h.parent != tween_detail::kNone) MarkLayoutDirty(h.parent);
+  }
+  h.perSecond = c.duration > 0 ? 1.0 / c.duration : 0;
+  h.started = true;
+  Refresh(index);
+  return Fire(index, &Cold::onStart);
+}
+
+void TweenEngine::Refresh(uint32_t index) {
+  Hot& h = H(index);
+  const Cold& c = C(index);
+  if (h.kind == Kind::Sequence || !h.started) return;
+  int loops = EffectiveLoops(h, c);
+  if (c.duration <= 0)
+    h.endAt = h.delay;
+  else
+    h.endAt = loops > 0 ? h.delay + static_cast<double>(c.duration) * loops
+                        : std::numeric_limits<double>::infinity();
+  h.fast = h.kind <= Kind::Value && h.loopType != LoopType::Incremental && h.setter;
+}
+
+void TweenEngine::WriteLeaf(uint32_t index, double amount) {
+  Hot& h = H(index);
+  Cold& c = C(index);
+  if (IsScalar(h.kind)) {
+    float v = amount == 1   ? c.to.x
+              : amount == 0 ? h.fromX
+                            : static_cast<float>(h.fromX + h.deltaX * amount);
+    SceneObject* o = c.object;
+    if (h.kind == Kind::MoveAxis) {
+      Vec3 p = o->Position();
+      p[h.axis] = v;
+      o->SetPosition(p);
+    } else if (h.kind == Kind::LocalMoveAxis) {
+      Vec3 p = o->LocalPosition();
+      p[h.axis] = v;
+      o->SetLocalPosition(p);
+    } else if (h.setter) {
+      h.setter(v);
+    }
+    return;
+  }
+  auto vec = [&]() -> Vec3 {
+    if (amount == 1) return c.to;
+    if (amount == 0) return c.from;
+    return Vec3(glm::dvec3(c.from) + glm::dvec3(c.delta) * amount);
+  };
+  // Many whole turns would eat float precision: keep angles within one turn.
+  auto angles = [&]() -> Vec3 {
+    if (amount >= 0 && amount <= 1) return vec();
+    glm::dvec3 v = glm::dvec3(c.from) + glm::dvec3(c.delta) * amount;
+    return Vec3(glm::mod(v, glm::dvec3(360.0)));
+  };
+  SceneObject* o = c.object;
+  switch (h.kind) {
+    case Kind::Move: o->SetPosition(vec()); break;
+    case Kind::LocalMove: o->SetLocalPosition(vec()); break;
+    case Kind::Rotate: o->SetEulerAngles(angles()); break;
+    case Kind::LocalRotate: o->SetLocalEulerAngles(angles()); break;
+    case Kind::LookAt:
+      o->SetRotation(amount == 1 ? c.qTo : glm::slerp(c.qFrom, c.qTo, static_cast<float>(amount)));
+      break;
+    case Kind::Scale: o->SetLocalScale(vec()); break;
+    default: break;
+  }
+}
+
+TweenEngine::Status TweenEngine::DriveLeaf(uint32_t index, double pos, bool forward, int cycles) {
+  Hot& h = H(index);
+  Cold& c = C(index);
+  uint32_t gen = h.gen;
+  if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) {
+    Release(index);
+    return Status::Dead;
+  }
+  c.elapsed = pos;
+  if (!h.started) {
+    // Played backwards, a tween its sequence never reached has nothing to undo.
+    if (!forward || pos + kEps < h.delay) return Status::Waiting;
+    if (!StartLeaf(index)) return Status::Dead;
+  }
+  int loops = EffectiveLoops(h, c);
+  double t = std::max(0.0, pos - h.delay);
+  bool done = c.duration <= 0 || (loops > 0 && t + kEps >= static_cast<double>(c.duration) * loops);
+  double amount = 1;
+  if (done) {
+    amount = EndAmount(h, loops);
+  } else {
+    double x = t * h.perSecond;
+    auto whole = static_cast<int64_t>(x);  // x >= 0: truncation is floor
+    auto frac = static_cast<float>(x - static_cast<double>(whole));
+    LoopType type = h.loopType;
+    if (type == LoopType::Incremental && h.kind == Kind::LookAt) type = LoopType::Restart;
+    switch (type) {
+      case LoopType::Restart: amount = tween_detail::Ease01(h.ease, frac); break;
+      case LoopType::Yoyo:
+        amount = tween_detail::Ease01(h.ease, (whole & 1) ? 1 - frac : frac);
+        break;
+      case LoopType::Incremental:
+        amount = static_cast<double>(whole) + tween_detail::Ease01(h.ease, frac);
+        break;
+    }
+  }
+  if (cycles != 0 && h.kind != Kind::LookAt) amount += cycles * EndAmount(h, loops);
+  WriteLeaf(index, amount);
+  if (!Alive(index, gen) || (h.hasUpdate && !Fire(index, &Cold::onUpdate))) return Status::Dead;
+  return done ? Status::ReachedEnd : Status::Running;
+}
+
+bool TweenEngine::CompleteSlot(uint32_t index) {
+  Hot& h = H(index);
+  Cold& c = C(index);
+  if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) {
+    Release(index);
+    return false;
+  }
+  double pos = Position(index);
+  constexpr double kBeyond = std::numeric_limits<double>::infinity();
+  if (h.kind == Kind::Sequence) {
+    if (!h.started && Drive(index, h.delay, true, 0) == Status::Dead) return false;
+    // An endless sequence completes the loop it is in.
+    if (EffectiveLoops(h, c) < 0) c.loops = Seq(index).loop + 1;
+  } else {
+    if (!h.started && !StartLeaf(index)) return false;
+    if (EffectiveLoops(h, c) < 0) {
+      double t = std::max(0.0, pos - h.delay);
+      c.loops = c.duration > 0 ? static_cast<int>(std::floor(t / c.duration)) + 1 : 1;
+    }
+  }
+  return Drive(index, kBeyond, true, 0) != Status::Dead;
+}
+
+void TweenEngine::OnAfterRoutines() {
+  const Time& time = _engine.GetTime();
+  const double clocks[2] = {time.time, time.unscaledTime};
+  ++_depth;
+  // Tweens created from here on (by callbacks) first move in the next frame.
+  size_t n = _active.size();
+  for (size_t k = 0; k < n; ++k) {
+    Entry e = _active[k];
+    Hot& h = H(e.slot);
+    if (h.gen != e.gen || h.parent != tween_detail::kNone || h.paused) continue;
+    double pos = clocks[h.unscaled] - h.start;
+    // The common case inline: a started float tween in the middle of a plain or yoyo loop.
+    if (h.fast && pos + kEps < h.endAt && (h.target.IsNone() || LifetimeTable::IsAlive(h.target))) {
+      double x = (pos - h.delay) * h.perSecond;
+      auto whole = static_cast<int64_t>(x);
+      auto frac = static_cast<float>(x - static_cast<double>(whole));
+      if (h.loopType == LoopType::Yoyo && (whole & 1)) frac = 1 - frac;
+      h.setter(h.fromX + h.deltaX * tween_detail::Ease01(h.ease, frac));
+      if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
+      continue;
+    }
+    if (Drive(e.slot, pos, true, 0) == Status::ReachedEnd) Finish(e.slot);
+  }
+  --_depth;
+  Compact();
+  Flush();
+}
+
+}  // namespace platform

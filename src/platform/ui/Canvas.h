@@ -1,0 +1,57 @@
+#pragma once
+// The root of an interface drawn over the screen. It sits at the world origin with a uniform
+// scale chosen from the screen size, so that children authored in reference units land on
+// real pixels: an element's world position is its pixel position (origin bottom-left).
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/MathUtil.h"
+
+namespace platform {
+
+class Engine;
+
+class Canvas : public Component {
+ public:
+  /// A new root object on the "UI" layer with a Canvas.
+  static Canvas* Create(Engine& engine, std::string name);
+
+  /// Screen size in pixels the interface is authored for.
+  Vec2 referenceResolution{1080, 1920};
+  /// 0 scales with the width only, 1 with the height only, between blends the two.
+  float matchWidthOrHeight = 0.5f;
+  /// Canvases with a higher order draw above, and take the pointer first.
+  int sortingOrder = 0;
+  /// Placed in the world like any object (labels over characters): the canvas keeps its own
+  /// placement, lays children out around its origin and is out of the pointer's reach.
+  bool worldSpace = false;
+
+  /// Screen size in pixels, as the front end reports it to the engine's Display.
+  static Vec2 ScreenSize(Engine& engine);
+  /// Sets the engine's Display size (front ends and the simulator call it on resize).
+  static void SetScreenSize(Engine& engine, Vec2 pixels);
+
+  /// Pixels per canvas unit at the current screen size.
+  float ScaleFactor() const;
+  /// The screen in canvas units (the rect children are anchored in); zero in world space.
+  Vec2 CanvasSize() const;
+  /// A root canvas drawn over the screen.
+  bool IsScreenSpace() const { return !worldSpace && IsRoot(); }
+  /// False for a canvas nested under another one (it then lays out like a plain element).
+  bool IsRoot() const;
+
+  /// Places a screen canvas at the origin with the scale factor, re-placing the children when
+  /// the canvas rect changed.
+  void Refresh();
+
+  void Awake() override { Refresh(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override { Refresh(); }
+
+ private:
+  Vec2 _appliedSize{-1};
+  bool _scaledForScreen = false;
+};
+
+}  // namespace platform

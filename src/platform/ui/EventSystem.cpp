@@ -1,0 +1,151 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Layers.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+
+namespace platform {
+namespace {
+
+bool IsRaycastTarget(const SceneObject& o) {
+  for (auto& c : o.Components()) {
+    Component* comp = c.get();
+    if (!comp->Enabled() || comp->IsDestroyRequested()) continue;
+    if (auto* image = dynamic_cast<Image*>(comp); image && image->raycastTarget) return true;
+    if (auto* label = dynamic_cast<TextLabel*>(comp); label && label->raycastTarget) return true;
+    if (dynamic_cast<Button*>(comp)) return true;
+  }
+  return false;
+}
+
+// Whether a group on this very object lets rays through its whole branch.
+bool LetsRaysThrough(const SceneObject& o) {
+  for (auto& c : o.Components())
+    if (auto* g = dynamic_cast<InterfaceGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
+      return true;
+  return false;
+}
+
+bool CanHandle(Component* handler) {
+  if (auto* button = dynamic_cast<Button*>(handler)) return button->IsInteractable();
+  return handler->IsActiveAndEnabled() && InterfaceGroup::IsInteractable(handler->Object());
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : layerMask(Layers::GetMask({"UI"})), _engine(engine) {}
+
+void EventSystem::Register(Canvas* canvas) {
+  if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end())
+    _canvases.push_back(canvas);
+}
+
+void EventSystem::Unregister(Canvas* canvas) {
+  auto it = std::find(_canvases.begin(), _canvases.end(), canvas);
+  if (it != _canvases.end()) _canvases.erase(it);
+}
+
+void EventSystem::RefreshCanvases() {
+  for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh();
+}
+
+void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
+  out.clear();
+  for (Canvas* c : _canvases)
+    if (c->IsScreenSpace()) out.push_back(c);
+  // Insertion sort: stable (ties keep enabling order) and without a scratch buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+      std::swap(out[j - 1], out[j]);
+}
+
+void EventSystem::OnInputEvents() {
+  if (!_input) _input = &Input::Of(_engine);
+  // Layout must match this frame's screen before the pointer is tested against it.
+  RefreshCanvases();
+  const Input& in = *_input;
+  bool down = in.GetPointerDown(), up = in.GetPointerUp();
+  Vec2 pixel = in.PointerPosition();
+  // Both edges in one frame: still held afterwards means the release came first.
+  if (down && up && in.GetPointer()) {
+    Release(pixel);
+    Press(pixel);
+    return;
+  }
+  if (down) Press(pixel);
+  if (up) Release(pixel);
+}
+
+Component* EventSystem::HandlerAt(Vec2 pixel) {
+  RaycastAll(pixel, _hits);
+  if (_hits.empty()) return nullptr;
+  // The topmost hit takes the pointer; it goes to the nearest handler on it or above it.
+  for (SceneObject* o = _hits.front().object; o; o = o->Parent()) {
+    if (auto* button = o->GetComponent<Button>(); button && button->Enabled()) return button;
+    if (auto* label = o->GetComponent<TextLabel>();
+        label && label->Enabled() && label->onClick.ListenerCount() > 0)
+      return label;
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsRoot()) break;
+  }
+  return nullptr;
+}
+
+void EventSystem::Press(Vec2 pixel) {
+  _pressed.Reset();
+  _clickPosition = pixel;
+  Component* handler = HandlerAt(pixel);
+  if (!handler || !CanHandle(handler)) return;
+  _pressed = handler;
+  if (auto* button = dynamic_cast<Button*>(handler)) button->onPointerDown.Invoke();
+}
+
+void EventSystem::Release(Vec2 pixel) {
+  Component* pressed = _pressed.Get();
+  _pressed.Reset();
+  if (!pressed) return;
+  _clickPosition = pixel;
+  if (HandlerAt(pixel) != pressed || !CanHandle(pressed)) return;
+  if (auto* button = dynamic_cast<Button*>(pressed))
+    button->onClick.Invoke();
+  else if (auto* label = dynamic_cast<TextLabel*>(pressed))
+    label->onClick.Invoke();
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPixel) {
+  std::vector<RaycastResult> out;
+  RaycastAll(screenPixel, out);
+  return out;
+}
+
+void EventSystem::RaycastAll(Vec2 screenPixel, std::vector<RaycastResult>& out) {
+  out.clear();
+  CanvasesInDrawOrder(_ordered);
+  int depth = 0;
+  for (Canvas* canvas : _ordered) Collect(canvas->Object(), screenPixel, depth, out);
+  std::reverse(out.begin(), out.end());
+}
+
+bool EventSystem::IsPointerOverAnyElement(Vec2 screenPixel) {
+  RaycastAll(screenPixel, _hits);
+  return !_hits.empty();
+}
+
+void EventSystem::Collect(SceneObject& object, Vec2 pixel, int& depth,
+                          std::vector<RaycastResult>& out) const {
+  if (!object.ActiveInHierarchy() || object.IsDestroyRequested() || LetsRaysThrough(object)) return;
+  int order = depth++;
+  bool onMask = object.layer >= 0 && object.layer < 32 && ((layerMask >> object.layer) & 1);
+  if (onMask && IsRaycastTarget(object))
+    if (auto* rt = object.GetComponent<RectTransform>(); rt && rt->ContainsScreenPoint(pixel))
+      out.push_back({&object, order});
+  for (SceneObject* child : object.Children()) Collect(*child, pixel, depth, out);
+}
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "player/PlayerController.h"
+
+#include "economy/CurrencyManager.h"
+#include "flow/GameManager.h"
+#include "followers/PlayerFollower.h"
+#include "helpers/AnimatorExtensions.h"
+#include "helpers/CameraExtensions.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/PathFollower.h"
+#include "platform/Services.h"
+#include "platform/TweenEngine.h"
+#include "platform/ui/TextLabel.h"
+#include "presentation/CameraFollow.h"
+#include "road/InteratableCharacter.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+Ref<PlayerController> PlayerController::Instance;
+
+namespace {
+// The general numeric text of a whole float level: 3 reads "3".
+std::string LevelNumberText(float level) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(level));
+  return buf;
+}
+}  // namespace
+
+void PlayerController::Awake() { Instance = this; }
+
+void PlayerController::Start() {
+  isAlive = true;
+  InitSplineMovement();
+  SetPlayerLevelText();
+  SetLevel(0);
+  SetLevel(1);
+  SetPlayer();
+  GameManager& gm = *GameManager::Instance;
+  CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV + 5, 0.2f);
+  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  yPos = _playerSoulGainText->Object().LocalPosition().y;
+}
+
+void PlayerController::InitSplineMovement() {
+  _pathFollower->Rebuild();
+  _pathFollower->follow = false;
+  _pathFollower->followSpeed = _defaultSpeed;
+  _pathFollower->autoStartPosition = true;
+}
+
+void PlayerController::SetPlayer() {
+  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  if (!prefs.HasKey(KEY_PLAYER_LEVEL)) prefs.SetInt(KEY_PLAYER_LEVEL, 1);
+  _playerLevel = static_cast<float>(prefs.GetInt(KEY_PLAYER_LEVEL, 1));
+  int index = GetPlayerStage() - 1;
+  // A stored level outside the stage models has no model to show: keep the last shown one.
+  if (index >= 0 && index < static_cast<int>(_playerStageModels.size())) {
+    _playerStageModels[static_cast<size_t>(index)]->SetActive(true);
+    _animator = _animators[static_cast<size_t>(index)];
+  }
+  SetPlayerLevelText();
+  RestoreFollowers();
+  UpdateAnimation(AnimationState::Idle);
+  Services::Of(GetEngine()).GetAnalytics().LevelStarted(static_cast<int>(_playerLevel));
+}
+
+void PlayerController::Update() {
+  Input& input = GetEngine().System<Input>();
+  if (input.GetPointerUp()) _isButtonClicked = false;
+  if (!isAlive || !_canMove || _isButtonClicked) return;
+  if (input.GetPointerDown()) {
+    isScreenHeld = true;
+    EnableControls();
+  }
+  if (input.GetPointerUp()) {
+    isScreenHeld = false;
+    DisableControls();
+  }
+  int index = GetPlayerStage() - 1;
+  if (index >= 0 && index < static_cast<int>(parentObj.size()))
+    _playerCanvas->SetLocalPosition(Vec3(0, parentObj[static_cast<size_t>(index)]->Position().y, 0));
+}
+
+void PlayerController::SetEveryoneAnimation(AnimationState state) {
+  UpdateAnimation(state);
+  for (auto& f : playerFollowers)
+    if (f) f->UpdateAnimation(state);
+  for (auto& p : interatableCharacters)
+    if (p) p->UpdateAnimation(state);
+}
+
+void PlayerController::EnableControls() {
+  GameManager& gm = *GameManager::Instance;
+  if (CurrencyManager* coins = gm.coinManager.Get()) StartCoroutine(coins->UpGradeButtons());
+  SetEveryoneAnimation(AnimationState::Walk);
+  if (!GetEngine().Routines().IsRunning(_knockBackroutine)) {
+    _pathFollower->followSpeed = _defaultSpeed;
+    _pathFollower->direction = PathFollower::Direction::Forward;
+  }
+  _pathFollower->follow = true;
+  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->longCameraView, 0.5f, 0);
+  CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV, 0.2f);
+  if (!gm.creative) gm.upgradePanel->SetActive(false);
+  gm.mergePanel->SetActive(false);
+}
+
+void PlayerController::DisableControls() {
+  GameManager& gm = *GameManager::Instance;
+  SetEveryoneAnimation(AnimationState::Idle);
+  TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0), 0.5f);
+  if (!GetEngine().Routines().IsRunning(_knockBackroutine)) {
+    _pathFollower->follow = false;
+    _pathFollower->followSpeed = _defaultSpeed;
+    _pathFollower->direction = PathFollower::Direction::Forward;
+  }
+  CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV + 5, 0.2f);
+  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  if (!gm.creative) gm.upgradePanel->SetActive(true);
+  gm.mergePanel->SetActive(true);
+}
+
+void PlayerController::UpdateAnimation(AnimationState targetState) {
+  for (auto& a : _animators)
+    if (a && a->Object().ActiveSelf()) ResetOtherStateTriggers(*a, targetState);
+  for (auto& a : _animators) {
+    if (!a || !a->Object().ActiveSelf()) continue;
+    a->SetFloat("WalkBlend", _playerLevel - 1);
+    a->SetTrigger(AnimationStateName(targetState));
+  }
+}
+
+void PlayerController::UpdateAnimationSpeed(float targetSpeed, float duration) {
+  for (auto& a : _animators)
+    if (a) AnimatorExtensions::ChangeSpeed(*a, targetSpeed, duration);
+}
+
+int PlayerController::GetPlayerStage() const { return static_cast<int>(_playerLevel); }
+
+void PlayerController::SetPlayerLevelText() {
+  _playerLevelText->SetText("Level " + LevelNumberText(_playerLevel));
+}
+
+void PlayerController::ClickedOnUpgradeButtons() { _isButtonClicked = true; }
+
+void PlayerController::StartGame() {}
+
+}  // namespace Zundral

@@ -1,0 +1,201 @@
+#pragma once
+// The player's runner and the hub of the game. The player stands on a path follower that
+// carries it along the road; holding the pointer walks, releasing stops. This header holds the
+// whole data model; its behaviour is split by concern:
+//   PlayerController.cpp   start-up, hold control, animation, level label
+//   PlayerFollowers.cpp    adding, arranging, storing and restoring followers
+//   PlayerSoulGain.cpp     what a gate, hit or partner is worth, and turning it into coins
+//   PlayerPower.cpp        knock-back, screen shake, degradation, power upgrade
+//   PlayerSeams.cpp        the calls into the road sets, filled in as the road objects land
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/MathUtil.h"
+#include "platform/Routine.h"
+#include "platform/Template.h"
+#include "player/AnimationStates.h"
+#include "player/PlayerUpgrades.h"
+
+namespace platform {
+class Animator;
+class Collider;
+class Image;
+class Light;
+class ParticleEffect;
+class PathFollower;
+class SceneObject;
+class TextLabel;
+}  // namespace platform
+
+namespace Zundral {
+
+class CameraFollow;
+class Gate_Set;
+class Gates;
+class IncrementalUpgrade;
+class InteratableCharacter;
+class MergeFollowers;
+class PlayerFollower;
+class SoulVFX;
+
+class PlayerController : public platform::Component {
+ public:
+  using AnimationState = Zundral::AnimationState;
+  template <class T>
+  using Ref = platform::Ref<T>;
+  using SceneObjectRef = Ref<platform::SceneObject>;
+
+  /// One authored lay-out of a road side: where each kind of road object goes.
+  struct SpawnPoints {
+    std::vector<SceneObjectRef> _NPC_SpawnPoints;
+    std::vector<SceneObjectRef> _gate_SpawnPoints;
+    std::vector<SceneObjectRef> _simulationgate_SpawnPoints;
+    std::vector<SceneObjectRef> _enemy_SpawnPoints;
+    std::vector<SceneObjectRef> _interactable_SpawnPoints;
+  };
+  /// The ray effects of a soul loss.
+  struct PlayerEffects {
+    std::vector<Ref<platform::ParticleEffect>> rays;
+  };
+
+  static Ref<PlayerController> Instance;
+
+  Ref<platform::PathFollower> _pathFollower;
+  SceneObjectRef _playerModel;  // not used
+  SceneObjectRef _rotateObject;
+  SceneObjectRef _playerStageParent;
+  SceneObjectRef _swerveControl;  // not used
+  Ref<platform::Animator> _animator;
+  std::vector<Ref<platform::Animator>> _animators;
+  std::vector<SceneObjectRef> _playerStageModels;
+  std::vector<SceneObjectRef> _followerPoints;
+  platform::Template _followersPrefab;
+  int _followerCount = 0;
+  std::vector<Ref<PlayerFollower>> playerFollowers;
+  std::vector<Ref<InteratableCharacter>> interatableCharacters;
+  SceneObjectRef vfxPoint;
+  SceneObjectRef mergePoint;
+  SceneObjectRef partnerPoint;
+  std::vector<SceneObjectRef> parentObj;
+  float _playerLevel = 1;
+  Ref<platform::TextLabel> _playerLevelText;
+  SceneObjectRef _playerLevelText_parent;  // not used
+  float _playerKillCount = 0;
+  float soulCollectionPower = 1;
+  std::shared_ptr<PlayerUpgrades> _playerUpgrades;
+  Ref<platform::Image> _soulMultiplier_Img;
+  SceneObjectRef _playerCanvas;
+  SceneObjectRef _rock;
+  Ref<platform::TextLabel> _playerSoulGainText;
+  Ref<SoulVFX> soulVFX;  // not used
+  SceneObjectRef _transformationEffect;
+  SceneObjectRef _gateCollsitionGainEffect;
+  std::vector<Ref<platform::ParticleEffect>> _gainEffect;
+  SceneObjectRef _gateCollsitionLoseEffect;
+  SceneObjectRef mergeEffect;
+  Ref<platform::Light> backGroundLight;
+  std::vector<PlayerEffects> _soulLoseEffect;
+  SceneObjectRef _screenShakeEffect;
+  int effectMask = -1;
+  int lightMask = -1;
+  Ref<platform::Light> mainLight;
+  std::vector<SpawnPoints> spawnPointsHeaven;
+  std::vector<SpawnPoints> spawnPointsHell;
+  std::vector<SceneObjectRef> _NPC_SpawnPoints;  // not used
+  std::vector<SceneObjectRef> _gate_SpawnPoints;
+  std::vector<SceneObjectRef> _simulationgate_SpawnPoints;
+  std::vector<SceneObjectRef> _enemy_SpawnPoints;
+  std::vector<SceneObjectRef> _interactable_SpawnPoints;
+  std::vector<platform::Template> _NPC_SetOptions;  // not used
+  platform::Template _gateObj;
+  platform::Template _simulationgateObj;
+  platform::Template _enemyObj;
+  platform::Template _interactableObj;
+  std::vector<SceneObjectRef> _levelObjectsHeaven;
+  std::vector<SceneObjectRef> _levelObjectsHell;
+  std::vector<Ref<Gate_Set>> _gatesHeaven;
+  std::vector<Ref<Gate_Set>> _gatesHell;
+  Ref<CameraFollow> cameraFollow;
+  Ref<MergeFollowers> mergeFollowers;
+  /// Follow speed of the path follower while walking (units per second).
+  float _defaultSpeed = 8;
+  float _currentSpeed = 0;  // not used
+  /// Follow speed while knocked back (units per second).
+  float _knockBackSpeed = 12;
+  float _dragMagnitude = 0.02f;  // not used
+  float _dragSpeed = 10;         // not used
+  float _maxSidewaysMovement = 0;  // not used
+  float _maxRotation = 0;          // not used
+  bool _canMove = true;
+  bool isAlive = false;
+  float _leftLimit = 0;   // not used
+  float _rightLimit = 0;  // not used
+  platform::Vec3 _startPos{0};  // not used
+  platform::Vec3 _curPos{0};    // not used
+  bool isScreenHeld = false;
+  bool _isButtonClicked = false;
+  platform::RoutineHandle _knockBackroutine;
+  std::vector<std::string> followers;
+  float yPos = 0;
+
+  static constexpr const char* KEY_PLAYER_LEVEL = "PlayerLevel";
+  static constexpr const char* KEY_PLAYER_FOLLOWERS = "PlayerFollowers";
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // --- run, controls and animation ---
+  /// Switches the active stage model's controller to a state.
+  void UpdateAnimation(AnimationState targetState);
+  /// The level truncated toward zero.
+  int GetPlayerStage() const;
+  /// Binds to the press of an upgrade button: that press does not start a walk.
+  void ClickedOnUpgradeButtons();
+  /// Has no effect.
+  void StartGame();
+
+  // --- road sets ---
+  /// Lays out one road side afresh: 0 heaven, anything else hell.
+  void SetLevel(int set);
+
+  // --- soul gain ---
+  /// The soul gain for `sign` (as a rule 1 or -1) from the player's and followers' tables.
+  float CalculatePlayerGain(float sign) const;
+  /// Turns a soul gain into coins; a minionGain of 0 means "compute it from sign".
+  void IncreasePlayerKillCount(float sign, float minionGain);
+
+  // --- knock-back, degradation, power ---
+  /// Shakes the camera and pulses the screen-shake overlay for 1 s.
+  void ShowScreenShakeEffect();
+  /// Lowers the level by one, in creative mode only.
+  void DegradePlayer();
+  /// Raises the level by one and plays the transformation; unlocks `btn` when the model is in.
+  void UpgradePlayerModel_PowerButton(IncrementalUpgrade* btn);
+  /// The transformation: jump, two turns, swap to the current level's stage model (1.1 s).
+  platform::Routine UpgradePlayerModel(platform::Ref<IncrementalUpgrade> btn);
+
+  // --- followers ---
+  /// Adds one follower of this stage, sliding into the next free slot over `time` seconds.
+  void AddFollower(int followerStage, float time, bool addAtCenter);
+  /// Closes the gaps in the slots after a merge (last follower to slot 0).
+  platform::Routine ReArrangeMinions();
+
+ private:
+  void InitSplineMovement();
+  void EnableControls();
+  void DisableControls();
+  void SetPlayer();
+  void SetPlayerLevelText();
+  void UpdateAnimationSpeed(float targetSpeed, float duration);
+  void SetEveryoneAnimation(AnimationState state);
+  void RestoreFollowers();
+  std::string GetFollowerPlayerString() const;
+  platform::Routine KnockBack();
+  void SetFollowersAnimation(AnimationState state);
+};
+
+}  // namespace Zundral

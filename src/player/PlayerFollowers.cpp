@@ -1,0 +1,101 @@
+#include <charconv>
+
+#include "followers/MergeFollowers.h"
+#include "followers/PlayerFollower.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/TweenEngine.h"
+#include "player/PlayerController.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+void PlayerController::AddFollower(int followerStage, float time, bool addAtCenter) {
+  if (playerFollowers.size() >= _followerPoints.size()) return;
+  Engine& engine = GetEngine();
+  SceneObject* copy = engine.Instantiate(_followersPrefab);
+  PlayerFollower* follower = copy->GetComponent<PlayerFollower>();
+  int modelIndex = followerStage - 1;
+  if (modelIndex >= 0 && modelIndex < copy->ChildCount()) copy->Child(modelIndex)->SetActive(true);
+  follower->followerStage = followerStage;
+  playerFollowers.emplace_back(follower);
+  SceneObject* slot = _followerPoints[static_cast<size_t>(_followerCount)].Get();
+  if (addAtCenter) {
+    copy->SetPosition(mergePoint->Position());
+    copy->SetParent(slot, true);
+  } else {
+    copy->SetParent(slot, true);
+    copy->SetLocalPosition(Vec3(0, mergePoint->LocalPosition().y, -10));
+  }
+  copy->SetLocalEulerAngles(Vec3(0));
+  Ref<PlayerFollower> ref(follower);
+  TweenEngine::Of(engine)
+      .LocalMove(copy, Vec3(0), time)
+      .SetEase(Ease::Linear)
+      .OnStart([ref] {
+        if (ref) ref->UpdateAnimation(AnimationState::Walk);
+      })
+      .OnComplete([ref] {
+        if (ref && !Instance->isScreenHeld) ref->UpdateAnimation(AnimationState::Idle);
+      });
+  ++_followerCount;
+  if (mergeFollowers) mergeFollowers->MaintainFollowerData();
+  Services::Of(engine).Prefs().SetString(KEY_PLAYER_FOLLOWERS, GetFollowerPlayerString());
+}
+
+std::string PlayerController::GetFollowerPlayerString() const {
+  std::string s;
+  for (auto& f : playerFollowers)
+    if (f) s += std::to_string(f->followerStage) + ",";
+  return s;
+}
+
+void PlayerController::RestoreFollowers() {
+  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  std::string current = GetFollowerPlayerString();
+  if (!prefs.HasKey(KEY_PLAYER_FOLLOWERS)) prefs.SetString(KEY_PLAYER_FOLLOWERS, current);
+  std::string stored = prefs.GetString(KEY_PLAYER_FOLLOWERS, "");
+  followers.clear();
+  size_t start = 0;
+  while (true) {
+    size_t comma = stored.find(',', start);
+    followers.push_back(stored.substr(start, comma == std::string::npos ? std::string::npos
+                                                                          : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  for (size_t i = 0; i + 1 < followers.size(); ++i) {
+    const std::string& piece = followers[i];
+    int stage = 0;
+    auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), stage);
+    // A damaged piece cannot name a follower; it is skipped and reported, the rest restored.
+    if (ec != std::errc() || end != piece.data() + piece.size() || stage < 1) {
+      Log::Write("Saved band of followers has an unreadable entry \"" + piece + "\"; skipped");
+      continue;
+    }
+    AddFollower(stage, 0.7f, false);
+  }
+}
+
+Routine PlayerController::ReArrangeMinions() {
+  size_t n = playerFollowers.size();
+  co_await NextFrame();
+  size_t placed = 0;
+  for (size_t i = 0; i < _followerPoints.size(); ++i) {
+    if (placed < playerFollowers.size() && placed < n) {
+      // The band may have shrunk during the wait; never read past its end.
+      size_t index = n - 1 - placed;
+      PlayerFollower* f = index < playerFollowers.size() ? playerFollowers[index].Get() : nullptr;
+      if (f) {
+        f->Object().SetParent(_followerPoints[i].Get(), true);
+        f->Object().SetLocalPosition(Vec3(0));
+      }
+      ++placed;
+    }
+  }
+  _followerCount = static_cast<int>(playerFollowers.size());
+}
+
+}  // namespace Zundral

@@ -1,0 +1,23 @@
+#include "presentation/LevelEndScreenBase.h"
+
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+void LevelEndScreenBase::ShowEndScreen(int /*levelNumber*/, double /*coinsEarned*/) {
+  Object().SetActive(true);
+}
+
+void LevelEndScreenBase::ShowConfetti() { _confetti->SetActive(true); }
+
+void LevelEndScreenBase::PlayHaptics(bool isSuccess) {
+  Services::Of(GetEngine())
+      .GetHaptics()
+      .Play(isSuccess ? HapticType::Success : HapticType::Failure);
+}
+
+}  // namespace Zundral

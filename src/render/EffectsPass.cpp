@@ -1,0 +1,172 @@
+#include "render/EffectsPass.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/ParticleEffect.h"
+#include "platform/SceneObject.h"
+#include "platform/Trail.h"
+#include "render/Shaders.h"
+
+namespace soulroad::render {
+namespace {
+
+using platform::Vec3;
+using platform::Vec4;
+
+bool OnCameraLayer(const platform::SceneObject& o, const FrameView& view) {
+  return o.layer >= 0 && o.layer < 32 &&
+         ((static_cast<uint32_t>(view.cullingMask) >> o.layer) & 1u) != 0;
+}
+
+// Grows a GL buffer to hold `bytes` (twice that, so growth is rare) and uploads.
+void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
+
+EffectsPass::~EffectsPass() {
+  for (GLuint b : {_particleBuffer, _ribbonBuffer})
+    if (b) glDeleteBuffers(1, &b);
+  for (GLuint v : {_particleVao, _ribbonVao})
+    if (v) glDeleteVertexArrays(1, &v);
+}
+
+bool EffectsPass::Init(std::string* error) {
+  if (!_particleProgram.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
+                              error) ||
+      !_ribbonProgram.Build("ribbons", shaders::kRibbonVertex, shaders::kRibbonFragment, error))
+    return false;
+  _particleViewProjection = _particleProgram.Uniform("uViewProjection");
+  _cameraRight = _particleProgram.Uniform("uCameraRight");
+  _cameraUp = _particleProgram.Uniform("uCameraUp");
+  _ribbonViewProjection = _ribbonProgram.Uniform("uViewProjection");
+
+  glGenVertexArrays(1, &_particleVao);
+  glGenBuffers(1, &_particleBuffer);
+  glBindVertexArray(_particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+  auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+  for (GLuint a = 0; a < 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(static_cast<size_t>(a) * sizeof(Vec4)));
+    glVertexAttribDivisor(a, 1);
+  }
+
+  glGenVertexArrays(1, &_ribbonVao);
+  glGenBuffers(1, &_ribbonBuffer);
+  glBindVertexArray(_ribbonVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _ribbonBuffer);
+  stride = static_cast<GLsizei>(sizeof(RibbonVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
+  _particles.clear();
+  _ribbon.clear();
+  for (const auto& owned : engine.Objects()) {
+    const platform::SceneObject& o = *owned;
+    if (!o.ActiveInHierarchy() || o.IsDestroyRequested() || !OnCameraLayer(o, view)) continue;
+    for (const auto& c : o.Components()) {
+      if (!c->Enabled() || c->IsDestroyRequested()) continue;
+      if (auto* effect = dynamic_cast<const platform::ParticleEffect*>(c.get())) {
+        Vec3 rgb(effect->color);
+        for (const auto& p : effect->Particles())
+          if (p.alpha > 0 && p.size > 0) _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+      } else if (auto* trail = dynamic_cast<const platform::Trail*>(c.get())) {
+        AddTrail(*trail, view);
+      }
+    }
+  }
+  if (!_particles.empty())
+    Upload(_particleBuffer, _particleBytes, _particles.data(),
+           _particles.size() * sizeof(ParticleInstance));
+  if (!_ribbon.empty())
+    Upload(_ribbonBuffer, _ribbonBytes, _ribbon.data(), _ribbon.size() * sizeof(RibbonVertex));
+}
+
+void EffectsPass::AddTrail(const platform::Trail& trail, const FrameView& view) {
+  _points.clear();
+  _widths.clear();
+  for (int i = 0; i < trail.PointCount(); ++i) {
+    _points.push_back(trail.GetPoint(i).position);
+    _widths.push_back(trail.WidthAt(i));
+  }
+  // The ribbon reaches the object itself, not just the last recorded point.
+  Vec3 head = trail.Object().Position();
+  if (!_points.empty() && glm::length(head - _points.back()) > 1e-4f) {
+    _points.push_back(head);
+    _widths.push_back(trail.startWidth * trail.widthMultiplier);
+  }
+  const size_t n = _points.size();
+  if (n < 2) return;
+  Vec3 side{0};
+  Vec3 lastLeft{0}, lastRight{0};
+  Vec4 lastColor{0};
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 tangent = _points[std::min(i + 1, n - 1)] - _points[i > 0 ? i - 1 : 0];
+    Vec3 across = glm::cross(tangent, view.position - _points[i]);
+    // Seen end-on the ribbon has no clear side; keep the previous one.
+    if (glm::dot(across, across) > 1e-12f) side = glm::normalize(across);
+    Vec3 half = side * (_widths[i] * 0.5f);
+    float fade = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the tail
+    Vec4 color{Vec3(trail.color), trail.color.w * fade};
+    Vec3 left = _points[i] - half, right = _points[i] + half;
+    if (i > 0) {
+      _ribbon.push_back({lastLeft, lastColor});
+      _ribbon.push_back({lastRight, lastColor});
+      _ribbon.push_back({right, color});
+      _ribbon.push_back({lastLeft, lastColor});
+      _ribbon.push_back({right, color});
+      _ribbon.push_back({left, color});
+    }
+    lastLeft = left;
+    lastRight = right;
+    lastColor = color;
+  }
+}
+
+int EffectsPass::Draw(const FrameView& view) {
+  if (_particles.empty() && _ribbon.empty()) return 0;
+  int calls = 0;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!_ribbon.empty()) {
+    _ribbonProgram.Use();
+    glUniformMatrix4fv(_ribbonViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glBindVertexArray(_ribbonVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_ribbon.size()));
+    ++calls;
+  }
+  if (!_particles.empty()) {
+    _particleProgram.Use();
+    glUniformMatrix4fv(_particleViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(_cameraRight, 1, glm::value_ptr(view.right));
+    glUniform3fv(_cameraUp, 1, glm::value_ptr(view.up));
+    glBindVertexArray(_particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_particles.size()));
+    ++calls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return calls;
+}
+
+}  // namespace soulroad::render

@@ -1,0 +1,102 @@
+#pragma once
+// Text for the interface: glyphs rasterised on demand by a GlyphRasterizer (the front end's
+// TrueType renderer) into one single-channel atlas texture, cached by character and pixel size.
+// It also serves the interface's TextMetrics, scaled linearly from one reference size, so the
+// layout the labels hit-test is the layout drawn.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/MathUtil.h"
+#include "platform/ui/TextLayout.h"
+#include "render/GlHeaders.h"
+
+namespace soulroad::render {
+
+/// Coverage bitmap of one glyph, rows top-down.
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  /// Left edge from the pen position and top edge above the baseline, in pixels.
+  int left = 0, top = 0;
+  /// Pen advance in pixels.
+  float advance = 0;
+  std::vector<uint8_t> coverage;
+};
+
+/// Vertical metrics of a font at one pixel size.
+struct FontLineMetrics {
+  float ascent = 0;   // above the baseline
+  float descent = 0;  // below the baseline (positive)
+  float lineSkip = 0;
+};
+
+/// Turns characters into coverage bitmaps (SDL_ttf on desktop).
+class GlyphRasterizer {
+ public:
+  virtual ~GlyphRasterizer() = default;
+  /// Draws one character at `pixelSize` pixels per em; false when the font lacks it.
+  virtual bool Rasterize(char32_t c, int pixelSize, GlyphBitmap& out) = 0;
+  /// The font's vertical metrics at `pixelSize`.
+  virtual FontLineMetrics LineMetrics(int pixelSize) = 0;
+};
+
+/// A glyph in the atlas.
+struct AtlasGlyph {
+  platform::Vec2 uvMin{0}, uvMax{0};
+  /// Bitmap size and offset from the pen on the baseline, in pixels at the cached size (y up).
+  platform::Vec2 size{0}, offset{0};
+  bool empty = true;
+};
+
+class FontAtlas final : public platform::TextMetrics {
+ public:
+  /// Pixel size the metrics are measured at and scaled from.
+  static constexpr int kReferenceSize = 64;
+
+  FontAtlas() = default;
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+  ~FontAtlas() override;
+
+  /// Creates the texture; `rasterizer` (not owned) may be null, leaving text undrawn.
+  void Init(GlyphRasterizer* rasterizer);
+  bool HasFont() const { return _rasterizer != nullptr; }
+  GLuint Texture() const { return _texture; }
+
+  /// The glyph of `c` at `pixelSize` (rounded and clamped), rasterised on first use.
+  const AtlasGlyph& Glyph(char32_t c, int pixelSize);
+  /// Line metrics at a pixel size, scaled from the reference size.
+  FontLineMetrics LineMetricsAt(float pixelSize);
+  /// Nearest cached size for drawing text of `pixelSize` pixels.
+  static int BucketSize(float pixelSize);
+
+  // TextMetrics, in canvas units for a font size in canvas units.
+  float Advance(char32_t c, float fontSize) override;
+  float SpriteAdvance(int sprite, float fontSize) override;
+  float LineHeight(float fontSize) override;
+
+ private:
+  struct Key {
+    char32_t c;
+    int size;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return (static_cast<size_t>(k.c) << 8) ^ k.size; }
+  };
+  bool Pack(int w, int h, int& x, int& y);
+  void Reset();
+
+  static constexpr int kAtlasSize = 1024;
+  GlyphRasterizer* _rasterizer = nullptr;
+  GLuint _texture = 0;
+  std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
+  std::unordered_map<char32_t, float> _advances;  // at the reference size
+  FontLineMetrics _reference;
+  GlyphBitmap _scratch;
+  AtlasGlyph _none;
+  int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,37 @@
+#pragma once
+// What one frame is drawn from: the camera's matrices and axes, and the lights in use.
+#include <array>
+#include <cstdint>
+
+#include "platform/MathUtil.h"
+
+namespace soulroad::render {
+
+/// Most lights shaded at once; the mesh shader loops over this many at most.
+inline constexpr int kMaxLights = 8;
+
+struct FrameView {
+  platform::Mat4 view{1}, projection{1}, viewProjection{1};
+  platform::Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  /// Layers the camera draws.
+  int cullingMask = -1;
+
+  /// Lights in shader form (see the mesh shader), and the layers each one lights.
+  int lightCount = 0;
+  std::array<platform::Vec4, kMaxLights> lightVector{};
+  std::array<platform::Vec4, kMaxLights> lightColor{};
+  std::array<int, kMaxLights> lightLayers{};
+
+  /// Bit i set when light i reaches objects of `layer`.
+  uint32_t LightMaskFor(int layer) const {
+    uint32_t mask = 0;
+    for (int i = 0; i < lightCount; ++i)
+      if (layer >= 0 && layer < 32 && ((static_cast<uint32_t>(lightLayers[static_cast<size_t>(i)]) >> layer) & 1u))
+        mask |= 1u << i;
+    return mask;
+  }
+  /// Distance of a world point along the view axis.
+  float Depth(const platform::Vec3& world) const { return glm::dot(world - position, forward); }
+};
+
+}  // namespace soulroad::render

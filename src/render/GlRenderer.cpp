@@ -1,0 +1,141 @@
+#include "render/GlRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/SceneObject.h"
+
+namespace soulroad::render {
+
+using platform::Vec3;
+using platform::Vec4;
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
+  _meshes.Init();
+  _sprites.Init();
+  _ready = _scene.Init(_meshes, _sprites, error) && _effects.Init(error) && _post.Init(error) &&
+           _ui.Init(_sprites, glyphs, error);
+  return _ready;
+}
+
+void GlRenderer::SetAmbient(const Vec3& sky, const Vec3& ground) {
+  _scene.ambientSky = sky;
+  _scene.ambientGround = ground;
+}
+
+void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& engine) {
+  const platform::SceneObject& o = camera.Object();
+  _view.view = camera.ViewMatrix();
+  // The aspect of the image being drawn, which is the Display's once the front end caught up.
+  float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
+  _view.projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
+                                           camera.nearClipPlane, camera.farClipPlane);
+  _view.viewProjection = _view.projection * _view.view;
+  _view.position = o.Position();
+  platform::Quat rotation = o.Rotation();
+  _view.right = rotation * platform::kRight;
+  _view.up = rotation * platform::kUp;
+  _view.forward = rotation * platform::kForward;
+  _view.cullingMask = camera.cullingMask;
+  GatherLights(engine);
+}
+
+void GlRenderer::GatherLights(platform::Engine& engine) {
+  // Directional lights first, in the scene's order; then the point lights nearest the camera.
+  _view.lightCount = 0;
+  _points.clear();
+  int order = 0;
+  platform::Light::ForEach(engine, [&](platform::Light& light) {
+    Vec4 color{light.color * light.intensity, light.range};
+    const platform::SceneObject& o = light.Object();
+    if (light.type == platform::Light::Type::Directional) {
+      if (_view.lightCount >= kMaxLights) return;
+      auto i = static_cast<size_t>(_view.lightCount++);
+      _view.lightVector[i] = Vec4(-(o.Rotation() * platform::kForward), 0);
+      _view.lightColor[i] = color;
+      _view.lightLayers[i] = light.cullingMask;
+    } else if (light.range > 0) {
+      Vec3 p = o.Position();
+      _points.push_back({glm::length(p - _view.position), order++, Vec4(p, 1), color,
+                         light.cullingMask});
+    }
+  });
+  std::sort(_points.begin(), _points.end(), [](const PointCandidate& a, const PointCandidate& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  for (const PointCandidate& p : _points) {
+    if (_view.lightCount >= kMaxLights) break;
+    auto i = static_cast<size_t>(_view.lightCount++);
+    _view.lightVector[i] = p.vector;
+    _view.lightColor[i] = p.color;
+    _view.lightLayers[i] = p.layers;
+  }
+}
+
+void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
+  _stats = {};
+  if (!_ready || widthPx <= 0 || heightPx <= 0) return;
+  _width = widthPx;
+  _height = heightPx;
+  platform::Camera* camera = platform::Camera::Main(engine);
+
+  // Gather everything first: glyph uploads and buffer updates happen before any drawing.
+  if (camera) {
+    SetUpView(*camera, engine);
+    _poses.BeginFrame(engine);
+    _scene.Collect(engine, _view, _poses);
+    _effects.Collect(engine, _view);
+  }
+  _ui.Build(engine);
+
+  _post.BeginScene(widthPx, heightPx);
+  Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
+  glClearColor(background.r, background.g, background.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (camera) {
+    _stats.drawCalls += _scene.DrawOpaque(_view);
+    _stats.drawCalls += _scene.DrawTransparent(_view);
+    _stats.drawCalls += _effects.Draw(_view);
+    _stats.meshInstances = _scene.InstanceCount();
+    _stats.particles = _effects.ParticleCount();
+    _stats.ribbonVertices = _effects.RibbonVertexCount();
+  }
+  static const std::vector<platform::Ref<platform::Material>> kNoPasses;
+  _stats.drawCalls += _post.Finish(camera ? camera->postProcess : kNoPasses, 0);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, widthPx, heightPx);
+  _stats.drawCalls += _ui.Draw(widthPx, heightPx);
+  _stats.uiVertices = static_cast<int>(_ui.Batch().Vertices().size());
+}
+
+void GlRenderer::ReadPixels(std::vector<uint8_t>& out) const {
+  out.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
+  if (out.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  // GL reads bottom row first; images want the top row first.
+  const size_t row = static_cast<size_t>(_width) * 4;
+  for (int y = 0; y < _height / 2; ++y)
+    std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                     out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                     out.begin() + static_cast<std::ptrdiff_t>(
+                                       static_cast<size_t>(_height - 1 - y) * row));
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels() const {
+  std::vector<uint8_t> out;
+  ReadPixels(out);
+  return out;
+}
+
+}  // namespace soulroad::render

@@ -1,0 +1,85 @@
+#pragma once
+// Draws an engine's scene and interface with OpenGL ES 3.0 (the same calls run on WebGL 2 and
+// Android). It only reads the engine: the main camera, lights, renderers, particles, trails,
+// animators (for character poses) and canvases. The same scene renders the same pixels every
+// time: nothing here depends on the clock or on random numbers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "render/EffectsPass.h"
+#include "render/FontAtlas.h"
+#include "render/MeshLibrary.h"
+#include "render/PosedTransforms.h"
+#include "render/PostProcess.h"
+#include "render/ScenePass.h"
+#include "render/SpriteAtlas.h"
+#include "render/UiRenderer.h"
+
+namespace platform {
+class Camera;
+}
+
+namespace soulroad::render {
+
+/// What the last frame drew.
+struct FrameStats {
+  int drawCalls = 0;
+  int meshInstances = 0;
+  int particles = 0;
+  int ribbonVertices = 0;
+  int uiVertices = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer();
+
+  /// Sets up on the current GLES 3 context. `glyphs` (not owned, may be null for no text)
+  /// draws the interface's characters. False with a message when a program fails to build.
+  bool Init(GlyphRasterizer* glyphs, std::string* error);
+  /// Draws one frame of `engine` into the bound window framebuffer at this size.
+  void Render(platform::Engine& engine, int widthPx, int heightPx);
+  /// The window framebuffer after glFinish, RGBA8 rows top-down (read before swapping).
+  std::vector<uint8_t> ReadPixels() const;
+  /// The same into `out`, reusing its storage.
+  void ReadPixels(std::vector<uint8_t>& out) const;
+
+  /// The font atlas, which also serves as the interface's TextMetrics.
+  FontAtlas& Fonts() { return _ui.Fonts(); }
+  /// Ambient light from above and below, for scenes with only direct lights.
+  void SetAmbient(const platform::Vec3& sky, const platform::Vec3& ground);
+  const FrameStats& LastFrame() const { return _stats; }
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+
+ private:
+  void SetUpView(const platform::Camera& camera, platform::Engine& engine);
+  void GatherLights(platform::Engine& engine);
+
+  MeshLibrary _meshes;
+  SpriteAtlas _sprites;
+  PosedTransforms _poses;
+  ScenePass _scene;
+  EffectsPass _effects;
+  PostProcess _post;
+  UiRenderer _ui;
+  FrameView _view;
+  FrameStats _stats;
+  struct PointCandidate {
+    float distance;
+    int order;
+    platform::Vec4 vector, color;
+    int layers;
+  };
+  std::vector<PointCandidate> _points;
+  int _width = 0, _height = 0;
+  bool _ready = false;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,205 @@
+#include "render/MeshLibrary.h"
+
+#include <cmath>
+#include <utility>
+
+namespace soulroad::render {
+namespace {
+
+using platform::Vec2;
+using platform::Vec3;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 24;  // around the Y axis
+constexpr int kRings = 16;     // pole to pole on a sphere
+
+uint16_t Add(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
+  m.vertices.push_back({p, n, uv});
+  return static_cast<uint16_t>(m.vertices.size() - 1);
+}
+
+void Quad(MeshData& m, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+void AddBox(MeshData& m) {
+  // Each face: outward normal, and two axes spanning it.
+  const Vec3 faces[6][3] = {
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (auto& f : faces) {
+    Vec3 n = f[0], u = f[1], v = f[2];
+    Vec3 c = n * 0.5f;
+    uint16_t a = Add(m, c - u * 0.5f - v * 0.5f, n, {0, 0});
+    uint16_t b = Add(m, c + u * 0.5f - v * 0.5f, n, {1, 0});
+    uint16_t cc = Add(m, c + u * 0.5f + v * 0.5f, n, {1, 1});
+    uint16_t d = Add(m, c - u * 0.5f + v * 0.5f, n, {0, 1});
+    Quad(m, a, b, cc, d);
+  }
+}
+
+// Rings of a surface of revolution around Y: each ring gives a radius, a height and the normal's
+// (radial, y) components; neighbouring rings are joined by quads.
+struct Ring {
+  float radius, y, normalRadial, normalY, v;
+};
+
+void AddRevolution(MeshData& m, const std::vector<Ring>& rings) {
+  auto first = static_cast<uint16_t>(m.vertices.size());
+  for (const Ring& r : rings)
+    for (int s = 0; s <= kSegments; ++s) {
+      float a = 2 * kPi * static_cast<float>(s) / kSegments;
+      float cx = std::cos(a), sz = std::sin(a);
+      Vec3 n = glm::normalize(Vec3(cx * r.normalRadial, r.normalY, sz * r.normalRadial));
+      Add(m, {cx * r.radius, r.y, sz * r.radius}, n, {static_cast<float>(s) / kSegments, r.v});
+    }
+  const int stride = kSegments + 1;
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    for (int s = 0; s < kSegments; ++s) {
+      auto at = [&](size_t ring, int seg) {
+        return static_cast<uint16_t>(first + ring * stride + static_cast<size_t>(seg));
+      };
+      Quad(m, at(i, s), at(i, s + 1), at(i + 1, s + 1), at(i + 1, s));
+    }
+}
+
+// A flat disc at height y facing up (+1) or down (-1).
+void AddCap(MeshData& m, float y, float radius, float facing) {
+  Vec3 n{0, facing, 0};
+  uint16_t centre = Add(m, {0, y, 0}, n, {0.5f, 0.5f});
+  auto first = static_cast<uint16_t>(m.vertices.size());
+  for (int s = 0; s <= kSegments; ++s) {
+    float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    Add(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
+        {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
+  }
+  for (int s = 0; s < kSegments; ++s)
+    m.indices.insert(m.indices.end(), {centre, static_cast<uint16_t>(first + s),
+                                       static_cast<uint16_t>(first + s + 1)});
+}
+
+// Hemisphere rings from the equator (at `y`) to the pole, upwards or downwards.
+void AppendHemisphere(std::vector<Ring>& rings, float y, float radius, float dir, bool equator) {
+  for (int i = equator ? 0 : 1; i <= kRings / 2; ++i) {
+    float phi = kPi * 0.5f * static_cast<float>(i) / (kRings / 2);  // 0 at the equator
+    float r = std::cos(phi), h = std::sin(phi);
+    rings.push_back({r * radius, y + dir * h * radius, r, dir * h, 0.5f + dir * h * 0.5f});
+  }
+}
+
+// Makes every triangle counter-clockwise on screen when seen from the side its normals face.
+// In a left-handed frame that means the plain cross product of its edges points inwards.
+void FixWinding(MeshData& m) {
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vec3& a = m.vertices[m.indices[i]].position;
+    const Vec3& b = m.vertices[m.indices[i + 1]].position;
+    const Vec3& c = m.vertices[m.indices[i + 2]].position;
+    Vec3 n = m.vertices[m.indices[i]].normal + m.vertices[m.indices[i + 1]].normal +
+             m.vertices[m.indices[i + 2]].normal;
+    if (glm::dot(glm::cross(b - a, c - a), n) > 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  }
+}
+
+}  // namespace
+
+MeshData BuildMesh(MeshKind kind) {
+  MeshData m;
+  switch (kind) {
+    case MeshKind::Cube: AddBox(m); break;
+    case MeshKind::Sphere: {
+      std::vector<Ring> rings;
+      for (int i = 0; i <= kRings; ++i) {
+        float phi = kPi * static_cast<float>(i) / kRings;  // 0 at the bottom pole
+        float r = std::sin(phi), h = -std::cos(phi);
+        rings.push_back({r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / kRings});
+      }
+      AddRevolution(m, rings);
+      break;
+    }
+    case MeshKind::Cylinder:
+      AddRevolution(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
+      AddCap(m, 1, 0.5f, 1);
+      AddCap(m, -1, 0.5f, -1);
+      break;
+    case MeshKind::Capsule: {
+      // Two hemispheres of radius 0.5 joined by a straight section, 2 high in all.
+      std::vector<Ring> rings;
+      std::vector<Ring> top;
+      AppendHemisphere(top, 0.5f, 0.5f, 1, true);
+      AppendHemisphere(rings, -0.5f, 0.5f, -1, true);
+      std::vector<Ring> ordered(rings.rbegin(), rings.rend());  // bottom pole up to the equator
+      ordered.insert(ordered.end(), top.begin(), top.end());
+      AddRevolution(m, ordered);
+      break;
+    }
+    case MeshKind::Quad: {
+      Vec3 n{0, 0, -1};
+      uint16_t a = Add(m, {-0.5f, -0.5f, 0}, n, {0, 0});
+      uint16_t b = Add(m, {0.5f, -0.5f, 0}, n, {1, 0});
+      uint16_t c = Add(m, {0.5f, 0.5f, 0}, n, {1, 1});
+      uint16_t d = Add(m, {-0.5f, 0.5f, 0}, n, {0, 1});
+      Quad(m, a, b, c, d);
+      break;
+    }
+    case MeshKind::Plane: {
+      // A 10 by 10 grid, so point lights shade it per vertex area rather than per corner.
+      constexpr int kCells = 10;
+      auto first = static_cast<uint16_t>(m.vertices.size());
+      for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x)
+          Add(m, {static_cast<float>(x) - 5, 0, static_cast<float>(z) - 5}, {0, 1, 0},
+              {static_cast<float>(x) / kCells, static_cast<float>(z) / kCells});
+      for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+          auto at = [&](int xx, int zz) {
+            return static_cast<uint16_t>(first + zz * (kCells + 1) + xx);
+          };
+          Quad(m, at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
+        }
+      break;
+    }
+  }
+  FixWinding(m);
+  return m;
+}
+
+float MeshHalfHeight(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Cylinder:
+    case MeshKind::Capsule: return 1;
+    case MeshKind::Plane:
+    case MeshKind::Quad:
+    case MeshKind::Cube:
+    case MeshKind::Sphere: return 0.5f;
+  }
+  return 0.5f;
+}
+
+MeshLibrary::~MeshLibrary() {
+  for (auto& mesh : _meshes) {
+    if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
+    if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
+  }
+}
+
+void MeshLibrary::Init() {
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& mesh = _meshes[static_cast<size_t>(k)];
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace soulroad::render

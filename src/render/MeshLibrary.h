@@ -1,0 +1,62 @@
+#pragma once
+// The built-in meshes, generated once, with the same sizes as the engine's primitives:
+// Cube side 1; Sphere diameter 1; Cylinder and Capsule diameter 1 and height 2 (along Y);
+// Quad 1 by 1 on XY facing -Z; Plane 10 by 10 on XZ facing +Y. All centred on the origin.
+// Triangles wind so that front faces are counter-clockwise on screen in the engine's
+// left-handed frame; back faces are culled.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/MathUtil.h"
+#include "platform/Renderer.h"
+#include "render/GlHeaders.h"
+
+namespace soulroad::render {
+
+using MeshKind = platform::MeshRenderer::Mesh;
+/// Number of built-in meshes.
+inline constexpr int kMeshKindCount = 6;
+
+/// One vertex of a built-in mesh.
+struct MeshVertex {
+  platform::Vec3 position;
+  platform::Vec3 normal;
+  platform::Vec2 uv;
+};
+
+/// A mesh on the CPU: indexed triangles.
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+/// Generates a built-in mesh.
+MeshData BuildMesh(MeshKind kind);
+
+/// Half of the mesh's height along its local Y (0.5 for the cube, 1 for the capsule...).
+float MeshHalfHeight(MeshKind kind);
+
+/// The built-in meshes uploaded to the GPU.
+class MeshLibrary {
+ public:
+  struct GpuMesh {
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+  };
+
+  MeshLibrary() = default;
+  MeshLibrary(const MeshLibrary&) = delete;
+  MeshLibrary& operator=(const MeshLibrary&) = delete;
+  ~MeshLibrary();
+
+  /// Uploads every mesh; needs a current context.
+  void Init();
+  const GpuMesh& Get(MeshKind kind) const { return _meshes[static_cast<size_t>(kind)]; }
+
+ private:
+  std::array<GpuMesh, kMeshKindCount> _meshes{};
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,105 @@
+#include "render/PostProcess.h"
+
+#include "render/Shaders.h"
+
+namespace soulroad::render {
+
+PostProcess::~PostProcess() {
+  Destroy(_scene);
+  Destroy(_ping);
+  if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+}
+
+bool PostProcess::Init(std::string* error) {
+  if (!_copy.Build("copy", shaders::kFullscreenVertex, shaders::kCopyFragment, error) ||
+      !_grayscale.Build("grayscale", shaders::kFullscreenVertex, shaders::kGrayscaleFragment,
+                        error))
+    return false;
+  _copy.BindSampler("uImage", 0);
+  _grayscale.BindSampler("uImage", 0);
+  // The full-screen triangle comes from gl_VertexID; a bound VAO is still required.
+  glGenVertexArrays(1, &_emptyVao);
+  return true;
+}
+
+bool PostProcess::IsKnownPass(const std::string& shader) { return shader == "Hidden/Grayscale"; }
+
+void PostProcess::Create(Target& t, bool withDepth) {
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Same size as the screen, so each pixel reads exactly one texel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  if (withDepth) {
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _width, _height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  }
+}
+
+void PostProcess::Destroy(Target& t) {
+  if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
+void PostProcess::BeginScene(int widthPx, int heightPx) {
+  if (widthPx != _width || heightPx != _height || !_scene.framebuffer) {
+    Destroy(_scene);
+    Destroy(_ping);
+    _width = widthPx;
+    _height = heightPx;
+    Create(_scene, true);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer);
+  glViewport(0, 0, _width, _height);
+}
+
+const ShaderProgram& PostProcess::ProgramFor(const std::string& shader) const {
+  return shader == "Hidden/Grayscale" ? _grayscale : _copy;
+}
+
+void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, _width, _height);
+  program.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+int PostProcess::Finish(const std::vector<platform::Ref<platform::Material>>& passes,
+                        GLuint target) {
+  _active.clear();
+  for (const auto& pass : passes)
+    if (const platform::Material* m = pass.Get(); m && IsKnownPass(m->shader)) _active.push_back(m);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  if (_active.empty()) {
+    Draw(_copy, _scene.color, target);
+    return 1;
+  }
+  if (_active.size() > 1 && !_ping.framebuffer) Create(_ping, false);
+  // Alternate between the scene texture and the spare one; the last pass goes to the target.
+  Target* from = &_scene;
+  Target* to = &_ping;
+  for (size_t i = 0; i < _active.size(); ++i) {
+    bool last = i + 1 == _active.size();
+    Draw(ProgramFor(_active[i]->shader), from->color, last ? target : to->framebuffer);
+    std::swap(from, to);
+  }
+  return static_cast<int>(_active.size());
+}
+
+}  // namespace soulroad::render

@@ -1,0 +1,46 @@
+#pragma once
+// The full-screen step between the 3D scene and the interface: the scene is drawn into an
+// offscreen texture, then the camera's post-process materials run over it in order, chosen by
+// shader name ("Hidden/Grayscale" turns the image to luminance; names it does not know pass
+// the image through unchanged). The last pass writes to the target framebuffer.
+#include <string>
+#include <vector>
+
+#include "platform/Lifetime.h"
+#include "platform/Material.h"
+#include "render/ShaderProgram.h"
+
+namespace soulroad::render {
+
+class PostProcess {
+ public:
+  PostProcess() = default;
+  PostProcess(const PostProcess&) = delete;
+  PostProcess& operator=(const PostProcess&) = delete;
+  ~PostProcess();
+
+  bool Init(std::string* error);
+  /// Binds the offscreen scene target at this size (re-created when the size changes).
+  void BeginScene(int widthPx, int heightPx);
+  /// Runs the passes and leaves the result in framebuffer `target`; returns the draw calls.
+  int Finish(const std::vector<platform::Ref<platform::Material>>& passes, GLuint target);
+  /// Whether a shader name is one of the passes drawn (others pass through).
+  static bool IsKnownPass(const std::string& shader);
+
+ private:
+  struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+  };
+  void Create(Target& t, bool withDepth);
+  void Destroy(Target& t);
+  const ShaderProgram& ProgramFor(const std::string& shader) const;
+  void Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer);
+
+  ShaderProgram _copy, _grayscale;
+  GLuint _emptyVao = 0;
+  Target _scene, _ping;
+  int _width = 0, _height = 0;
+  std::vector<const platform::Material*> _active;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,231 @@
+#include "render/ScenePass.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "render/Shaders.h"
+
+namespace soulroad::render {
+namespace {
+
+using platform::Mat4;
+using platform::Vec3;
+using platform::Vec4;
+
+bool Contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Shading parameters from the material's shader name and floats.
+Vec4 ShadingOf(const platform::Material& m) {
+  float unlit = Contains(m.shader, "Unlit") || Contains(m.shader, "Sprites") ? 1.0f : 0.0f;
+  float gloss = m.HasFloat("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f)
+                                          : 0.15f;
+  float emission = std::max(m.GetFloat("_Emission"), 0.0f);
+  return {unlit, gloss, emission, 0};
+}
+
+bool IsTransparent(const platform::Material& m) {
+  return m.color.w < 0.999f || Contains(m.shader, "Transparent") || Contains(m.shader, "Fade");
+}
+
+bool Mirrored(const Mat4& m) { return glm::determinant(Mat4(glm::mat3(m))) < 0; }
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+  if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
+  for (GLuint vao : _vaos)
+    if (vao) glDeleteVertexArrays(1, &vao);
+}
+
+bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std::string* error) {
+  _meshes = &meshes;
+  _sprites = &sprites;
+  if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
+    return false;
+  _sprite.BindSampler("uAtlas", 0);
+  glGenBuffers(1, &_instanceBuffer);
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const auto& mesh = meshes.Get(static_cast<MeshKind>(k));
+    GLuint& vao = _vaos[static_cast<size_t>(k)];
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    for (GLuint a = 3; a <= 9; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    PointInstances(0);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void ScenePass::PointInstances(int first) const {
+  // GLES 3.0 has no base instance, so each run points the instance attributes at its slice.
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
+                                                  column * sizeof(Vec4)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + offsetof(MeshInstance, params)));
+  glVertexAttribIPointer(9, 1, GL_UNSIGNED_INT, stride,
+                         reinterpret_cast<void*>(base + offsetof(MeshInstance, lightMask)));
+}
+
+void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTransforms& poses) {
+  for (auto& list : _opaque) list.clear();
+  _transparent.clear();
+  _sorted.clear();
+  _upload.clear();
+  _opaqueRuns.clear();
+  _transparentRuns.clear();
+
+  for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items()) {
+    if (!r || !r->IsVisible()) continue;
+    const platform::SceneObject& object = r->Object();
+    if (object.layer < 0 || object.layer > 31 ||
+        ((static_cast<uint32_t>(view.cullingMask) >> object.layer) & 1u) == 0)
+      continue;
+    const platform::Material& material = r->material();
+    MeshInstance instance{poses.WorldMatrix(object), material.color, ShadingOf(material),
+                          view.LightMaskFor(object.layer)};
+    int kind = 0;
+    if (auto* mesh = dynamic_cast<const platform::MeshRenderer*>(r)) {
+      kind = static_cast<int>(mesh->mesh);
+      if (!IsTransparent(material)) {
+        bool mirrored = Mirrored(instance.model);
+        _opaque[static_cast<size_t>(kind * 2 + (mirrored ? 1 : 0))].push_back(instance);
+        continue;
+      }
+    } else if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(r)) {
+      kind = kSpriteKind;
+      instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));
+      const SpriteRegion& region = _sprites->Find(sprite->sprite);
+      instance.params = {region.uvMin, region.uvMax};
+    } else {
+      continue;
+    }
+    _sorted.push_back({r->sortingOrder, view.Depth(Vec3(instance.model[3])),
+                       static_cast<int>(_transparent.size()), kind, Mirrored(instance.model)});
+    _transparent.push_back(instance);
+  }
+
+  for (size_t g = 0; g < _opaque.size(); ++g) {
+    if (_opaque[g].empty()) continue;
+    _opaqueRuns.push_back({static_cast<int>(g / 2), (g & 1) != 0, static_cast<int>(_upload.size()),
+                           static_cast<int>(_opaque[g].size())});
+    _upload.insert(_upload.end(), _opaque[g].begin(), _opaque[g].end());
+  }
+  // Lower sorting orders first, then far to near; the index keeps ties stable.
+  std::sort(_sorted.begin(), _sorted.end(), [](const Sorted& a, const Sorted& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.index < b.index;
+  });
+  for (const Sorted& s : _sorted) {
+    Run* last = _transparentRuns.empty() ? nullptr : &_transparentRuns.back();
+    if (last && last->kind == s.kind && last->mirrored == s.mirrored)
+      ++last->count;
+    else
+      _transparentRuns.push_back({s.kind, s.mirrored, static_cast<int>(_upload.size()), 1});
+    _upload.push_back(_transparent[static_cast<size_t>(s.index)]);
+  }
+
+  if (_upload.empty()) return;
+  size_t bytes = _upload.size() * sizeof(MeshInstance);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  if (bytes > _instanceBytes) {
+    _instanceBytes = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceBytes), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _upload.data());
+}
+
+void ScenePass::SetFrameUniforms(const ShaderProgram& program, const FrameView& view) const {
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(view.viewProjection));
+  if (&program != &_lit) return;
+  glUniform3fv(_lit.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
+  glUniform3fv(_lit.Uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
+  glUniform3fv(_lit.Uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
+  glUniform1i(_lit.Uniform("uLightCount"), view.lightCount);
+  glUniform4fv(_lit.Uniform("uLightVector"), kMaxLights, glm::value_ptr(view.lightVector[0]));
+  glUniform4fv(_lit.Uniform("uLightColor"), kMaxLights, glm::value_ptr(view.lightColor[0]));
+}
+
+int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
+  int calls = 0;
+  const ShaderProgram* current = nullptr;
+  for (const Run& run : runs) {
+    bool sprite = run.kind == kSpriteKind;
+    const ShaderProgram& program = sprite ? _sprite : _lit;
+    if (current != &program) {
+      SetFrameUniforms(program, view);
+      current = &program;
+    }
+    MeshKind kind = sprite ? MeshKind::Quad : static_cast<MeshKind>(run.kind);
+    glBindVertexArray(_vaos[static_cast<size_t>(kind)]);
+    PointInstances(run.first);
+    // Sprites show from both sides; a mirrored placement turns a mesh's winding around.
+    if (sprite) {
+      glDisable(GL_CULL_FACE);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, _sprites->Texture());
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(run.mirrored ? GL_CW : GL_CCW);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, _meshes->Get(kind).indexCount, GL_UNSIGNED_SHORT,
+                            nullptr, run.count);
+    ++calls;
+  }
+  glBindVertexArray(0);
+  glFrontFace(GL_CCW);
+  return calls;
+}
+
+int ScenePass::DrawOpaque(const FrameView& view) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return DrawRuns(_opaqueRuns, view);
+}
+
+int ScenePass::DrawTransparent(const FrameView& view) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  int calls = DrawRuns(_transparentRuns, view);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  return calls;
+}
+
+}  // namespace soulroad::render

@@ -1,0 +1,82 @@
+#pragma once
+// The 3D objects: every visible MeshRenderer and SpriteRenderer, as instances grouped by mesh.
+// Opaque ones draw first, one instanced call per mesh (and handedness); transparent ones and
+// sprites follow, back to front (after their sorting order), merged into runs of the same mesh.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "render/FrameView.h"
+#include "render/MeshLibrary.h"
+#include "render/PosedTransforms.h"
+#include "render/ShaderProgram.h"
+#include "render/SpriteAtlas.h"
+
+namespace soulroad::render {
+
+/// Per-instance data of the mesh and sprite programs.
+struct MeshInstance {
+  platform::Mat4 model;
+  platform::Vec4 color;
+  /// Meshes: unlit, glossiness, emission, 0. Sprites: the atlas UV rectangle.
+  platform::Vec4 params;
+  uint32_t lightMask;
+};
+
+class ScenePass {
+ public:
+  /// Ambient light from above and from below (the scene sets only direct lights).
+  platform::Vec3 ambientSky{0.46f, 0.47f, 0.52f}, ambientGround{0.24f, 0.22f, 0.22f};
+
+  ScenePass() = default;
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+  ~ScenePass();
+
+  /// Builds the programs and vertex layouts.
+  bool Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std::string* error);
+  /// Gathers this frame's instances and uploads them.
+  void Collect(platform::Engine& engine, const FrameView& view, PosedTransforms& poses);
+  /// Draws the opaque runs; returns the draw calls made.
+  int DrawOpaque(const FrameView& view);
+  /// Draws the transparent runs (blending, no depth writes); returns the draw calls made.
+  int DrawTransparent(const FrameView& view);
+  /// Instances gathered this frame.
+  int InstanceCount() const { return static_cast<int>(_upload.size()); }
+
+ private:
+  static constexpr int kSpriteKind = kMeshKindCount;  // runs of SpriteRenderers
+  struct Run {
+    int kind;
+    bool mirrored;
+    int first, count;
+  };
+  struct Sorted {
+    int sortingOrder;
+    float depth;
+    int index;  // into _transparent
+    int kind;
+    bool mirrored;
+  };
+  void PointInstances(int first) const;
+  void SetFrameUniforms(const ShaderProgram& program, const FrameView& view) const;
+  int DrawRuns(const std::vector<Run>& runs, const FrameView& view);
+
+  const MeshLibrary* _meshes = nullptr;
+  const SpriteAtlas* _sprites = nullptr;
+  ShaderProgram _lit, _sprite;
+  std::array<GLuint, kMeshKindCount> _vaos{};
+  GLuint _instanceBuffer = 0;
+  size_t _instanceBytes = 0;
+
+  // Reused every frame.
+  std::array<std::vector<MeshInstance>, kMeshKindCount * 2> _opaque;
+  std::vector<MeshInstance> _transparent;
+  std::vector<Sorted> _sorted;
+  std::vector<MeshInstance> _upload;
+  std::vector<Run> _opaqueRuns, _transparentRuns;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,43 @@
+#pragma once
+// A linked GLSL program. Sources are written as "#version 300 es"; when the front end could only
+// get a desktop GL 3.3 core context, the version line is swapped here and nowhere else.
+#include <string>
+
+#include "render/GlHeaders.h"
+
+namespace soulroad::render {
+
+/// Which GLSL the current context compiles.
+enum class GlslDialect { Es300, Core330 };
+
+/// Chooses the dialect for every program built afterwards (Es300 unless the front end says).
+void SetGlslDialect(GlslDialect dialect);
+/// The dialect programs are built with.
+GlslDialect CurrentGlslDialect();
+/// `source` (starting with "#version 300 es") rewritten for the current dialect.
+std::string AdaptShaderSource(const char* source);
+
+/// Owns one program object; move-only.
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+  ~ShaderProgram();
+
+  /// Compiles and links; on failure returns false and puts the driver's log in `error`.
+  bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
+             std::string* error);
+  /// Makes it the current program.
+  void Use() const { glUseProgram(_program); }
+  /// Location of a uniform (-1 when the compiler dropped it). Look up once, after Build.
+  GLint Uniform(const char* name) const { return glGetUniformLocation(_program, name); }
+  /// Location of a uniform sampler, bound to a texture unit once here.
+  void BindSampler(const char* name, int unit) const;
+  GLuint Id() const { return _program; }
+
+ private:
+  GLuint _program = 0;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,238 @@
+#include "render/Shaders.h"
+
+namespace soulroad::render::shaders {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+layout(location = 9) in uint iLightMask;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vParams;
+flat out uint vLightMask;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Cofactor matrix: the inverse transpose up to scale, so squashed shapes keep true normals.
+  mat3 m = mat3(model);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float mirror = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
+  vNormal = cof * aNormal * mirror;
+  vWorld = world.xyz;
+  vColor = iColor;
+  vParams = iParams;
+  vLightMask = iLightMask;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp int;
+const int kMaxLights = 8;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vParams;  // x unlit, y glossiness, z emission
+flat in uint vLightMask;
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uLightCount;
+uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
+uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
+out vec4 fragColor;
+void main() {
+  vec3 albedo = vColor.rgb;
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCameraPosition - vWorld);
+  vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 specular = vec3(0.0);
+  float gloss = vParams.y;
+  for (int i = 0; i < kMaxLights; ++i) {
+    if (i >= uLightCount) break;
+    if (((vLightMask >> uint(i)) & 1u) == 0u) continue;
+    vec3 l = uLightVector[i].xyz;
+    float attenuation = 1.0;
+    if (uLightVector[i].w > 0.5) {
+      vec3 d = l - vWorld;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float f = clamp(1.0 - (dist * dist) / (uLightColor[i].w * uLightColor[i].w), 0.0, 1.0);
+      attenuation = f * f;
+    }
+    float ndl = max(dot(n, l), 0.0);
+    diffuse += uLightColor[i].rgb * ndl * attenuation;
+    if (ndl > 0.0 && gloss > 0.0) {
+      float nh = max(dot(n, normalize(l + v)), 0.0);
+      specular += uLightColor[i].rgb * pow(nh, 8.0 + 88.0 * gloss) * gloss * attenuation;
+    }
+  }
+  vec3 lit = albedo * diffuse + specular * 0.6;
+  // A faint rim keeps dark shapes readable against a dark side of the world.
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  lit += rim * (0.22 * albedo + 0.05);
+  vec3 rgb = mix(lit, albedo, vParams.x) + albedo * vParams.z;
+  fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUvRect;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vUv = mix(iUvRect.xy, iUvRect.zw, aUv);
+  vColor = iColor;
+  gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uAtlas, vUv) * vColor;
+  if (c.a < 0.004) discard;
+  fragColor = c;
+}
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec4 iCentreSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  // Four corners of a strip from the vertex index; no corner buffer needed.
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vec3 world = iCentreSize.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * (0.5 * iCentreSize.w);
+  vCorner = corner;
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+  if (a < 0.004) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* const kRibbonVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kRibbonFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kFullscreenVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  // One triangle covering the screen: (-1,-1), (3,-1), (-1,3).
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+)";
+
+const char* const kGrayscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uImage, vUv).rgb;
+  float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  fragColor = vec4(vec3(luminance), 1.0);
+}
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vMode = int(aMode + 0.5);
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in int vMode;  // 0 plain, 1 sprite atlas, 2 glyph atlas (coverage in red), 3 grey sprite
+uniform sampler2D uSprites;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (vMode == 1) c *= texture(uSprites, vUv);
+  else if (vMode == 2) c.a *= texture(uGlyphs, vUv).r;
+  else if (vMode == 3) {
+    vec4 s = texture(uSprites, vUv) * vColor;
+    c = vec4(vec3(dot(s.rgb, vec3(0.2126, 0.7152, 0.0722))), s.a);
+  }
+  if (c.a < 0.002) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace soulroad::render::shaders

@@ -1,0 +1,27 @@
+#pragma once
+// GLSL ES 3.00 sources of every program the renderer uses.
+
+namespace soulroad::render::shaders {
+
+/// Instanced built-in meshes: per-instance model matrix, colour, shading parameters and the
+/// mask of lights that reach the object's layer.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+/// Instanced world-space sprites (SpriteRenderer) sampling the sprite atlas.
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+/// Instanced camera-facing soft particles.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+/// Trail ribbons: pre-built world-space triangles with a colour per vertex.
+extern const char* const kRibbonVertex;
+extern const char* const kRibbonFragment;
+/// A full-screen triangle sampling the previous image; the fragment variants are the passes.
+extern const char* const kFullscreenVertex;
+extern const char* const kCopyFragment;
+extern const char* const kGrayscaleFragment;
+/// The interface: pixel-space vertices, untextured, sprite-atlas or glyph-atlas.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace soulroad::render::shaders

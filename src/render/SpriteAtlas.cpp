@@ -1,0 +1,142 @@
+#include "render/SpriteAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace soulroad::render {
+namespace {
+
+using platform::Vec2;
+using platform::Vec3;
+using platform::Vec4;
+
+// Names by cell index; cell 0 is the white fallback.
+constexpr std::string_view kNames[] = {"", "circle", "coin", "rounded", "heart", "hand", "arrow"};
+constexpr int kSamples = 4;  // per axis, for smooth edges
+
+float Box(Vec2 p, Vec2 centre, Vec2 half, float radius) {
+  // Signed distance of a rounded box; negative inside.
+  Vec2 q = glm::abs(p - centre) - half + Vec2(radius);
+  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Disc(Vec2 p, Vec2 centre, float r) { return glm::length(p - centre) - r; }
+
+// Signed distance to a triangle (a, b, c in any order); negative inside.
+float Triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+  auto edge = [&](Vec2 e0, Vec2 e1) {
+    Vec2 e = e1 - e0, w = p - e0;
+    Vec2 d = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    return d;
+  };
+  Vec2 d0 = edge(a, b), d1 = edge(b, c), d2 = edge(c, a);
+  float dist = std::sqrt(std::min({glm::dot(d0, d0), glm::dot(d1, d1), glm::dot(d2, d2)}));
+  auto side = [&](Vec2 e0, Vec2 e1) {
+    return (e1.x - e0.x) * (p.y - e0.y) - (e1.y - e0.y) * (p.x - e0.x);
+  };
+  float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+  bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+  return inside ? -dist : dist;
+}
+
+// The colour of a sprite at a point of its cell, p in [-1, 1]^2 (y up); alpha 0 outside.
+Vec4 Shade(int cell, Vec2 p) {
+  const Vec4 clear{0};
+  switch (cell) {
+    case 0: return Vec4(1);
+    case 1: return Disc(p, Vec2(0), 0.94f) < 0 ? Vec4(1) : clear;
+    case 2: {
+      float d = Disc(p, Vec2(0), 0.94f);
+      if (d >= 0) return clear;
+      if (d > -0.14f) return {0.80f, 0.50f, 0.08f, 1};               // rim
+      if (Disc(p, Vec2(-0.22f, 0.26f), 0.22f) < 0) return {1, 0.95f, 0.62f, 1};  // shine
+      if (std::abs(Disc(p, Vec2(0), 0.56f)) < 0.06f) return {0.90f, 0.62f, 0.12f, 1};
+      return {1.0f, 0.80f, 0.20f, 1};
+    }
+    case 3: return Box(p, Vec2(0), Vec2(0.97f), 0.5f) < 0 ? Vec4(1) : clear;
+    case 4: {
+      // Two lobes and a point.
+      Vec2 q{std::abs(p.x), p.y};
+      bool in = Disc(q, {0.42f, 0.32f}, 0.45f) < 0 ||
+                Triangle(q, {0, -0.86f}, {0.83f, 0.16f}, {0, 0.3f}) < 0;
+      return in ? Vec4(1) : clear;
+    }
+    case 5: {
+      // A hand with the index finger pointing up, white with a dark outline.
+      auto hand = [&](float grow) {
+        float finger = Box(p, {-0.12f, 0.40f}, {0.14f + grow, 0.46f + grow}, 0.14f + grow);
+        float palm = Box(p, {0.10f, -0.38f}, {0.42f + grow, 0.40f + grow}, 0.22f + grow);
+        float thumb = Box(p, {-0.42f, -0.22f}, {0.12f + grow, 0.24f + grow}, 0.12f + grow);
+        return std::min({finger, palm, thumb});
+      };
+      if (hand(0) < 0) return Vec4(1);
+      if (hand(0.09f) < 0) return {0.15f, 0.15f, 0.2f, 1};
+      return clear;
+    }
+    case 6: {
+      bool in = Triangle(p, {-0.85f, 0.05f}, {0.85f, 0.05f}, {0, 0.92f}) < 0 ||
+                Box(p, {0, -0.42f}, {0.3f, 0.5f}, 0.05f) < 0;
+      return in ? Vec4(1) : clear;
+    }
+    default: return clear;
+  }
+}
+
+}  // namespace
+
+SpriteAtlasImage::SpriteAtlasImage() {
+  _pixels.assign(static_cast<size_t>(_width * _height * 4), 0);
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x) {
+        // Average the samples in premultiplied form so edges do not darken.
+        Vec4 sum{0};
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx) {
+            Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kCell,
+                   (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kCell};
+            Vec4 c = Shade(cell, p * 2.0f - Vec2(1));
+            sum += Vec4(Vec3(c) * c.w, c.w);
+          }
+        sum /= static_cast<float>(kSamples * kSamples);
+        Vec4 c = sum.w > 0 ? Vec4(Vec3(sum) / sum.w, sum.w) : Vec4(1, 1, 1, 0);
+        size_t i = static_cast<size_t>(((cy + y) * _width + cx + x) * 4);
+        for (int k = 0; k < 4; ++k)
+          _pixels[i + static_cast<size_t>(k)] =
+              static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+      }
+    SpriteRegion& r = _regions[cell];
+    Vec2 texel{1.0f / static_cast<float>(_width), 1.0f / static_cast<float>(_height)};
+    r.uvMin = Vec2(cx, cy) * texel + texel * 0.5f;
+    r.uvMax = Vec2(cx + kCell, cy + kCell) * texel - texel * 0.5f;
+    r.cellPixels = kCell;
+    r.border = cell == 3 ? 0.25f : 0;
+  }
+}
+
+const SpriteRegion& SpriteAtlasImage::Find(std::string_view name) const {
+  for (size_t i = 1; i < std::size(kNames); ++i)
+    if (kNames[i] == name) return _regions[i];
+  return _regions[0];
+}
+
+SpriteAtlas::~SpriteAtlas() {
+  if (_texture) glDeleteTextures(1, &_texture);
+}
+
+void SpriteAtlas::Init() {
+  glGenTextures(1, &_texture);
+  glBindTexture(GL_TEXTURE_2D, _texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _image.Width(), _image.Height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, _image.Pixels().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  // Only a few levels: deeper ones would blend neighbouring cells together.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace soulroad::render

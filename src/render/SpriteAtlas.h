@@ -1,0 +1,67 @@
+#pragma once
+// The interface's built-in pictures, drawn procedurally into one RGBA texture at start-up:
+// "coin" (gold disc with a rim), "circle", "rounded" (a panel with round corners, drawn
+// nine-sliced), "hand", "heart", "arrow" (pointing up), and a plain white cell that any other
+// sprite name falls back to.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/MathUtil.h"
+#include "render/GlHeaders.h"
+
+namespace soulroad::render {
+
+/// Where a sprite lies in the atlas.
+struct SpriteRegion {
+  /// UV corners (bottom-left, top-right), already inset half a texel.
+  platform::Vec2 uvMin{0}, uvMax{0};
+  /// Corner size that stays unstretched when the sprite is nine-sliced, as a fraction of the
+  /// cell (0 for sprites that simply stretch).
+  float border = 0;
+  /// Size in atlas pixels of the cell, for nine-slice corners.
+  float cellPixels = 0;
+};
+
+/// CPU pixels of the atlas plus each sprite's region; uploaded by SpriteAtlas.
+class SpriteAtlasImage {
+ public:
+  /// Draws every built-in sprite.
+  SpriteAtlasImage();
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+  /// RGBA8, rows bottom-up (GL order).
+  const std::vector<uint8_t>& Pixels() const { return _pixels; }
+  /// The named sprite, or the plain white cell for any other name.
+  const SpriteRegion& Find(std::string_view name) const;
+  /// The plain white cell.
+  const SpriteRegion& White() const { return _regions[0]; }
+
+ private:
+  static constexpr int kCell = 64;
+  static constexpr int kColumns = 4, kRows = 2;
+  std::vector<uint8_t> _pixels;
+  int _width = kCell * kColumns, _height = kCell * kRows;
+  SpriteRegion _regions[kColumns * kRows];
+};
+
+/// The atlas on the GPU.
+class SpriteAtlas {
+ public:
+  SpriteAtlas() = default;
+  SpriteAtlas(const SpriteAtlas&) = delete;
+  SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+  ~SpriteAtlas();
+
+  /// Uploads the pictures; needs a current context.
+  void Init();
+  GLuint Texture() const { return _texture; }
+  const SpriteRegion& Find(std::string_view name) const { return _image.Find(name); }
+  const SpriteRegion& White() const { return _image.White(); }
+
+ private:
+  SpriteAtlasImage _image;
+  GLuint _texture = 0;
+};
+
+}  // namespace soulroad::render

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdio>
+
+#include "desktop/DesktopApp.h"
+#include "desktop/SdlHaptics.h"
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/Services.h"
+#include "platform/ui/TextLayout.h"
+#include "render/GlTestContext.h"
+
+using namespace platform;
+using namespace soulroad;
+
+namespace {
+
+// What the scripted run saw from inside, for the test to check afterwards.
+struct Seen {
+  int frames = 0;
+  int displayWidth = 0, displayHeight = 0;
+  bool sdlHaptics = false;
+};
+
+// The test scene played by a "script" that only waits a few frames.
+class WaitingScript : public DesktopGame {
+ public:
+  WaitingScript(int frames, Seen& seen) : _frames(frames), _seen(seen) {
+    gltest::BuildTestScene(_engine);
+  }
+  Engine& GetEngine() override { return _engine; }
+  void Step(float dt) override { _engine.Step(dt); }
+  bool HasScript() const override { return true; }
+  bool ScriptDone() const override { return _seen.frames >= _frames; }
+  void AfterFrame() override {
+    ++_seen.frames;
+    _seen.displayWidth = Display::Of(_engine).width;
+    _seen.displayHeight = Display::Of(_engine).height;
+    _seen.sdlHaptics =
+        dynamic_cast<desktop::SdlHaptics*>(&Services::Of(_engine).GetHaptics()) != nullptr;
+  }
+
+ private:
+  Engine _engine;
+  int _frames;
+  Seen& _seen;
+};
+
+TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
+  const std::string png = ::testing::TempDir() + "desktop_screenshot.png";
+  std::remove(png.c_str());
+  Seen seen;
+  DesktopOptions options;
+  options.hidden = true;
+  options.paceFrames = false;
+  options.scriptPath = "waits three frames";
+  options.screenshotPath = png;
+  options.makeGame = [&](int, int, const std::string&) {
+    return std::make_unique<WaitingScript>(3, seen);
+  };
+  ASSERT_EQ(RunDesktop(options), 0);
+  EXPECT_EQ(seen.frames, 3);
+  EXPECT_EQ(seen.displayWidth, gltest::kWidth);
+  EXPECT_EQ(seen.displayHeight, gltest::kHeight);
+  EXPECT_TRUE(seen.sdlHaptics);
+
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load(png.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(data, nullptr) << "no readable PNG at " << png;
+  std::vector<uint8_t> saved(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  ASSERT_EQ(w, gltest::kWidth);
+  ASSERT_EQ(h, gltest::kHeight);
+
+  // The same scene after the same frames, drawn by the shared test renderer.
+  gltest::GlTestContext& gl = gltest::SharedGl();
+  ASSERT_TRUE(gl.error.empty()) << gl.error;
+  gl.window.MakeCurrent();
+  TextMetrics::SetCurrent(&gl.renderer.Fonts());
+  Engine e;
+  gltest::BuildTestScene(e);
+  for (int i = 0; i < 3; ++i) e.Step(1.0f / 60);
+  std::vector<uint8_t> expected = gltest::RenderFrame(e);
+  TextMetrics::SetCurrent(nullptr);
+  EXPECT_TRUE(saved == expected) << "the screenshot is not the frame the script ended on";
+}
+
+TEST(DesktopAppTest, CommandLineFlags) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::vector<std::string> rest;
+  } cases[] = {
+      {{"--window", "720", "1280", "--fullscreen", "--seed", "4", "--stats"}, true, {"--seed", "4"}},
+      {{"--script", "a.txt", "--screenshot", "out.png"}, true, {}},
+      {{"--window", "720"}, false, {}},
+      {{"--window", "wide", "1280"}, false, {}},
+      {{"--screenshot", "out.png"}, false, {}},
+      {{"--script"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    DesktopOptions options;
+    std::vector<std::string> args = c.args;
+    std::string error;
+    bool ok = ParseDesktopArgs(args, options, &error);
+    EXPECT_EQ(ok, c.ok) << c.args[0] << " " << error;
+    if (!ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(args, c.rest);
+    if (c.args[0] == "--window") {
+      EXPECT_EQ(options.windowWidth, 720);
+      EXPECT_EQ(options.windowHeight, 1280);
+      EXPECT_TRUE(options.fullscreen && options.stats);
+    } else {
+      EXPECT_EQ(options.scriptPath, "a.txt");
+      EXPECT_EQ(options.screenshotPath, "out.png");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Scenarios of the real game scene run headless through the simulator's own entry point.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/SimCommand.h"
+#include "platform/Log.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "support/MiniJson.h"
+#include "support/TempDir.h"
+
+using namespace soulroad;
+using testjson::Value;
+
+namespace {
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Log::SetQuiet(true);
+    options.session.prefsPath = dir.File("prefs.db");
+  }
+  void TearDown() override { platform::Log::SetQuiet(false); }
+
+  void Store(const char* key, int value) {
+    platform::SqlitePreferenceStore::Open(options.session.prefsPath)->SetInt(key, value);
+  }
+  // Runs a script; every `dump` line becomes one parsed state.
+  std::vector<Value> Run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    status = RunSimulation(options, in, out, err);
+    errors = err.str();
+    std::vector<Value> dumps;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) dumps.push_back(testjson::Parse(line));
+    return dumps;
+  }
+
+  TempDir dir;
+  RunOptions options;
+  int status = -1;
+  std::string errors;
+};
+
+TEST_F(GameSceneTest, FreshStoreStartsAtLevelOne) {
+  auto d = Run("wait 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  const Value& s = d.at(0);
+  EXPECT_EQ(s["prefs"]["PlayerLevel"].n, 1);
+  EXPECT_EQ(s["player"]["stageModel"].n, 0);
+  EXPECT_EQ(s["player"]["levelText"].s, "Level 1");
+  ASSERT_EQ(s["analytics"].a.size(), 1u);
+  EXPECT_EQ(s["analytics"][0]["event"].s, "level_started");
+  EXPECT_EQ(s["analytics"][0]["level"].n, 1);
+  EXPECT_EQ(s["player"]["animation"].s, "Idle");
+  EXPECT_EQ(s["camera"]["view"].s, "close");
+  EXPECT_FLOAT_EQ(static_cast<float>(s["camera"]["fov"].n),
+                  static_cast<float>(s["camera"]["defaultFov"].n) + 5);
+  EXPECT_TRUE(s["panels"]["upgrade"].b);
+  EXPECT_TRUE(s["panels"]["merge"].b);
+  EXPECT_FALSE(s["panels"]["settings"].b);
+}
+
+TEST_F(GameSceneTest, StoredLevelPicksItsStageModelAndAnchor) {
+  Store("PlayerLevel", 3);
+  auto d = Run("wait 0.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_EQ(d[0]["player"]["stageModel"].n, 2);
+  EXPECT_EQ(d[0]["player"]["levelText"].s, "Level 3");
+  EXPECT_EQ(d[0]["analytics"][0]["level"].n, 3);
+  EXPECT_NEAR(d[0]["player"]["canvasHeight"].n, d[0]["player"]["anchorHeight"].n, 1e-4);
+}
+
+TEST_F(GameSceneTest, HoldWalksAndReleaseStands) {
+  auto d = Run("wait 0.5\npress\nwait 1\ndump\nrelease\nwait 1\ndump\nwait 0.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  const Value& walking = d[0];
+  EXPECT_TRUE(walking["player"]["walking"].b);
+  EXPECT_TRUE(walking["player"]["following"].b);
+  EXPECT_EQ(walking["player"]["animation"].s, "Walk");
+  EXPECT_GT(walking["player"]["travelled"].n, 5);
+  EXPECT_EQ(walking["camera"]["view"].s, "long");
+  EXPECT_FLOAT_EQ(static_cast<float>(walking["camera"]["fov"].n),
+                  static_cast<float>(walking["camera"]["defaultFov"].n));
+  EXPECT_FALSE(walking["panels"]["upgrade"].b);
+  EXPECT_FALSE(walking["panels"]["merge"].b);
+
+  const Value& standing = d[1];
+  EXPECT_FALSE(standing["player"]["walking"].b);
+  EXPECT_FALSE(standing["player"]["following"].b);
+  EXPECT_EQ(standing["player"]["animation"].s, "Idle");
+  EXPECT_EQ(standing["camera"]["view"].s, "close");
+  EXPECT_FLOAT_EQ(static_cast<float>(standing["camera"]["fov"].n),
+                  static_cast<float>(standing["camera"]["defaultFov"].n) + 5);
+  EXPECT_TRUE(standing["panels"]["upgrade"].b);
+  EXPECT_TRUE(standing["panels"]["merge"].b);
+  EXPECT_DOUBLE_EQ(d[2]["player"]["travelled"].n, standing["player"]["travelled"].n);
+}
+
+TEST_F(GameSceneTest, PressOnAnUpgradeButtonDoesNotWalk) {
+  auto d = Run("wait 0.5\nclick PowerButton\nwait 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_FALSE(d[0]["player"]["walking"].b);
+  EXPECT_FALSE(d[0]["player"]["following"].b);
+  EXPECT_EQ(d[0]["player"]["travelled"].n, 0);
+  EXPECT_EQ(d[0]["camera"]["view"].s, "close");
+  EXPECT_TRUE(d[0]["panels"]["upgrade"].b);
+}
+
+TEST_F(GameSceneTest, PressAndReleaseInOneFrameEndsStanding) {
+  auto d = Run("wait 0.5\npress\nrelease\nwait 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_FALSE(d[0]["player"]["walking"].b);
+  EXPECT_FALSE(d[0]["player"]["following"].b);
+  EXPECT_EQ(d[0]["camera"]["view"].s, "close");
+}
+
+TEST_F(GameSceneTest, CreativeModeKeepsTheUpgradePanelWhileWalking) {
+  options.session.scene.creative = true;
+  auto d = Run("wait 0.5\npress\nwait 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_TRUE(d[0]["player"]["walking"].b);
+  EXPECT_TRUE(d[0]["panels"]["upgrade"].b);
+  EXPECT_FALSE(d[0]["panels"]["merge"].b);
+}
+
+TEST_F(GameSceneTest, TallScreensWidenTheFieldOfView) {
+  struct Case {
+    int height;
+    float extra;
+  } cases[] = {{2052, 0}, {2160, 10}};  // ratio exactly 1.9 keeps it; 2.0 widens
+  float base = 0;
+  for (const auto& c : cases) {
+    options.session.screenWidth = 1080;
+    options.session.screenHeight = c.height;
+    auto d = Run("frames 1\ndump\n");
+    ASSERT_EQ(status, 0) << errors;
+    float fov = static_cast<float>(d[0]["camera"]["defaultFov"].n);
+    if (c.extra == 0) base = fov;
+    else EXPECT_FLOAT_EQ(fov, base + c.extra);
+  }
+}
+
+TEST_F(GameSceneTest, MalformedScriptFailsBeforeAnyFrame) {
+  auto d = Run("wait 1\npress 10\ndump\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(errors.find("line 2"), std::string::npos);
+  EXPECT_TRUE(d.empty());
+}
+
+TEST_F(GameSceneTest, BackButtonOpensSettingsAndStopsPresses) {
+  auto d = Run("wait 0.5\nkey Escape\nframes 2\npress\nwait 0.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_TRUE(d[0]["panels"]["settings"].b);
+  EXPECT_FALSE(d[0]["player"]["canMove"].b);
+  EXPECT_FALSE(d[0]["player"]["walking"].b);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "render/GlTestContext.h"
+
+using namespace platform;
+using namespace soulroad::gltest;
+
+namespace {
+
+// Installs the renderer's font metrics for one test, as the desktop front end does.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GlTestContext& gl = SharedGl();
+    ASSERT_TRUE(gl.error.empty()) << "no GLES 3 context for drawing tests: " << gl.error;
+    gl.window.MakeCurrent();
+    TextMetrics::SetCurrent(&gl.renderer.Fonts());
+  }
+  void TearDown() override { TextMetrics::SetCurrent(nullptr); }
+};
+
+bool IsRed(const uint8_t* p) { return p[0] > 40 && p[0] > 3 * p[1] && p[0] > 3 * p[2]; }
+bool IsWhite(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+bool IsGold(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 110; }
+
+int CountIn(const std::vector<uint8_t>& image, const Rect& r, bool (*test)(const uint8_t*)) {
+  int count = 0;
+  for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(kHeight, static_cast<int>(r.Max().y)); ++y)
+    for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(kWidth, static_cast<int>(r.Max().x)); ++x)
+      count += test(PixelAt(image, x, y)) ? 1 : 0;
+  return count;
+}
+
+Vec2 ScreenOf(Engine& e, const SceneObject& o) {
+  Vec3 p = Camera::Main(e)->WorldToScreenPoint(o.Position());
+  return {p.x, p.y};
+}
+
+TEST_F(RenderTest, SceneShowsTheCubeTextAndCoinWhereTheEngineSaysTheyAre) {
+  Engine e;
+  TestScene scene = BuildTestScene(e);
+  std::vector<uint8_t> image = RenderFrame(e);
+  ASSERT_EQ(image.size(), static_cast<size_t>(kWidth * kHeight * 4));
+
+  // The cube's centre and a few pixels around it are its colour.
+  Vec2 cube = ScreenOf(e, *scene.cube);
+  ASSERT_TRUE(cube.x > 0 && cube.x < kWidth && cube.y > 0 && cube.y < kHeight);
+  for (Vec2 d : {Vec2(0), Vec2(6, 0), Vec2(-6, 0), Vec2(0, 6), Vec2(0, -6)}) {
+    const uint8_t* p = PixelAt(image, static_cast<int>(cube.x + d.x), static_cast<int>(cube.y + d.y));
+    EXPECT_TRUE(IsRed(p)) << "at " << cube.x + d.x << "," << cube.y + d.y << ": " << int(p[0])
+                          << " " << int(p[1]) << " " << int(p[2]);
+  }
+  // Above the cube is ground or sky, not cube.
+  EXPECT_FALSE(IsRed(PixelAt(image, static_cast<int>(cube.x), static_cast<int>(cube.y) + 150)));
+
+  // The label's rect holds white text; the band right below it holds none.
+  Rect text = scene.label->Object().GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_GT(CountIn(image, text, IsWhite), 800);
+  EXPECT_EQ(CountIn(image, {text.min - Vec2(0, 120), {text.size.x, 100}}, IsWhite), 0);
+
+  // The coin sprite is drawn in gold at the centre of its image.
+  Rect coin = scene.coin->Object().GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_TRUE(IsGold(PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))));
+  EXPECT_GT(CountIn(image, coin, IsGold), static_cast<int>(coin.size.x * coin.size.y * 0.4f));
+}
+
+TEST_F(RenderTest, SameSceneRendersTheSameBytes) {
+  Engine first;
+  BuildTestScene(first);
+  std::vector<uint8_t> a = RenderFrame(first);
+  std::vector<uint8_t> again = RenderFrame(first);
+  Engine second;
+  BuildTestScene(second);
+  std::vector<uint8_t> b = RenderFrame(second);
+  EXPECT_TRUE(a == again) << "a second frame of the same engine differs";
+  EXPECT_TRUE(a == b) << "a freshly built copy of the scene differs";
+}
+
+TEST_F(RenderTest, PostProcessPassesApplyByShaderName) {
+  struct Case {
+    const char* shader;
+    bool gray;
+  } cases[] = {{"Hidden/Grayscale", true}, {"Custom/Unknown", false}};
+  Engine plain;
+  BuildTestScene(plain);
+  std::vector<uint8_t> reference = RenderFrame(plain);
+  for (const Case& c : cases) {
+    Engine e;
+    TestScene scene = BuildTestScene(e);
+    auto pass = Material::Create(c.shader);
+    Camera::Main(e)->AddPostProcess(pass.get());
+    std::vector<uint8_t> image = RenderFrame(e);
+    Vec2 cube = ScreenOf(e, *scene.cube);
+    const uint8_t* p = PixelAt(image, static_cast<int>(cube.x), static_cast<int>(cube.y));
+    if (c.gray) {
+      EXPECT_LE(std::abs(p[0] - p[1]) + std::abs(p[1] - p[2]), 2) << c.shader;
+      EXPECT_GT(p[0], 20) << c.shader;
+    } else {
+      EXPECT_TRUE(image == reference) << c.shader << " should pass the image through";
+    }
+    // The interface is drawn after the passes and keeps its colours.
+    Rect coin = scene.coin->Object().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_TRUE(IsGold(PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))))
+        << c.shader;
+  }
+}
+
+TEST_F(RenderTest, HundredsOfObjectsTakeAFewDrawCalls) {
+  Engine e;
+  BuildTestScene(e);
+  for (int i = 0; i < 300; ++i) {
+    SceneObject* o = e.CreateObject("Crowd");
+    o->SetPosition({static_cast<float>(i % 20) - 10, 0.3f, static_cast<float>(i / 20) + 2});
+    o->SetLocalScale(Vec3(0.4f));
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = i % 3 == 0 ? MeshRenderer::Mesh::Capsule : MeshRenderer::Mesh::Sphere;
+    r->material().color = {0.2f, 0.4f, 0.9f, i % 10 == 0 ? 0.5f : 1.0f};
+  }
+  RenderFrame(e);
+  const auto& stats = SharedGl().renderer.LastFrame();
+  EXPECT_EQ(stats.meshInstances, 302);
+  // Opaque plane, cube, capsules, spheres; the transparent ones sort into a handful of runs;
+  // then the post-process copy and the interface.
+  EXPECT_LE(stats.drawCalls, 4 + 30 + 2);
+}
+
+TEST_F(RenderTest, LightsReachOnlyTheLayersInTheirMask) {
+  Engine e;
+  TestScene scene = BuildTestScene(e);
+  // A second cube beside the first, on a layer the sun leaves out.
+  SceneObject* shaded = e.CreateObject("Shaded");
+  shaded->layer = 9;
+  shaded->SetPosition({-2, 0.5f, 0});
+  shaded->AddComponent<MeshRenderer>()->material().color = scene.cube->GetComponent<MeshRenderer>()->material().color;
+  scene.cube->SetPosition({2, 0.5f, 0});
+  Light::ForEach(e, [](Light& l) { l.cullingMask = ~(1 << 9); });
+  std::vector<uint8_t> image = RenderFrame(e);
+  Vec2 lit = ScreenOf(e, *scene.cube), dark = ScreenOf(e, *shaded);
+  const uint8_t* a = PixelAt(image, static_cast<int>(lit.x), static_cast<int>(lit.y));
+  const uint8_t* b = PixelAt(image, static_cast<int>(dark.x), static_cast<int>(dark.y));
+  EXPECT_TRUE(IsRed(a) && IsRed(b));
+  EXPECT_GT(a[0], b[0] + 40) << "sunlit " << int(a[0]) << " vs left out " << int(b[0]);
+}
+
+}  // namespace

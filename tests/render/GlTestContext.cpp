@@ -1,0 +1,89 @@
+#include "render/GlTestContext.h"
+
+#include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+
+namespace soulroad::gltest {
+
+using namespace platform;
+
+GlTestContext& SharedGl() {
+  static GlTestContext* context = [] {
+    auto* c = new GlTestContext;  // lives for the whole run, like a window would
+    desktop::WindowSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.hidden = true;
+    settings.resizable = false;
+    if (!c->window.Open(settings, &c->error)) return c;
+    if (!c->font.Open(&c->error)) return c;
+    if (!c->renderer.Init(&c->font, &c->error)) return c;
+    c->error.clear();
+    return c;
+  }();
+  return *context;
+}
+
+TestScene BuildTestScene(Engine& engine) {
+  TestScene s;
+  Canvas::SetScreenSize(engine, {kWidth, kHeight});
+
+  s.camera = engine.CreateObject("Main Camera");
+  s.camera->tag = "MainCamera";
+  s.camera->SetPosition({0, 5, -8});
+  s.camera->LookAt({0, 0.5f, 0});
+  auto* camera = s.camera->AddComponent<Camera>();
+  camera->fieldOfView = 50;
+  camera->backgroundColor = {0.05f, 0.07f, 0.20f, 1};
+
+  SceneObject* sun = engine.CreateObject("Sun");
+  sun->SetEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>()->intensity = 1.0f;
+
+  SceneObject* ground = engine.CreateObject("Ground");
+  auto* plane = ground->AddComponent<MeshRenderer>();
+  plane->mesh = MeshRenderer::Mesh::Plane;
+  plane->material().color = {0.35f, 0.55f, 0.35f, 1};
+
+  s.cube = engine.CreateObject("Player");
+  s.cube->SetPosition({0, 0.5f, 0});
+  auto* cube = s.cube->AddComponent<MeshRenderer>();
+  cube->material().color = {0.9f, 0.12f, 0.1f, 1};
+
+  Canvas* canvas = Canvas::Create(engine, "Canvas");
+  RectTransform* labelRect = RectTransform::Create(engine, "Title", &canvas->Object());
+  labelRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  labelRect->SetPivot({0.5f, 1});
+  labelRect->SetSizeDelta({900, 200});
+  labelRect->SetAnchoredPosition({0, -120});
+  s.label = labelRect->Object().AddComponent<TextLabel>();
+  s.label->fontSize = 110;
+  s.label->color = {1, 1, 1, 1};
+  s.label->SetText("SOUL ROAD");
+
+  RectTransform* coinRect = RectTransform::Create(engine, "Coin", &canvas->Object());
+  coinRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+  coinRect->SetSizeDelta({160, 160});
+  coinRect->SetAnchoredPosition({0, 200});
+  s.coin = coinRect->Object().AddComponent<Image>();
+  s.coin->sprite = "coin";
+  return s;
+}
+
+std::vector<uint8_t> RenderFrame(Engine& engine) {
+  GlTestContext& gl = SharedGl();
+  gl.renderer.Render(engine, kWidth, kHeight);
+  return gl.renderer.ReadPixels();
+}
+
+const uint8_t* PixelAt(const std::vector<uint8_t>& image, int x, int y) {
+  return &image[(static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4];
+}
+
+}  // namespace soulroad::gltest
