@@ -68,9 +68,9 @@ constexpr int kTweens = 10000;
 
 void PerTween(benchmark::State& state, int count) {
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["per_tween"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_tween"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // --- 1. 10,000 float tweens ---
@@ -81,7 +81,9 @@ void BM_TweenFloat(benchmark::State& state) {
   std::vector<float> values(kTweens);
   for (int i = 0; i < kTweens; ++i) {
     float* v = &values[static_cast<size_t>(i)];
-    tweens.Float({}, [v] { return *v; }, [v](float x) { *v = x; }, 1, 1 + i % 7 * 0.1f)
+    tweens
+        .Float(
+            {}, [v] { return *v; }, [v](float x) { *v = x; }, 1, 1 + i % 7 * 0.1f)
         .SetLoops(-1);
   }
   engine.Step(kFrame);

@@ -65,50 +65,7 @@ class DisplaySettings {
   int _vSync = -100, _sleep = -100;
 };
 
-bool ParseInt(const std::string& s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0' || v <= 0 || v > 16384) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 }  // namespace
-
-bool ParseDesktopArgs(std::vector<std::string>& args, DesktopOptions& options,
-                      std::string* error) {
-  auto fail = [&](const std::string& message) {
-    if (error) *error = message;
-    return false;
-  };
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](const char* what) -> const std::string* {
-      return i + 1 < args.size() ? &args[++i] : (fail(a + " needs " + what), nullptr);
-    };
-    if (a == "--window") {
-      if (i + 2 >= args.size() || !ParseInt(args[i + 1], options.windowWidth) ||
-          !ParseInt(args[i + 2], options.windowHeight))
-        return fail("--window needs a width and a height in pixels");
-      i += 2;
-    } else if (a == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (a == "--stats") {
-      options.stats = true;
-    } else if (a == "--script" || a == "--screenshot") {
-      const std::string* v = value("a file");
-      if (!v) return false;
-      (a == "--script" ? options.scriptPath : options.screenshotPath) = *v;
-    } else {
-      rest.push_back(a);
-    }
-  }
-  if (!options.screenshotPath.empty() && options.scriptPath.empty())
-    return fail("--screenshot needs --script: the picture is taken after the script's last line");
-  args = std::move(rest);
-  return true;
-}
 
 int RunDesktop(const DesktopOptions& options) {
   if (!options.makeGame) {
@@ -142,7 +99,7 @@ int RunDesktop(const DesktopOptions& options) {
 
   int width = 0, height = 0;
   window.DrawableSize(width, height);
-  std::unique_ptr<DesktopGame> game = options.makeGame(width, height, options.scriptPath);
+  std::unique_ptr<DesktopGame> game = options.makeGame(width, height, window.RefreshRate());
   if (!game) return 1;
   platform::Engine& engine = game->GetEngine();
   desktop::ScreenMapping mapping;
@@ -173,6 +130,23 @@ int RunDesktop(const DesktopOptions& options) {
     }
     if (!running) break;
     displaySettings.Apply(window, display);
+    if (scripted && !game->BeforeFrame()) {
+      // The last frame drawn showed the state after the script's last line; the swap left its
+      // buffer undefined, so draw that unchanged state once more and keep it.
+      renderer.Render(engine, width, height);
+      if (!options.screenshotPath.empty()) {
+        std::vector<uint8_t> pixels = renderer.ReadPixels();
+        if (!desktop::WritePng(options.screenshotPath, width, height, pixels)) {
+          std::fprintf(stderr, "soulroad: could not write %s\n", options.screenshotPath.c_str());
+          status = 1;
+        }
+      }
+      if (std::string problem = game->ScriptError(); !problem.empty()) {
+        std::fprintf(stderr, "soulroad: %s\n", problem.c_str());
+        status = 2;
+      }
+      break;
+    }
 
     float dt = scripted || first
                    ? game->ScriptFrameTime()
@@ -180,7 +154,6 @@ int RunDesktop(const DesktopOptions& options) {
                               kMaxFrameSeconds);
     last = frameStart;
     first = false;
-    if (scripted) game->BeforeFrame();
     Clock::time_point t0 = Clock::now();
     game->Step(dt);
     Clock::time_point t1 = Clock::now();
@@ -188,20 +161,6 @@ int RunDesktop(const DesktopOptions& options) {
     Clock::time_point t2 = Clock::now();
     times.Add(FrameTimes::kStep, t1 - t0);
     times.Add(FrameTimes::kRender, t2 - t1);
-    if (scripted) {
-      game->AfterFrame();
-      if (game->ScriptDone()) {
-        // Read what the window is about to show, before the swap leaves the buffer undefined.
-        if (!options.screenshotPath.empty()) {
-          std::vector<uint8_t> pixels = renderer.ReadPixels();
-          if (!desktop::WritePng(options.screenshotPath, width, height, pixels)) {
-            std::fprintf(stderr, "soulroad: could not write %s\n", options.screenshotPath.c_str());
-            status = 1;
-          }
-        }
-        running = false;
-      }
-    }
     window.Swap();
     times.Add(FrameTimes::kPresent, Clock::now() - t2);
     times.EndFrame();

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 class Engine;
@@ -22,13 +21,12 @@ class DesktopGame {
   virtual void Step(float dt) = 0;
   /// Whether a script drives this run (frames then take a fixed time, and the run ends with it).
   virtual bool HasScript() const { return false; }
-  /// The script played its last line.
-  virtual bool ScriptDone() const { return false; }
-  /// Around each frame: the script queues its input before, and moves on after.
-  virtual void BeforeFrame() {}
-  virtual void AfterFrame() {}
+  /// Before each frame of a script: queues its input; false once its last line has played.
+  virtual bool BeforeFrame() { return true; }
   /// Seconds per frame while a script plays.
   virtual float ScriptFrameTime() const { return 1.0f / 60.0f; }
+  /// What went wrong while the script ran (an unknown button); empty when nothing did.
+  virtual std::string ScriptError() const { return {}; }
 };
 
 struct DesktopOptions {
@@ -37,27 +35,19 @@ struct DesktopOptions {
   bool fullscreen = false;
   /// Keeps the window off screen (tests, captures).
   bool hidden = false;
-  /// Script to play (see app/Script.h); the run ends after its last line.
-  std::string scriptPath;
   /// With a script: saves the window's image after its last line as this PNG.
   std::string screenshotPath;
   /// Prints per-frame CPU times (game logic and drawing) on exit.
   bool stats = false;
   /// Sleeps to the game's frame rate; off plays a script as fast as the machine can.
   bool paceFrames = true;
-  /// Makes the game for a screen of this many pixels, given the script path (may be empty).
-  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx,
-                                             const std::string& scriptPath)>
+  /// Makes the game for a screen of this many pixels refreshing this often (0 unknown).
+  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx, int refreshRate)>
       makeGame;
 };
 
-/// Reads the desktop flags (--window W H, --fullscreen, --script FILE, --screenshot FILE.png,
-/// --stats) out of `args`, leaving the others in place; false with a message when one is
-/// malformed.
-bool ParseDesktopArgs(std::vector<std::string>& args, DesktopOptions& options,
-                      std::string* error);
-
-/// Opens the window and runs the game until it quits or its script ends; the exit status.
+/// Opens the window and runs the game until it quits or its script ends; the exit status
+/// (0, 1 when the window or a screenshot failed, 2 when the script met an error).
 int RunDesktop(const DesktopOptions& options);
 
 }  // namespace soulroad

@@ -60,9 +60,8 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, boo
   currencyOwned = sum < 0 ? 0 : ThroughFloat(sum);
   Services::Of(GetEngine()).Prefs().SetString(KEY_CURRENCY_OWNED, std::to_string(currencyOwned));
 
-  if (value > 0) {
+  if (SceneObject* icon = _currencyIcon.Get(); icon && value > 0) {
     // Pops are not stopped by later ones: each starts from the scale of its moment.
-    SceneObject* icon = _currencyIcon.Get();
     TweenEngine::Of(GetEngine())
         .Scale(icon, Vec3(1.1f), 0.1f)
         .SetEase(Ease::Linear)
@@ -76,7 +75,7 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, boo
 }
 
 Routine CurrencyManager::UpGradeButtons() {
-  co_await WaitForSeconds(0.1f);
+  co_await WaitForSeconds{0.1f};
   for (size_t i = 0; i < _upgradeButtons.size(); ++i)
     if (IncrementalUpgrade* button = _upgradeButtons[i].Get()) button->InitUpgrade();
 }
@@ -107,7 +106,7 @@ void CurrencyManager::SpawnCoins(Vec3 spawnPosition, int64_t value, bool flat) {
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   const Quat noRotation(1, 0, 0, 0);
   for (int64_t index = 0; index < count; ++index) {
-    int64_t carried = index == 0 ? remainder : 0;
+    int64_t carried = index == count - 1 ? remainder : 0;
     SceneObject* copy = nullptr;
     if (flat) {
       copy = pool.Spawn(_currency2DPrefab, spawnPosition, noRotation, _2DObjectParent.Get());
@@ -146,7 +145,7 @@ void CurrencyManager::CurrencyReachedUICallback(SceneObject* obj, int64_t amount
 }
 
 Routine CurrencyManager::ResetHapticLater() {
-  co_await WaitForSeconds(0.05f);
+  co_await WaitForSeconds{0.05f};
   ResetHaptic();
 }
 

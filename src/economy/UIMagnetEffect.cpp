@@ -67,7 +67,7 @@ void UIMagnetEffect::Landed(SceneObject* icon, int amount, CurrencyManager* mana
 }
 
 Routine UIMagnetEffect::ResetHapticLater() {
-  co_await WaitForSeconds(0.05f);
+  co_await WaitForSeconds{0.05f};
   ResetHaptic();
 }
 

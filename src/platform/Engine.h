@@ -71,15 +71,15 @@ class Engine {
   /// use. Systems are called in the order in which they were first used.
   template <class T>
   T& System() {
-    int i = SystemTypeIndex::Of<T>();
-    if (i >= static_cast<int>(_systemsByType.size())) _systemsByType.resize(static_cast<size_t>(i) + 1);
-    auto& slot = _systemsByType[static_cast<size_t>(i)];
-    if (!slot) {
-      auto owned = std::make_unique<T>(*this);
-      slot = owned.get();
-      _systems.push_back(std::move(owned));
-    }
-    return *static_cast<T*>(slot);
+    size_t i = static_cast<size_t>(SystemTypeIndex::Of<T>());
+    if (i < _systemsByType.size() && _systemsByType[i]) return *static_cast<T*>(_systemsByType[i]);
+    // A system's constructor may fetch other systems (growing the table): index again after it.
+    auto owned = std::make_unique<T>(*this);
+    T* raw = owned.get();
+    _systems.push_back(std::move(owned));
+    if (i >= _systemsByType.size()) _systemsByType.resize(i + 1);
+    _systemsByType[i] = raw;
+    return *raw;
   }
 
  private:

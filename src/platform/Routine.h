@@ -18,10 +18,12 @@ namespace platform {
 
 /// Waits this many scaled seconds (resumes in the first frame at or past that game time).
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
 };
 /// Waits this many unscaled seconds, whatever the time scale.
 struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
 };
 /// Resumes in the next frame.
@@ -57,10 +59,10 @@ class Routine {
 
     promise_type() = default;
     // Member-function routines receive their object first: remember it so that the routine
-    // ends with it.
+    // ends with it. (g++ deduces Self as a reference for the object argument: strip it.)
     template <class Self, class... Args>
     explicit promise_type(Self& owner, Args&... /*args*/) {
-      if constexpr (std::is_base_of_v<Tracked, std::remove_cv_t<Self>>)
+      if constexpr (std::is_base_of_v<Tracked, std::remove_cvref_t<Self>>)
         self = static_cast<const Tracked&>(owner).GetLifeId();
     }
 

@@ -133,21 +133,8 @@ void SceneManager::UnloadObjects() {
 
 void SceneManager::Build(const Scene& scene) {
   if (!scene.builder) return;
-  std::vector<Ref<SceneObject>> before;
-  for (auto& o : _engine->Objects())
-    if (!o->Parent()) before.emplace_back(o.get());
-  // The builder's roots are not returned to Instantiate, so nothing wakes during the build...
-  _engine->Instantiate([&scene](Engine& engine) -> SceneObject* {
-    scene.builder(engine);
-    return nullptr;
-  });
-  std::vector<Ref<SceneObject>> built;
-  for (auto& o : _engine->Objects())
-    if (!o->Parent() && std::find(before.begin(), before.end(), o.get()) == before.end())
-      built.emplace_back(o.get());
-  // ...and each new root then wakes in creation order, with the whole scene in place.
-  for (auto& ref : built)
-    if (SceneObject* root = ref.Get()) _engine->Instantiate([root](Engine&) { return root; });
+  // One build: every object of the scene wakes after the whole scene is in place.
+  _engine->Build([&] { scene.builder(*_engine); });
 }
 
 }  // namespace platform

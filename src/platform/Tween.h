@@ -57,6 +57,7 @@ class Tween {
  public:
   Tween() = default;
 
+  /// The curve of every loop (kDefaultEase until set). A sequence plays its timeline linearly.
   Tween& SetEase(Ease ease);
   /// Seconds to wait before starting; inside a sequence the delay is part of the child's slot.
   Tween& SetDelay(float seconds);
@@ -102,13 +103,15 @@ class Tween {
   uint32_t _gen = 0;
 };
 
-/// Tweens laid out on one timeline. Build it (Append, Join...) before its first update; once it
-/// has started its layout is fixed.
+/// Tweens laid out on one timeline, in seconds from its start. Build it (Append, Join...) before
+/// its first update; once it has started its layout is fixed. It owns its children: killing it
+/// kills them. Sequences nest.
 class Sequence : public Tween {
  public:
   Sequence() = default;
 
-  /// Places the tween after everything added so far. The sequence then owns it.
+  /// Places the tween after everything added so far. The tween must not have started and must
+  /// not be in a sequence already; the sequence then owns it.
   Sequence& Append(Tween tween);
   /// Starts the tween together with the item added last.
   Sequence& Join(Tween tween);

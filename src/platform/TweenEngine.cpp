@@ -1,3 +1,4 @@
+// The tween engine's slots: creating tweens, the engine registry behind handles, and killing.
 #include "platform/TweenEngine.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 
 namespace platform {
 namespace {
-constexpr uint32_t kSlotBits = 24;
-constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+using tween_detail::kSlotBits;
+using tween_detail::kSlotMask;
 constexpr size_t kMaxEngines = 256;
 
 std::array<TweenEngine*, kMaxEngines>& Registry() {

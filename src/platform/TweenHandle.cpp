@@ -11,7 +11,7 @@ using Place = tween_detail::SeqChild::Place;
 using Type = tween_detail::SeqChild::Type;
 
 TweenEngine* Tween::Live(uint32_t& index) const {
-  TweenEngine* e = _gen ? TweenEngine::FromRegistry(_slot >> 24) : nullptr;
+  TweenEngine* e = _gen ? TweenEngine::FromRegistry(_slot >> tween_detail::kSlotBits) : nullptr;
   if (!e) return nullptr;
   index = e->Find(*this);
   return index == kNone ? nullptr : e;

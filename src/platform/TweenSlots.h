@@ -20,6 +20,9 @@ class SceneObject;
 namespace tween_detail {
 
 inline constexpr uint32_t kNone = 0xffffffffu;
+/// A handle's slot field: the engine's registry index above these bits, slot index + 1 below.
+inline constexpr uint32_t kSlotBits = 24;
+inline constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 
 /// A free-list pool in fixed-size chunks of one or more parallel arrays: growing adds a chunk
 /// and moves nothing, so references to elements stay valid; it grows only when every slot is

@@ -60,7 +60,7 @@ Routine GenericEndScreen::AnimateBanner(int levelNumber, double coinsEarned) {
   sequence.Append(
       tweens.Scale(interactionButton.Get(), 1.0f, 0.3f).SetDelay(0.5f).SetEase(Ease::OutBack));
 
-  co_await WaitForSeconds(1);
+  co_await WaitForSeconds{1.0f};
 }
 
 }  // namespace Zundral

@@ -27,9 +27,9 @@ Routine SpriteAnimator::Animate() {
   for (;;) {
     for (; frame < static_cast<int>(_sprites.size()); ++frame) {
       Show(_sprites[static_cast<size_t>(frame)]);
-      co_await WaitForSeconds(frameTime);
+      co_await WaitForSeconds{frameTime};
     }
-    co_await WaitForSeconds(_delay);
+    co_await WaitForSeconds{_delay};
     frame = 0;
   }
 }

@@ -1,6 +1,7 @@
 #include "render/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,6 +44,8 @@ void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& eng
   _view.up = rotation * platform::kUp;
   _view.forward = rotation * platform::kForward;
   _view.cullingMask = camera.cullingMask;
+  _view.pixelsPerUnitAtUnitDepth =
+      static_cast<float>(_height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   GatherLights(engine);
 }
 
@@ -92,7 +95,7 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _scene.Collect(engine, _view, _poses);
     _effects.Collect(engine, _view);
   }
-  _ui.Build(engine);
+  _ui.Build(engine, camera ? &_view : nullptr);
 
   _post.BeginScene(widthPx, heightPx);
   Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
@@ -103,6 +106,7 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _stats.drawCalls += _scene.DrawOpaque(_view);
     _stats.drawCalls += _scene.DrawTransparent(_view);
     _stats.drawCalls += _effects.Draw(_view);
+    _stats.drawCalls += _ui.DrawWorld(_view);
     _stats.meshInstances = _scene.InstanceCount();
     _stats.particles = _effects.ParticleCount();
     _stats.ribbonVertices = _effects.RibbonVertexCount();
@@ -112,8 +116,9 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx, heightPx);
-  _stats.drawCalls += _ui.Draw(widthPx, heightPx);
-  _stats.uiVertices = static_cast<int>(_ui.Batch().Vertices().size());
+  _stats.drawCalls += _ui.DrawScreen(widthPx, heightPx);
+  _stats.uiVertices = static_cast<int>(_ui.ScreenBatch().Vertices().size() +
+                                       _ui.WorldBatch().Vertices().size());
 }
 
 void GlRenderer::ReadPixels(std::vector<uint8_t>& out) const {

@@ -198,11 +198,11 @@ void main() {
 )";
 
 const char* const kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
+layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
-uniform vec2 uScreenSize;
+uniform mat4 uTransform;  // pixels or world units to clip space
 out vec2 vUv;
 out vec4 vColor;
 flat out int vMode;
@@ -210,7 +210,7 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vMode = int(aMode + 0.5);
-  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPosition, 1.0);
 }
 )";
 

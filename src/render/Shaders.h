@@ -20,7 +20,7 @@ extern const char* const kRibbonFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kCopyFragment;
 extern const char* const kGrayscaleFragment;
-/// The interface: pixel-space vertices, untextured, sprite-atlas or glyph-atlas.
+/// The interface: pixel- or world-space vertices, untextured, sprite-atlas or glyph-atlas.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

@@ -30,7 +30,7 @@ void UiBatch::AddTriangle(const Mat4& toScreen, const Corner& a, const Corner& b
                           UiMode mode, const uint8_t rgba[4]) {
   for (const Corner* k : {&a, &b, &c}) {
     platform::Vec4 p = toScreen * platform::Vec4(k->local, 0, 1);
-    _vertices.push_back({p.x, p.y, k->uv.x, k->uv.y, rgba[0], rgba[1], rgba[2], rgba[3],
+    _vertices.push_back({p.x, p.y, p.z, k->uv.x, k->uv.y, rgba[0], rgba[1], rgba[2], rgba[3],
                          static_cast<uint8_t>(mode), 0, 0, 0});
   }
 }

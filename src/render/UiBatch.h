@@ -1,6 +1,7 @@
 #pragma once
-// The interface as one stream of triangles in screen pixels: images (plain, sprite, nine-sliced,
-// filled horizontally, vertically or as a pie), glyphs and inline sprites. Built on the CPU each
+// The interface as one stream of triangles: images (plain, sprite, nine-sliced, filled
+// horizontally, vertically or as a pie), glyphs and inline sprites. Positions are screen pixels
+// for screen canvases and world units for canvases placed in the world. Built on the CPU each
 // frame into reused storage and drawn with a single call.
 #include <cstdint>
 #include <vector>
@@ -14,9 +15,9 @@ namespace soulroad::render {
 /// How a UI vertex is coloured.
 enum class UiMode : uint8_t { Plain = 0, Sprite = 1, Glyph = 2, SpriteGray = 3 };
 
-/// One interface vertex: pixel position, atlas UV, colour (8-bit RGBA) and mode.
+/// One interface vertex: position (z 0 on screen), atlas UV, colour (8-bit RGBA) and mode.
 struct UiVertex {
-  float x, y, u, v;
+  float x, y, z, u, v;
   uint8_t r, g, b, a;
   uint8_t mode, pad0, pad1, pad2;
 };
@@ -35,7 +36,7 @@ class UiBatch {
   void Clear() { _vertices.clear(); }
   const std::vector<UiVertex>& Vertices() const { return _vertices; }
 
-  /// An image filling `rect` (local units) placed on screen by `toScreen` (local to pixels).
+  /// An image filling `rect` (local units) placed by `toScreen` (local to pixels or world).
   /// Nine-sliced sprites keep `cornerUnits` local units of corner unstretched.
   void AddImage(const platform::Mat4& toScreen, const platform::Vec2& rectMin,
                 const platform::Vec2& rectSize, const SpriteRegion& region, UiMode mode,

@@ -1,6 +1,10 @@
 #include "render/UiRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "platform/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -16,6 +20,7 @@ namespace {
 
 using platform::Mat4;
 using platform::Vec2;
+using platform::Vec3;
 using platform::Vec4;
 
 // Corner of a "rounded" panel in canvas units: round enough on a phone-sized button.
@@ -34,7 +39,7 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::string* error) {
   _sprites = &sprites;
   if (!_program.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-  _screenSize = _program.Uniform("uScreenSize");
+  _transform = _program.Uniform("uTransform");
   _program.BindSampler("uSprites", 0);
   _program.BindSampler("uGlyphs", 1);
   _fonts.Init(glyphs);
@@ -45,25 +50,53 @@ bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::
   glBindBuffer(GL_ARRAY_BUFFER, _buffer);
   const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, r)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(20));
+  glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, mode)));
   glBindVertexArray(0);
   return true;
 }
 
-void UiRenderer::Build(platform::Engine& engine) {
-  _batch.Clear();
-  platform::EventSystem::Of(engine).CanvasesInDrawOrder(_canvases);
+void UiRenderer::Build(platform::Engine& engine, const FrameView* view) {
+  _screen.Clear();
+  _world.Clear();
+  auto& events = platform::EventSystem::Of(engine);
+  _view = nullptr;
+  events.CanvasesInDrawOrder(_canvases);
   for (platform::Canvas* canvas : _canvases)
-    if (canvas && canvas->IsActiveAndEnabled()) Walk(canvas->Object(), 1);
+    if (canvas && canvas->IsActiveAndEnabled()) Walk(canvas->Object(), 1, _screen);
+  if (!view) return;
+
+  // World canvases from far to near, so nearer labels blend over farther ones.
+  _view = view;
+  _worldOrder.clear();
+  const auto& all = events.Canvases();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const platform::Canvas* c = all[i];
+    if (!c || !c->worldSpace || !c->IsRoot() || !c->IsActiveAndEnabled()) continue;
+    const platform::SceneObject& o = c->Object();
+    if (o.layer < 0 || o.layer > 31 ||
+        ((static_cast<uint32_t>(view->cullingMask) >> o.layer) & 1u) == 0)
+      continue;
+    _worldOrder.push_back({view->Depth(o.Position()), static_cast<int>(i)});
+  }
+  std::sort(_worldOrder.begin(), _worldOrder.end(), [](const Placed& a, const Placed& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+  });
+  for (const Placed& p : _worldOrder)
+    if (p.depth > 0) Walk(all[static_cast<size_t>(p.index)]->Object(), 1, _world);
+  _view = nullptr;
 }
 
-void UiRenderer::Walk(platform::SceneObject& object, float alpha) {
+void UiRenderer::Walk(platform::SceneObject& object, float alpha, UiBatch& batch) {
   if (!object.ActiveInHierarchy()) return;
   const platform::Image* image = nullptr;
   const platform::TextLabel* label = nullptr;
@@ -78,14 +111,15 @@ void UiRenderer::Walk(platform::SceneObject& object, float alpha) {
   }
   if (alpha <= 0) return;  // a faded-out branch draws nothing below it either
   if (image || label) {
-    Mat4 toScreen = object.LocalToWorldMatrix();
-    if (image) AddImage(*image, toScreen, alpha);
-    if (label) AddLabel(*label, toScreen, alpha);
+    Mat4 toTarget = object.LocalToWorldMatrix();
+    if (image) AddImage(*image, toTarget, alpha, batch);
+    if (label) AddLabel(*label, toTarget, alpha, batch);
   }
-  for (platform::SceneObject* child : object.Children()) Walk(*child, alpha);
+  for (platform::SceneObject* child : object.Children()) Walk(*child, alpha, batch);
 }
 
-void UiRenderer::AddImage(const platform::Image& image, const Mat4& toScreen, float alpha) {
+void UiRenderer::AddImage(const platform::Image& image, const Mat4& toTarget, float alpha,
+                          UiBatch& batch) {
   auto* rt = image.Object().GetComponent<platform::RectTransform>();
   if (!rt) return;
   const platform::Material& material = image.material();
@@ -96,14 +130,20 @@ void UiRenderer::AddImage(const platform::Image& image, const Mat4& toScreen, fl
                                                                         : UiMode::Sprite;
   UiFill fill{image.fillMethod, image.FillAmount(), image.fillOrigin, image.fillClockwise};
   platform::Rect r = rt->LocalRect();
-  _batch.AddImage(toScreen, r.min, r.size, region, mode, color, fill, kPanelCornerUnits);
+  batch.AddImage(toTarget, r.min, r.size, region, mode, color, fill, kPanelCornerUnits);
 }
 
-void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toScreen, float alpha) {
+void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget, float alpha,
+                          UiBatch& batch) {
   const platform::TextLayout& layout = label.Layout();
   if (layout.glyphs.empty()) return;
-  // Pixels per local unit decides which glyph size is sharp on screen.
-  float pixelsPerUnit = glm::length(Vec2(toScreen[0]));
+  // Pixels per local unit decides which glyph size is sharp on screen; in the world that
+  // depends on how far the label stands from the camera.
+  float unitLength = glm::length(Vec3(toTarget[0]));
+  float pixelsPerUnit = unitLength;
+  if (_view)
+    pixelsPerUnit = unitLength * _view->pixelsPerUnitAtUnitDepth /
+                    std::max(_view->Depth(Vec3(toTarget[3])), 0.05f);
   float fontSize = label.fontSize;
   int bucket = FontAtlas::BucketSize(fontSize * pixelsPerUnit);
   float unitsPerTexel = fontSize / static_cast<float>(bucket);
@@ -119,7 +159,7 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toScreen
     if (g.codePoint == platform::kSpriteCodePoint) {
       float side = fontSize * 0.95f;
       Vec2 centre{g.min.x + g.size.x * 0.5f, baseline + (line.ascent - line.descent) * 0.5f};
-      _batch.AddQuad(toScreen, centre - Vec2(side * 0.5f), centre + Vec2(side * 0.5f),
+      batch.AddQuad(toTarget, centre - Vec2(side * 0.5f), centre + Vec2(side * 0.5f),
                      coin.uvMin, coin.uvMax, UiMode::Sprite, Vec4(1, 1, 1, color.w));
       continue;
     }
@@ -127,27 +167,37 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toScreen
       const AtlasGlyph& glyph = _fonts.Glyph(g.codePoint, bucket);
       if (!glyph.empty) {
         Vec2 min{g.min.x + glyph.offset.x * unitsPerTexel, baseline + glyph.offset.y * unitsPerTexel};
-        // Snap to whole pixels on unrotated labels, so glyphs stay crisp.
-        if (toScreen[0].y == 0 && toScreen[1].x == 0 && pixelsPerUnit > 0) {
-          Vec2 screen = Vec2(toScreen * Vec4(min, 0, 1));
+        // Snap to whole pixels on unrotated screen labels, so glyphs stay crisp.
+        if (!_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0) {
+          Vec2 screen = Vec2(toTarget * Vec4(min, 0, 1));
           Vec2 snapped{std::round(screen.x), std::round(screen.y)};
           min += (snapped - screen) / pixelsPerUnit;
         }
-        _batch.AddQuad(toScreen, min, min + glyph.size * unitsPerTexel, glyph.uvMin, glyph.uvMax,
+        batch.AddQuad(toTarget, min, min + glyph.size * unitsPerTexel, glyph.uvMin, glyph.uvMax,
                        UiMode::Glyph, color);
       }
     }
     if (run.link >= 0) {
       float y = baseline - fontSize * kUnderlineDrop;
       const SpriteRegion& white = _sprites->White();
-      _batch.AddQuad(toScreen, {g.min.x, y - fontSize * kUnderlineThickness},
+      batch.AddQuad(toTarget, {g.min.x, y - fontSize * kUnderlineThickness},
                      {g.min.x + g.size.x, y}, white.uvMin, white.uvMax, UiMode::Plain, color);
     }
   }
 }
 
-int UiRenderer::Draw(int widthPx, int heightPx) {
-  const auto& vertices = _batch.Vertices();
+int UiRenderer::DrawWorld(const FrameView& view) {
+  return Draw(_world, view.viewProjection, true);
+}
+
+int UiRenderer::DrawScreen(int widthPx, int heightPx) {
+  Mat4 pixelsToClip = glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f,
+                                 static_cast<float>(heightPx), -1.0f, 1.0f);
+  return Draw(_screen, pixelsToClip, false);
+}
+
+int UiRenderer::Draw(const UiBatch& batch, const Mat4& transform, bool depthTest) {
+  const auto& vertices = batch.Vertices();
   if (vertices.empty()) return 0;
   size_t bytes = vertices.size() * sizeof(UiVertex);
   glBindBuffer(GL_ARRAY_BUFFER, _buffer);
@@ -157,12 +207,16 @@ int UiRenderer::Draw(int widthPx, int heightPx) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
 
-  glDisable(GL_DEPTH_TEST);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   _program.Use();
-  glUniform2f(_screenSize, static_cast<float>(widthPx), static_cast<float>(heightPx));
+  glUniformMatrix4fv(_transform, 1, GL_FALSE, glm::value_ptr(transform));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _sprites->Texture());
   glActiveTexture(GL_TEXTURE1);
@@ -172,6 +226,7 @@ int UiRenderer::Draw(int widthPx, int heightPx) {
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   return 1;
 }
 

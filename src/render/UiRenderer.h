@@ -1,11 +1,14 @@
 #pragma once
-// Draws the screen-space interface over the 3D image: every root canvas in draw order, each
-// walked depth first in sibling order, images before the label on the same object. Group
-// alphas multiply down the tree. The whole interface goes out as one draw call.
+// Draws the interface. Screen canvases go over the finished 3D image, every root canvas in draw
+// order. Canvases placed in the world (labels over characters) go into the 3D scene, far to
+// near, hidden by what stands in front of them. Each canvas is walked depth first in sibling
+// order, images before the label on the same object, and group alphas multiply down the tree.
+// Each of the two kinds goes out as one draw call.
 #include <vector>
 
 #include "platform/Engine.h"
 #include "render/FontAtlas.h"
+#include "render/FrameView.h"
 #include "render/ShaderProgram.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiBatch.h"
@@ -28,25 +31,38 @@ class UiRenderer {
   /// Builds the program and the glyph atlas; false with the compiler's message on failure.
   /// `sprites` (not owned) must outlive this.
   bool Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::string* error);
-  /// Builds this frame's interface into the batch (no GL drawing yet; glyphs may upload).
-  void Build(platform::Engine& engine);
-  /// Draws the batch over whatever is bound, blending; returns the draw calls made.
-  int Draw(int widthPx, int heightPx);
+  /// Builds this frame's screen interface, and with a view its world canvases too (no drawing
+  /// yet; new glyphs upload to the atlas).
+  void Build(platform::Engine& engine, const FrameView* view);
+  /// Draws the world canvases into the bound 3D target; returns the draw calls made.
+  int DrawWorld(const FrameView& view);
+  /// Draws the screen interface over what is bound; returns the draw calls made.
+  int DrawScreen(int widthPx, int heightPx);
 
   FontAtlas& Fonts() { return _fonts; }
-  const UiBatch& Batch() const { return _batch; }
+  const UiBatch& ScreenBatch() const { return _screen; }
+  const UiBatch& WorldBatch() const { return _world; }
 
  private:
-  void Walk(platform::SceneObject& object, float alpha);
-  void AddImage(const platform::Image& image, const platform::Mat4& toScreen, float alpha);
-  void AddLabel(const platform::TextLabel& label, const platform::Mat4& toScreen, float alpha);
+  void Walk(platform::SceneObject& object, float alpha, UiBatch& batch);
+  void AddImage(const platform::Image& image, const platform::Mat4& toTarget, float alpha,
+                UiBatch& batch);
+  void AddLabel(const platform::TextLabel& label, const platform::Mat4& toTarget, float alpha,
+                UiBatch& batch);
+  int Draw(const UiBatch& batch, const platform::Mat4& transform, bool depthTest);
 
   ShaderProgram _program;
-  GLint _screenSize = -1;
+  GLint _transform = -1;
   const SpriteAtlas* _sprites = nullptr;
   FontAtlas _fonts;
-  UiBatch _batch;
+  UiBatch _screen, _world;
+  const FrameView* _view = nullptr;  // set while world canvases are walked
   std::vector<platform::Canvas*> _canvases;
+  struct Placed {
+    float depth;
+    int index;
+  };
+  std::vector<Placed> _worldOrder;
   GLuint _vao = 0, _buffer = 0;
   size_t _bufferBytes = 0;
 };

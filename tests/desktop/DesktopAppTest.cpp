@@ -34,13 +34,12 @@ class WaitingScript : public DesktopGame {
   Engine& GetEngine() override { return _engine; }
   void Step(float dt) override { _engine.Step(dt); }
   bool HasScript() const override { return true; }
-  bool ScriptDone() const override { return _seen.frames >= _frames; }
-  void AfterFrame() override {
-    ++_seen.frames;
+  bool BeforeFrame() override {
     _seen.displayWidth = Display::Of(_engine).width;
     _seen.displayHeight = Display::Of(_engine).height;
     _seen.sdlHaptics =
         dynamic_cast<desktop::SdlHaptics*>(&Services::Of(_engine).GetHaptics()) != nullptr;
+    return _seen.frames++ < _frames;
   }
 
  private:
@@ -56,13 +55,12 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
   DesktopOptions options;
   options.hidden = true;
   options.paceFrames = false;
-  options.scriptPath = "waits three frames";
   options.screenshotPath = png;
-  options.makeGame = [&](int, int, const std::string&) {
+  options.makeGame = [&](int, int, int) {
     return std::make_unique<WaitingScript>(3, seen);
   };
   ASSERT_EQ(RunDesktop(options), 0);
-  EXPECT_EQ(seen.frames, 3);
+  EXPECT_EQ(seen.frames, 4);  // three frames run, and the fourth call ends the script
   EXPECT_EQ(seen.displayWidth, gltest::kWidth);
   EXPECT_EQ(seen.displayHeight, gltest::kHeight);
   EXPECT_TRUE(seen.sdlHaptics);
@@ -86,41 +84,6 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
   std::vector<uint8_t> expected = gltest::RenderFrame(e);
   TextMetrics::SetCurrent(nullptr);
   EXPECT_TRUE(saved == expected) << "the screenshot is not the frame the script ended on";
-}
-
-TEST(DesktopAppTest, CommandLineFlags) {
-  struct Case {
-    std::vector<std::string> args;
-    bool ok;
-    std::vector<std::string> rest;
-  } cases[] = {
-      {{"--window", "720", "1280", "--fullscreen", "--seed", "4", "--stats"}, true, {"--seed", "4"}},
-      {{"--script", "a.txt", "--screenshot", "out.png"}, true, {}},
-      {{"--window", "720"}, false, {}},
-      {{"--window", "wide", "1280"}, false, {}},
-      {{"--screenshot", "out.png"}, false, {}},
-      {{"--script"}, false, {}},
-  };
-  for (const Case& c : cases) {
-    DesktopOptions options;
-    std::vector<std::string> args = c.args;
-    std::string error;
-    bool ok = ParseDesktopArgs(args, options, &error);
-    EXPECT_EQ(ok, c.ok) << c.args[0] << " " << error;
-    if (!ok) {
-      EXPECT_FALSE(error.empty());
-      continue;
-    }
-    EXPECT_EQ(args, c.rest);
-    if (c.args[0] == "--window") {
-      EXPECT_EQ(options.windowWidth, 720);
-      EXPECT_EQ(options.windowHeight, 1280);
-      EXPECT_TRUE(options.fullscreen && options.stats);
-    } else {
-      EXPECT_EQ(options.scriptPath, "a.txt");
-      EXPECT_EQ(options.screenshotPath, "out.png");
-    }
-  }
 }
 
 }  // namespace

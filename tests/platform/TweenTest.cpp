@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -28,7 +29,7 @@ struct Counts {
 
 class TweenTest : public ::testing::Test {
  protected:
-  // Frames here are long and in exact binary fractions of a second; keep them unclamped.
+  // Some frames here are long (up to 2 s): keep the game clock from clamping them.
   TweenTest() { engine.GetTime().maximumDeltaTime = 10; }
 
   Engine engine;
@@ -154,7 +155,7 @@ TEST_F(TweenTest, UnscaledTweenRunsUnderTimeScaleZero) {
   EXPECT_TRUE(s.IsActive());
 }
 
-TEST_F(TweenTest, SpeedBasedDurationComesFromTheDistanceAtStart) {
+TEST_F(TweenTest, SpeedBasedDurationComesFromTheDistance) {
   struct Case {
     const char* name;
     std::function<Tween(TweenEngine&, SceneObject*, float&)> make;
@@ -483,6 +484,7 @@ TEST_F(TweenTest, DestroyedTargetEndsSilently) {
   Counts c, sibling;
   Tween move = tweens.Move(box, {5, 0, 0}, 1);
   Count(move, c);
+  Tween fade = tweens.Value(box, 0, 1, 1, [&c](float) { ++c.update; });
   SceneObject* other = engine.CreateObject("Other");
   float v = 0;
   Sequence s = tweens.NewSequence()
@@ -499,6 +501,7 @@ TEST_F(TweenTest, DestroyedTargetEndsSilently) {
   Run(30);
   EXPECT_EQ(c.update + c.complete, 0);
   EXPECT_FALSE(move.IsActive());
+  EXPECT_FALSE(fade.IsActive());
   EXPECT_EQ(other->Position().x, 3.0f);
   EXPECT_EQ(sibling.complete, 1);
   EXPECT_FALSE(s.IsActive());

@@ -57,7 +57,7 @@ int HexDigit(char c) {
 
 // #rgb, #rgba, #rrggbb, #rrggbbaa, or one of a few names.
 bool ParseColor(std::string_view s, Vec4& out) {
-  static constexpr std::pair<std::string_view, Vec4> kNamed[] = {
+  static const std::pair<std::string_view, Vec4> kNamed[] = {
       {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},
       {"red", {1, 0, 0, 1}},       {"green", {0, 1, 0, 1}},
       {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},

@@ -29,7 +29,9 @@ class TextMetrics {
   static unsigned Generation();
 };
 
+/// Horizontal placement of each line in the rect.
 enum class TextAlignment { Left, Center, Right };
+/// Vertical placement of the block of lines in the rect.
 enum class VerticalAlignment { Top, Middle, Bottom };
 
 /// One character or sprite placed in the label's local units.
