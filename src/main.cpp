@@ -1,3 +1,12 @@
 #include "app/CommandLine.h"
 
-int main(int argc, char** argv) { return soulroad::RunCommandLine(argc, argv); }
+#ifdef SR_HAS_DESKTOP
+#include "desktop/PlayInWindow.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef SR_HAS_DESKTOP
+  soulroad::SetPlayCommand(&soulroad::PlayInWindow);
+#endif
+  return soulroad::RunCommandLine(argc, argv);
+}

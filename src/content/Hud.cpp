@@ -112,7 +112,7 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
 
 LevelProgressBar* ProgressBar(Engine& e, SceneObject* hud) {
   SceneObject* root =
-      &kit::Rect(e, hud, "LevelProgress", Vec2(0.5f, 1), Vec2(0, -60), Vec2(560, 110))->Object();
+      &kit::Rect(e, hud, "LevelProgress", Vec2(0.5f, 1), Vec2(0, -160), Vec2(560, 110))->Object();
   SceneObject* track =
       &kit::Picture(e, root, "Track", Vec2(0.5f), Vec2(0, -8), Vec2(380, 34),
                     kit::Rgb(20, 30, 60, 0.55f), "rounded")

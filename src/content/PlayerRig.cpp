@@ -16,6 +16,7 @@
 #include "platform/Rigidbody.h"
 #include "platform/SplinePath.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
@@ -49,11 +50,11 @@ ParticleEffect* Sparkles(Engine& e, SceneObject* parent, const std::string& name
   return p;
 }
 
-// A label that floats over the player and turns to the camera.
+// A label in a world-space canvas, which measures in world units: font sizes are metres.
 TextLabel* FloatingLabel(Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
                          const std::string& text, float fontSize, Vec4 color) {
-  TextLabel* label = kit::Label(e, parent, name, Vec2(0.5f), Vec2(0), Vec2(420, 90), text,
-                                fontSize, color);
+  TextLabel* label = kit::Label(e, parent, name, Vec2(0.5f), Vec2(0),
+                                Vec2(fontSize * 9, fontSize * 1.6f), text, fontSize, color);
   label->Object().SetLocalPosition(at);
   return label;
 }
@@ -80,7 +81,7 @@ Template FollowerTemplate() {
     SceneObject* panel = kit::Empty(e, &canvas->Object(), "TextPanel", Vec3(0, 2, 0));
     follower->_textPanel = panel->AddComponent<InterfaceGroup>();
     follower->_soulGainText =
-        FloatingLabel(e, panel, "Income", Vec3(0), "", 40, kit::Rgb(255, 225, 80));
+        FloatingLabel(e, panel, "Income", Vec3(0), "", 0.45f, kit::Rgb(255, 225, 80));
     panel->AddComponent<FaceTowardsCamera>();
     return root;
   };
@@ -172,13 +173,18 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->_playerCanvas = &canvas->Object();
   SceneObject* labels = kit::Empty(e, &canvas->Object(), "Labels");
   labels->AddComponent<FaceTowardsCamera>();
-  player->_playerLevelText =
-      FloatingLabel(e, labels, "LevelText", Vec3(0, 0.3f, 0), "Level 1", 54, kit::Rgb(255, 255, 255));
+  // A dark backing (drawn first, under the text) keeps the label readable on the bright road.
+  Image* backing = kit::Picture(e, labels, "LevelBacking", Vec2(0.5f), Vec2(0), Vec2(2.0f, 0.62f),
+                                kit::Rgb(20, 30, 60, 0.55f), "rounded");
+  backing->raycastTarget = false;
+  backing->Object().SetLocalPosition(Vec3(0, 0.3f, 0));
+  player->_playerLevelText = FloatingLabel(e, labels, "LevelText", Vec3(0, 0.3f, 0), "Level 1",
+                                           0.42f, kit::Rgb(255, 255, 255));
   SceneObject* gainPanel = kit::Empty(e, labels, "SoulGain", Vec3(0, 0.9f, 0));
   auto* gainGroup = gainPanel->AddComponent<InterfaceGroup>();
   gainGroup->alpha = 0;
   player->_playerSoulGainText =
-      FloatingLabel(e, gainPanel, "SoulGainText", Vec3(0), "", 60, kit::Rgb(255, 230, 90));
+      FloatingLabel(e, gainPanel, "SoulGainText", Vec3(0), "", 0.6f, kit::Rgb(255, 230, 90));
 
   // The camera rig rides on the player and turns with it, so the view stays behind the runner
   // on every bend; the three views are placements the camera moves between.

@@ -25,18 +25,18 @@ void AddTurn(std::vector<Vec3>& pts, float centreZ, float fromDeg, float toDeg, 
 
 void Scenery(Engine& e, SceneObject* parent, const SplinePath& path) {
   // Clouds and pillars beside the heaven road, rocks and embers beside the hell road.
-  for (float d = 10; d < path.Length(); d += 26) {
+  for (float d = 30; d < path.Length(); d += 26) {
     Vec3 p = path.PositionAt(d);
     Vec3 t = path.TangentAt(d);
     Vec3 side = glm::normalize(glm::cross(kUp, t));
     bool hell = p.x > RoadShape::kSideX;
     for (float s : {-1.0f, 1.0f}) {
-      Vec3 at = p + side * s * (RoadShape::kWidth * 0.5f + 5 + std::fmod(d, 7.0f));
+      Vec3 at = p + side * s * (RoadShape::kWidth * 0.5f + 10 + std::fmod(d, 7.0f));
       if (!hell) {
-        kit::Part(e, parent, "Cloud", kit::Mesh::Sphere, at + Vec3(0, 0.6f, 0),
-                  Vec3(4.5f, 1.6f, 3.2f), kit::Rgb(255, 255, 255));
-        kit::Part(e, parent, "Pillar", kit::Mesh::Cylinder, at + Vec3(0, 3, 3),
-                  Vec3(0.8f, 3, 0.8f), kit::Rgb(245, 240, 225));
+        kit::Part(e, parent, "Cloud", kit::Mesh::Sphere, at + Vec3(0, -0.4f, 0),
+                  Vec3(5.0f, 1.8f, 3.6f), kit::Rgb(255, 255, 255));
+        kit::Part(e, parent, "Pillar", kit::Mesh::Cylinder, at + Vec3(-s * 4, 3, 3),
+                  Vec3(0.8f, 3, 0.8f), kit::Rgb(235, 225, 200));
       } else {
         kit::Part(e, parent, "Rock", kit::Mesh::Cube, at + Vec3(0, 0.8f, 0), Vec3(2.6f, 1.6f, 2),
                   kit::Rgb(45, 25, 25), Vec3(0, d, 12));
@@ -79,7 +79,7 @@ SplinePath* BuildRoad(Engine& e) {
     bool hell = p.x > RoadShape::kSideX;
     SceneObject* tile = kit::Part(e, tiles, "Tile", kit::Mesh::Cube, p + Vec3(0, -0.1f, 0),
                                   Vec3(RoadShape::kWidth, 0.2f, RoadShape::kSegment + 0.3f),
-                                  hell ? kit::Rgb(95, 28, 24) : kit::Rgb(250, 243, 222));
+                                  hell ? kit::Rgb(95, 28, 24) : kit::Rgb(240, 226, 190));
     tile->SetRotation(LookRotation(t));
     // Edge lines make the bends readable from above.
     for (float s : {-1.0f, 1.0f}) {
@@ -89,7 +89,7 @@ SplinePath* BuildRoad(Engine& e) {
   }
   // Ground of each side: a plane is 10 by 10 at scale 1.
   kit::Part(e, road, "HeavenGround", kit::Mesh::Plane, Vec3(-60, -0.3f, 300), Vec3(27, 1, 100),
-            kit::Rgb(196, 228, 255));
+            kit::Rgb(135, 190, 245));
   kit::Part(e, road, "HellGround", kit::Mesh::Plane, Vec3(210, -0.3f, 300), Vec3(27, 1, 100),
             kit::Rgb(48, 14, 16));
   Scenery(e, kit::Empty(e, road, "Scenery"), *path);

@@ -123,8 +123,7 @@ int RunDesktop(const DesktopOptions& options) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
-      if (event.type == SDL_WINDOWEVENT &&
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         ApplyScreenSize(window, engine, mapping, width, height);
       input.Handle(event, mapping, engineInput);
     }
@@ -148,10 +147,10 @@ int RunDesktop(const DesktopOptions& options) {
       break;
     }
 
-    float dt = scripted || first
-                   ? game->ScriptFrameTime()
-                   : std::min(std::chrono::duration<float>(frameStart - last).count(),
-                              kMaxFrameSeconds);
+    // A script plays at its fixed frame rate; the first frame has nothing to measure from.
+    float dt = scripted || first ? game->ScriptFrameTime()
+                                 : std::min(std::chrono::duration<float>(frameStart - last).count(),
+                                            kMaxFrameSeconds);
     last = frameStart;
     first = false;
     Clock::time_point t0 = Clock::now();

@@ -42,8 +42,7 @@ struct DesktopOptions {
   /// Sleeps to the game's frame rate; off plays a script as fast as the machine can.
   bool paceFrames = true;
   /// Makes the game for a screen of this many pixels refreshing this often (0 unknown).
-  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx, int refreshRate)>
-      makeGame;
+  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx, int refreshRate)> makeGame;
 };
 
 /// Opens the window and runs the game until it quits or its script ends; the exit status

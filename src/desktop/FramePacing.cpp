@@ -26,7 +26,7 @@ double FrameTimes::MaxMs(Part part) const { return _maxMs[part]; }
 
 std::string FrameTimes::Report() const {
   static constexpr const char* kNames[kPartCount] = {"game logic (Step)", "drawing (Render)",
-                                                      "present (swap)"};
+                                                     "present (swap)"};
   std::string out = "frames: " + std::to_string(_frames) + "\n";
   for (int p = 0; p < kPartCount; ++p) {
     char line[128];

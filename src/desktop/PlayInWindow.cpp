@@ -20,8 +20,9 @@ class SessionGame final : public DesktopGame {
               float frameTime)
       : _session(options), _frameTime(frameTime) {
     if (script)
-      _runner.emplace(_session.GetEngine(), std::move(*script),
-                      [this] { std::cout << _session.DumpJson() << "\n" << std::flush; });
+      _runner.emplace(_session.GetEngine(), std::move(*script), [this] {
+        std::cout << _session.DumpJson() << "\n" << std::flush;
+      });
   }
   platform::Engine& GetEngine() override { return _session.GetEngine(); }
   void Step(float dt) override { _session.Step(dt); }

@@ -67,8 +67,10 @@ bool SdlFont::Rasterize(char32_t c, int pixelSize, render::GlyphBitmap& out) {
   // the pen, or at the glyph's left edge when that lies left of the pen.
   const int originX = std::max(0, -minX);
   const int originY = TTF_FontAscent(_font);
-  const int x0 = std::clamp(originX + minX, 0, rgba->w), x1 = std::clamp(originX + maxX, 0, rgba->w);
-  const int y0 = std::clamp(originY - maxY, 0, rgba->h), y1 = std::clamp(originY - minY, 0, rgba->h);
+  const int x0 = std::clamp(originX + minX, 0, rgba->w),
+            x1 = std::clamp(originX + maxX, 0, rgba->w);
+  const int y0 = std::clamp(originY - maxY, 0, rgba->h),
+            y1 = std::clamp(originY - minY, 0, rgba->h);
   out.width = x1 - x0;
   out.height = y1 - y0;
   out.left = x0 - originX;

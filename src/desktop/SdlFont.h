@@ -10,7 +10,8 @@ typedef struct _TTF_Font TTF_Font;
 namespace soulroad::desktop {
 
 /// DejaVu Sans Bold, as Debian installs it; the regular face when bold is missing.
-inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* kDefaultFontPath =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr const char* kFallbackFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class SdlFont final : public render::GlyphRasterizer {

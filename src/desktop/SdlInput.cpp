@@ -54,8 +54,8 @@ bool SdlInput::Handle(const SDL_Event& event, const ScreenMapping& mapping,
     }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input.QueuePointerMove(
-          mapping.FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+      input.QueuePointerMove(mapping.FromWindow(static_cast<float>(event.motion.x),
+                                                static_cast<float>(event.motion.y)));
       return true;
     case SDL_FINGERDOWN:
       if (_finger || _mouseHeld) return false;

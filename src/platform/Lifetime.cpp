@@ -2,19 +2,9 @@
 
 namespace platform {
 
-std::vector<uint32_t>& LifetimeTable::Generations() {
-  static std::vector<uint32_t> generations(1, 0);  // slot 0 stays "nothing"
-  return generations;
-}
-
-std::vector<uint32_t>& LifetimeTable::FreeSlots() {
-  static std::vector<uint32_t> freeSlots;
-  return freeSlots;
-}
-
 LifeId LifetimeTable::Acquire() {
-  auto& gens = Generations();
-  auto& freeSlots = FreeSlots();
+  auto& gens = _generations;
+  auto& freeSlots = _freeSlots;
   uint32_t slot;
   if (!freeSlots.empty()) {
     slot = freeSlots.back();
@@ -28,9 +18,8 @@ LifeId LifetimeTable::Acquire() {
 }
 
 void LifetimeTable::Release(LifeId id) {
-  auto& gens = Generations();
-  gens[id.slot] += 1;  // even: dead; every Ref to the old generation now reads empty
-  FreeSlots().push_back(id.slot);
+  _generations[id.slot] += 1;  // even: dead; every Ref to the old generation now reads empty
+  _freeSlots.push_back(id.slot);
 }
 
 }  // namespace platform

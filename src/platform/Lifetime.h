@@ -21,13 +21,13 @@ class LifetimeTable {
   static LifeId Acquire();
   static void Release(LifeId id);
   static bool IsAlive(LifeId id) {
-    auto& g = Generations();
-    return id.slot != 0 && id.slot < g.size() && g[id.slot] == id.gen;
+    return id.slot != 0 && id.slot < _generations.size() && _generations[id.slot] == id.gen;
   }
 
  private:
-  static std::vector<uint32_t>& Generations();
-  static std::vector<uint32_t>& FreeSlots();
+  // Inline statics: every handle check reads them, so they must not cost a call.
+  static inline std::vector<uint32_t> _generations = std::vector<uint32_t>(1, 0);  // 0: nothing
+  static inline std::vector<uint32_t> _freeSlots;
 };
 
 /// Base of everything a Ref can point at. The id dies with the object, or earlier on Retire().

@@ -29,4 +29,19 @@ void Log::CaptureStop() { State().capturing = false; }
 const std::vector<std::string>& Log::Captured() { return State().lines; }
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
 
+std::string Log::Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

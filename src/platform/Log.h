@@ -16,6 +16,8 @@ class Log {
   static const std::vector<std::string>& Captured();
   /// Silences standard error (the captured copy is still kept).
   static void SetQuiet(bool quiet);
+  /// Text from outside (keys, links) made safe for one log line: control bytes as \xNN.
+  static std::string Printable(std::string_view text);
 };
 
 }  // namespace platform

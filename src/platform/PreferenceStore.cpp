@@ -7,20 +7,7 @@
 
 namespace platform {
 
-std::string PreferenceStore::Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string PreferenceStore::Printable(std::string_view text) { return Log::Printable(text); }
 
 bool PreferenceStore::FirstWrongKindReport(std::string_view key) {
   // Runs on every bad read, so the already-reported case must not allocate.

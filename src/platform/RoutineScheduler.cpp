@@ -8,7 +8,8 @@ namespace {
 // complete a half-second wait.
 constexpr double kWaitEpsilon = 1e-6;
 
-bool IsDue(const Routine::promise_type& p, const Time& t) {
+template <class Wait>
+bool IsDue(const Wait& p, const Time& t) {
   if (t.frameCount <= p.suspendFrame) return false;  // never resume in the frame that waited
   switch (p.wait) {
     case Routine::WaitKind::Scaled: return t.time + kWaitEpsilon >= p.wakeAt;
@@ -25,7 +26,7 @@ RoutineHandle RoutineScheduler::Start(LifeId owner, Routine routine, const Time&
   if (!h) return {};
   uint32_t id = _nextId++;
   if (_nextId == 0) _nextId = 1;
-  _entries.push_back(Entry{h, owner, id, false, false});
+  _entries.push_back(Entry{h, owner, 0, 0, id, Routine::WaitKind::None, false, false});
   Resume(_entries.size() - 1, time);
   return {id};
 }
@@ -52,7 +53,11 @@ void RoutineScheduler::Resume(size_t index, const Time& time) {
     Kill(e);
     return;
   }
-  e.handle.promise().suspendFrame = time.frameCount;
+  auto& p = e.handle.promise();
+  p.suspendFrame = time.frameCount;
+  e.wait = p.wait;
+  e.wakeAt = p.wakeAt;
+  e.suspendFrame = p.suspendFrame;
 }
 
 void RoutineScheduler::Kill(Entry& e) {
@@ -98,7 +103,7 @@ void RoutineScheduler::Tick(const Time& time) {
       Kill(e);
       continue;
     }
-    if (!IsDue(e.handle.promise(), time)) continue;
+    if (!IsDue(e, time)) continue;
     Resume(i, time);
   }
   --_tickDepth;

@@ -29,10 +29,14 @@ class RoutineScheduler {
   void Clear();
 
  private:
+  // The wait is copied out of the coroutine frame so that a frame's scan stays in this array.
   struct Entry {
     Routine::Handle handle;
     LifeId owner;
+    double wakeAt;
+    long suspendFrame;
     uint32_t id;
+    Routine::WaitKind wait;
     bool dead;
     bool running;
   };

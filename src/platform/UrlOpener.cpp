@@ -33,20 +33,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // A refused link may come from anywhere; keep its log line on one line.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view text) { return Log::Printable(text); }
 
 }  // namespace
 

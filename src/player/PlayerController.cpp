@@ -1,5 +1,6 @@
 #include "player/PlayerController.h"
 
+#include "economy/CurrencyFormat.h"
 #include "economy/CurrencyManager.h"
 #include "flow/GameManager.h"
 #include "followers/PlayerFollower.h"
@@ -20,15 +21,6 @@ using namespace platform;
 namespace Zundral {
 
 Ref<PlayerController> PlayerController::Instance;
-
-namespace {
-// The general numeric text of a whole float level: 3 reads "3".
-std::string LevelNumberText(float level) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(level));
-  return buf;
-}
-}  // namespace
 
 void PlayerController::Awake() { Instance = this; }
 
@@ -141,7 +133,7 @@ void PlayerController::UpdateAnimationSpeed(float targetSpeed, float duration) {
 int PlayerController::GetPlayerStage() const { return static_cast<int>(_playerLevel); }
 
 void PlayerController::SetPlayerLevelText() {
-  _playerLevelText->SetText("Level " + LevelNumberText(_playerLevel));
+  _playerLevelText->SetText("Level " + NumberText(_playerLevel));
 }
 
 void PlayerController::ClickedOnUpgradeButtons() { _isButtonClicked = true; }

@@ -31,9 +31,9 @@ void Lean(CharacterPose& p, float degrees) { p.Of(BodyPart::Root).eulerDegrees.x
 
 BodyPart PartFromName(std::string_view name) {
   static constexpr std::pair<std::string_view, BodyPart> kNames[] = {
-      {"Body", BodyPart::Body},         {"Head", BodyPart::Head},
-      {"LeftArm", BodyPart::LeftArm},   {"RightArm", BodyPart::RightArm},
-      {"LeftLeg", BodyPart::LeftLeg},   {"RightLeg", BodyPart::RightLeg},
+      {"Body", BodyPart::Body},       {"Head", BodyPart::Head},
+      {"LeftArm", BodyPart::LeftArm}, {"RightArm", BodyPart::RightArm},
+      {"LeftLeg", BodyPart::LeftLeg}, {"RightLeg", BodyPart::RightLeg},
   };
   for (auto& [n, part] : kNames)
     if (n == name) return part;

@@ -6,27 +6,13 @@
 #include "platform/SceneObject.h"
 #include "platform/Trail.h"
 #include "render/Shaders.h"
+#include "render/StreamBuffer.h"
 
 namespace soulroad::render {
 namespace {
 
 using platform::Vec3;
 using platform::Vec4;
-
-bool OnCameraLayer(const platform::SceneObject& o, const FrameView& view) {
-  return o.layer >= 0 && o.layer < 32 &&
-         ((static_cast<uint32_t>(view.cullingMask) >> o.layer) & 1u) != 0;
-}
-
-// Grows a GL buffer to hold `bytes` (twice that, so growth is rare) and uploads.
-void Upload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes > capacity) {
-    capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-}
 
 }  // namespace
 
@@ -79,23 +65,25 @@ void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
   _ribbon.clear();
   for (const auto& owned : engine.Objects()) {
     const platform::SceneObject& o = *owned;
-    if (!o.ActiveInHierarchy() || o.IsDestroyRequested() || !OnCameraLayer(o, view)) continue;
+    if (!o.ActiveInHierarchy() || o.IsDestroyRequested() || !view.SeesLayer(o.layer)) continue;
     for (const auto& c : o.Components()) {
       if (!c->Enabled() || c->IsDestroyRequested()) continue;
       if (auto* effect = dynamic_cast<const platform::ParticleEffect*>(c.get())) {
         Vec3 rgb(effect->color);
         for (const auto& p : effect->Particles())
-          if (p.alpha > 0 && p.size > 0) _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+          if (p.alpha > 0 && p.size > 0)
+            _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
       } else if (auto* trail = dynamic_cast<const platform::Trail*>(c.get())) {
         AddTrail(*trail, view);
       }
     }
   }
   if (!_particles.empty())
-    Upload(_particleBuffer, _particleBytes, _particles.data(),
-           _particles.size() * sizeof(ParticleInstance));
+    UploadStream(_particleBuffer, _particleBytes, _particles.data(),
+                 _particles.size() * sizeof(ParticleInstance));
   if (!_ribbon.empty())
-    Upload(_ribbonBuffer, _ribbonBytes, _ribbon.data(), _ribbon.size() * sizeof(RibbonVertex));
+    UploadStream(_ribbonBuffer, _ribbonBytes, _ribbon.data(),
+                 _ribbon.size() * sizeof(RibbonVertex));
 }
 
 void EffectsPass::AddTrail(const platform::Trail& trail, const FrameView& view) {

@@ -56,8 +56,7 @@ const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
   Key key{c, pixelSize};
   if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
   AtlasGlyph glyph;
-  if (_rasterizer->Rasterize(c, pixelSize, _scratch) && _scratch.width > 0 &&
-      _scratch.height > 0) {
+  if (_rasterizer->Rasterize(c, pixelSize, _scratch) && _scratch.width > 0 && _scratch.height > 0) {
     int x = 0, y = 0;
     if (!Pack(_scratch.width, _scratch.height, x, y)) {
       // A full atlas means the text sizes changed a lot; start over rather than fail.

@@ -24,13 +24,37 @@ struct FrameView {
   std::array<platform::Vec4, kMaxLights> lightColor{};
   std::array<int, kMaxLights> lightLayers{};
 
+  /// Whether the camera draws objects of `layer`.
+  bool SeesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(cullingMask) >> layer) & 1u) != 0;
+  }
   /// Bit i set when light i reaches objects of `layer`.
   uint32_t LightMaskFor(int layer) const {
     uint32_t mask = 0;
     for (int i = 0; i < lightCount; ++i)
-      if (layer >= 0 && layer < 32 && ((static_cast<uint32_t>(lightLayers[static_cast<size_t>(i)]) >> layer) & 1u))
+      if (layer >= 0 && layer < 32 &&
+          ((static_cast<uint32_t>(lightLayers[static_cast<size_t>(i)]) >> layer) & 1u))
         mask |= 1u << i;
     return mask;
+  }
+  /// The view frustum's six planes (xyz inward normal, w offset), for culling.
+  std::array<platform::Vec4, 6> frustum{};
+
+  /// Takes the frustum planes from viewProjection (call after setting it).
+  void UpdateFrustum() {
+    // Rows of the matrix combined give the planes of the clip volume -w <= x, y, z <= w.
+    const platform::Mat4 m = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+      frustum[static_cast<size_t>(2 * i)] = m[3] + m[i];
+      frustum[static_cast<size_t>(2 * i + 1)] = m[3] - m[i];
+    }
+    for (auto& p : frustum) p /= glm::length(platform::Vec3(p));
+  }
+  /// Whether a sphere reaches into the view at all.
+  bool SphereVisible(const platform::Vec3& centre, float radius) const {
+    for (const auto& p : frustum)
+      if (glm::dot(platform::Vec3(p), centre) + p.w < -radius) return false;
+    return true;
   }
   /// Distance of a world point along the view axis.
   float Depth(const platform::Vec3& world) const { return glm::dot(world - position, forward); }

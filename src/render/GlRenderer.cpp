@@ -18,6 +18,7 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   _meshes.Init();
   _sprites.Init();
   _ready = _scene.Init(_meshes, _sprites, error) && _effects.Init(error) && _post.Init(error) &&
@@ -38,6 +39,7 @@ void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& eng
   _view.projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect,
                                            camera.nearClipPlane, camera.farClipPlane);
   _view.viewProjection = _view.projection * _view.view;
+  _view.UpdateFrustum();
   _view.position = o.Position();
   platform::Quat rotation = o.Rotation();
   _view.right = rotation * platform::kRight;
@@ -65,8 +67,8 @@ void GlRenderer::GatherLights(platform::Engine& engine) {
       _view.lightLayers[i] = light.cullingMask;
     } else if (light.range > 0) {
       Vec3 p = o.Position();
-      _points.push_back({glm::length(p - _view.position), order++, Vec4(p, 1), color,
-                         light.cullingMask});
+      _points.push_back(
+          {glm::length(p - _view.position), order++, Vec4(p, 1), color, light.cullingMask});
     }
   });
   std::sort(_points.begin(), _points.end(), [](const PointCandidate& a, const PointCandidate& b) {
@@ -97,7 +99,8 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
   }
   _ui.Build(engine, camera ? &_view : nullptr);
 
-  _post.BeginScene(widthPx, heightPx);
+  static const std::vector<platform::Ref<platform::Material>> kNoPasses;
+  _post.BeginScene(camera ? camera->postProcess : kNoPasses, 0, widthPx, heightPx);
   Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
   glClearColor(background.r, background.g, background.b, 1);
   glDepthMask(GL_TRUE);
@@ -111,14 +114,13 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _stats.particles = _effects.ParticleCount();
     _stats.ribbonVertices = _effects.RibbonVertexCount();
   }
-  static const std::vector<platform::Ref<platform::Material>> kNoPasses;
-  _stats.drawCalls += _post.Finish(camera ? camera->postProcess : kNoPasses, 0);
+  _stats.drawCalls += _post.Finish(0);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx, heightPx);
   _stats.drawCalls += _ui.DrawScreen(widthPx, heightPx);
-  _stats.uiVertices = static_cast<int>(_ui.ScreenBatch().Vertices().size() +
-                                       _ui.WorldBatch().Vertices().size());
+  _stats.uiVertices =
+      static_cast<int>(_ui.ScreenBatch().Vertices().size() + _ui.WorldBatch().Vertices().size());
 }
 
 void GlRenderer::ReadPixels(std::vector<uint8_t>& out) const {
@@ -131,10 +133,10 @@ void GlRenderer::ReadPixels(std::vector<uint8_t>& out) const {
   // GL reads bottom row first; images want the top row first.
   const size_t row = static_cast<size_t>(_width) * 4;
   for (int y = 0; y < _height / 2; ++y)
-    std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
-                     out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
-                     out.begin() + static_cast<std::ptrdiff_t>(
-                                       static_cast<size_t>(_height - 1 - y) * row));
+    std::swap_ranges(
+        out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+        out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+        out.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(_height - 1 - y) * row));
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {

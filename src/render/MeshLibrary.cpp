@@ -10,8 +10,12 @@ using platform::Vec2;
 using platform::Vec3;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24;  // around the Y axis
-constexpr int kRings = 16;     // pole to pole on a sphere
+// Facets around the Y axis and rings pole to pole on a sphere: round enough up close on a phone,
+// and coarse for the many small far-off ones, which would otherwise cost most of the frame.
+struct Detail {
+  int segments, rings;
+};
+constexpr Detail kFine{16, 10}, kCoarse{8, 6};
 
 uint16_t Add(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
   m.vertices.push_back({p, n, uv});
@@ -46,18 +50,18 @@ struct Ring {
   float radius, y, normalRadial, normalY, v;
 };
 
-void AddRevolution(MeshData& m, const std::vector<Ring>& rings) {
+void AddRevolution(MeshData& m, const std::vector<Ring>& rings, int segments) {
   auto first = static_cast<uint16_t>(m.vertices.size());
   for (const Ring& r : rings)
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * static_cast<float>(s) / segments;
       float cx = std::cos(a), sz = std::sin(a);
       Vec3 n = glm::normalize(Vec3(cx * r.normalRadial, r.normalY, sz * r.normalRadial));
-      Add(m, {cx * r.radius, r.y, sz * r.radius}, n, {static_cast<float>(s) / kSegments, r.v});
+      Add(m, {cx * r.radius, r.y, sz * r.radius}, n, {static_cast<float>(s) / segments, r.v});
     }
-  const int stride = kSegments + 1;
+  const int stride = segments + 1;
   for (size_t i = 0; i + 1 < rings.size(); ++i)
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       auto at = [&](size_t ring, int seg) {
         return static_cast<uint16_t>(first + ring * stride + static_cast<size_t>(seg));
       };
@@ -66,24 +70,24 @@ void AddRevolution(MeshData& m, const std::vector<Ring>& rings) {
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
-void AddCap(MeshData& m, float y, float radius, float facing) {
+void AddCap(MeshData& m, float y, float radius, float facing, int segments) {
   Vec3 n{0, facing, 0};
   uint16_t centre = Add(m, {0, y, 0}, n, {0.5f, 0.5f});
   auto first = static_cast<uint16_t>(m.vertices.size());
-  for (int s = 0; s <= kSegments; ++s) {
-    float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float a = 2 * kPi * static_cast<float>(s) / segments;
     Add(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
         {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
   }
-  for (int s = 0; s < kSegments; ++s)
+  for (int s = 0; s < segments; ++s)
     m.indices.insert(m.indices.end(), {centre, static_cast<uint16_t>(first + s),
                                        static_cast<uint16_t>(first + s + 1)});
 }
 
 // Hemisphere rings from the equator (at `y`) to the pole, upwards or downwards.
-void AppendHemisphere(std::vector<Ring>& rings, float y, float radius, float dir, bool equator) {
-  for (int i = equator ? 0 : 1; i <= kRings / 2; ++i) {
-    float phi = kPi * 0.5f * static_cast<float>(i) / (kRings / 2);  // 0 at the equator
+void AppendHemisphere(std::vector<Ring>& rings, float y, float radius, float dir, int steps) {
+  for (int i = 0; i <= steps; ++i) {
+    float phi = kPi * 0.5f * static_cast<float>(i) / static_cast<float>(steps);  // 0: equator
     float r = std::cos(phi), h = std::sin(phi);
     rings.push_back({r * radius, y + dir * h * radius, r, dir * h, 0.5f + dir * h * 0.5f});
   }
@@ -104,34 +108,36 @@ void FixWinding(MeshData& m) {
 
 }  // namespace
 
-MeshData BuildMesh(MeshKind kind) {
+MeshData BuildMesh(MeshKind kind, bool coarse) {
   MeshData m;
+  const Detail detail = coarse ? kCoarse : kFine;
+  const int segments = detail.segments;
   switch (kind) {
     case MeshKind::Cube: AddBox(m); break;
     case MeshKind::Sphere: {
       std::vector<Ring> rings;
-      for (int i = 0; i <= kRings; ++i) {
-        float phi = kPi * static_cast<float>(i) / kRings;  // 0 at the bottom pole
+      for (int i = 0; i <= detail.rings; ++i) {
+        float phi = kPi * static_cast<float>(i) / detail.rings;  // 0 at the bottom pole
         float r = std::sin(phi), h = -std::cos(phi);
-        rings.push_back({r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / kRings});
+        rings.push_back({r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / detail.rings});
       }
-      AddRevolution(m, rings);
+      AddRevolution(m, rings, segments);
       break;
     }
     case MeshKind::Cylinder:
-      AddRevolution(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
-      AddCap(m, 1, 0.5f, 1);
-      AddCap(m, -1, 0.5f, -1);
+      AddRevolution(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, segments);
+      AddCap(m, 1, 0.5f, 1, segments);
+      AddCap(m, -1, 0.5f, -1, segments);
       break;
     case MeshKind::Capsule: {
       // Two hemispheres of radius 0.5 joined by a straight section, 2 high in all.
       std::vector<Ring> rings;
       std::vector<Ring> top;
-      AppendHemisphere(top, 0.5f, 0.5f, 1, true);
-      AppendHemisphere(rings, -0.5f, 0.5f, -1, true);
+      AppendHemisphere(top, 0.5f, 0.5f, 1, detail.rings / 2);
+      AppendHemisphere(rings, -0.5f, 0.5f, -1, detail.rings / 2);
       std::vector<Ring> ordered(rings.rbegin(), rings.rend());  // bottom pole up to the equator
       ordered.insert(ordered.end(), top.begin(), top.end());
-      AddRevolution(m, ordered);
+      AddRevolution(m, ordered, segments);
       break;
     }
     case MeshKind::Quad: {
@@ -165,6 +171,23 @@ MeshData BuildMesh(MeshKind kind) {
   return m;
 }
 
+int MeshSlot(MeshKind kind, bool coarse) {
+  if (!coarse) return static_cast<int>(kind);
+  switch (kind) {
+    case MeshKind::Sphere: return kMeshKindCount;
+    case MeshKind::Cylinder: return kMeshKindCount + 1;
+    case MeshKind::Capsule: return kMeshKindCount + 2;
+    default: return static_cast<int>(kind);
+  }
+}
+
+MeshKind SlotKind(int slot) {
+  static constexpr MeshKind kCoarseKinds[] = {MeshKind::Sphere, MeshKind::Cylinder,
+                                              MeshKind::Capsule};
+  return slot < kMeshKindCount ? static_cast<MeshKind>(slot)
+                               : kCoarseKinds[static_cast<size_t>(slot - kMeshKindCount)];
+}
+
 float MeshHalfHeight(MeshKind kind) {
   switch (kind) {
     case MeshKind::Cylinder:
@@ -177,6 +200,18 @@ float MeshHalfHeight(MeshKind kind) {
   return 0.5f;
 }
 
+float MeshBoundingRadius(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Cube: return 0.8661f;
+    case MeshKind::Sphere: return 0.5f;
+    case MeshKind::Cylinder: return 1.1181f;
+    case MeshKind::Capsule: return 1.0f;
+    case MeshKind::Quad: return 0.7072f;
+    case MeshKind::Plane: return 7.0711f;
+  }
+  return 1;
+}
+
 MeshLibrary::~MeshLibrary() {
   for (auto& mesh : _meshes) {
     if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -185,12 +220,13 @@ MeshLibrary::~MeshLibrary() {
 }
 
 void MeshLibrary::Init() {
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    GpuMesh& mesh = _meshes[static_cast<size_t>(k)];
+  for (int slot = 0; slot < kMeshSlotCount; ++slot) {
+    MeshData data = BuildMesh(SlotKind(slot), slot >= kMeshKindCount);
+    GpuMesh& mesh = _meshes[static_cast<size_t>(slot)];
     glGenBuffers(1, &mesh.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &mesh.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);

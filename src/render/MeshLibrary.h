@@ -17,6 +17,15 @@ namespace soulroad::render {
 using MeshKind = platform::MeshRenderer::Mesh;
 /// Number of built-in meshes.
 inline constexpr int kMeshKindCount = 6;
+/// Meshes on the GPU: every kind, then coarse versions of the round ones for far objects.
+inline constexpr int kMeshSlotCount = kMeshKindCount + 3;
+/// Below this many pixels of radius on screen a round mesh is drawn coarse.
+inline constexpr float kCoarseBelowPixels = 20;
+
+/// The GPU mesh drawn for a kind at full or coarse detail (flat kinds have only one).
+int MeshSlot(MeshKind kind, bool coarse);
+/// The kind a slot draws.
+MeshKind SlotKind(int slot);
 
 /// One vertex of a built-in mesh.
 struct MeshVertex {
@@ -31,11 +40,13 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-/// Generates a built-in mesh.
-MeshData BuildMesh(MeshKind kind);
+/// Generates a built-in mesh, with fewer facets when `coarse`.
+MeshData BuildMesh(MeshKind kind, bool coarse = false);
 
 /// Half of the mesh's height along its local Y (0.5 for the cube, 1 for the capsule...).
 float MeshHalfHeight(MeshKind kind);
+/// Radius of a sphere about the origin holding the whole mesh.
+float MeshBoundingRadius(MeshKind kind);
 
 /// The built-in meshes uploaded to the GPU.
 class MeshLibrary {
@@ -53,10 +64,11 @@ class MeshLibrary {
 
   /// Uploads every mesh; needs a current context.
   void Init();
-  const GpuMesh& Get(MeshKind kind) const { return _meshes[static_cast<size_t>(kind)]; }
+  /// The mesh of a slot (see MeshSlot).
+  const GpuMesh& Get(int slot) const { return _meshes[static_cast<size_t>(slot)]; }
 
  private:
-  std::array<GpuMesh, kMeshKindCount> _meshes{};
+  std::array<GpuMesh, kMeshSlotCount> _meshes{};
 };
 
 }  // namespace soulroad::render

@@ -19,6 +19,11 @@ bool PostProcess::Init(std::string* error) {
   _grayscale.BindSampler("uImage", 0);
   // The full-screen triangle comes from gl_VertexID; a bound VAO is still required.
   glGenVertexArrays(1, &_emptyVao);
+  GLint depthBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  GLenum failure = glGetError();  // a default framebuffer without depth may report an error
+  _targetHasDepth = failure == GL_NO_ERROR && depthBits >= 16;
   return true;
 }
 
@@ -51,12 +56,25 @@ void PostProcess::Destroy(Target& t) {
   t = {};
 }
 
-void PostProcess::BeginScene(int widthPx, int heightPx) {
-  if (widthPx != _width || heightPx != _height || !_scene.framebuffer) {
+void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>>& passes,
+                             GLuint target, int widthPx, int heightPx) {
+  _active.clear();
+  for (const auto& pass : passes)
+    if (const platform::Material* m = pass.Get(); m && IsKnownPass(m->shader)) _active.push_back(m);
+  _width = widthPx;
+  _height = heightPx;
+  // Without a pass the scene goes straight to the target, saving a full-screen copy.
+  _offscreen = !_active.empty() || !_targetHasDepth;
+  if (!_offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, _width, _height);
+    return;
+  }
+  if (widthPx != _sceneWidth || heightPx != _sceneHeight || !_scene.framebuffer) {
     Destroy(_scene);
     Destroy(_ping);
-    _width = widthPx;
-    _height = heightPx;
+    _sceneWidth = widthPx;
+    _sceneHeight = heightPx;
     Create(_scene, true);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer);
@@ -78,11 +96,8 @@ void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint frame
   glBindVertexArray(0);
 }
 
-int PostProcess::Finish(const std::vector<platform::Ref<platform::Material>>& passes,
-                        GLuint target) {
-  _active.clear();
-  for (const auto& pass : passes)
-    if (const platform::Material* m = pass.Get(); m && IsKnownPass(m->shader)) _active.push_back(m);
+int PostProcess::Finish(GLuint target) {
+  if (!_offscreen) return 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);

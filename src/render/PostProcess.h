@@ -19,11 +19,15 @@ class PostProcess {
   PostProcess& operator=(const PostProcess&) = delete;
   ~PostProcess();
 
+  /// Builds the programs; call with the window framebuffer bound, whose depth buffer decides
+  /// whether frames without passes may be drawn straight into it.
   bool Init(std::string* error);
-  /// Binds the offscreen scene target at this size (re-created when the size changes).
-  void BeginScene(int widthPx, int heightPx);
-  /// Runs the passes and leaves the result in framebuffer `target`; returns the draw calls.
-  int Finish(const std::vector<platform::Ref<platform::Material>>& passes, GLuint target);
+  /// Binds where the scene is drawn at this size: the offscreen texture when any of `passes`
+  /// will run (or the target has no depth buffer), else `target` itself.
+  void BeginScene(const std::vector<platform::Ref<platform::Material>>& passes, GLuint target,
+                  int widthPx, int heightPx);
+  /// Runs the passes and leaves the result in the target; returns the draw calls.
+  int Finish(GLuint target);
   /// Whether a shader name is one of the passes drawn (others pass through).
   static bool IsKnownPass(const std::string& shader);
 
@@ -40,6 +44,9 @@ class PostProcess {
   GLuint _emptyVao = 0;
   Target _scene, _ping;
   int _width = 0, _height = 0;
+  int _sceneWidth = 0, _sceneHeight = 0;  // size the offscreen targets were made at
+  bool _targetHasDepth = false;
+  bool _offscreen = false;  // this frame's scene went to _scene
   std::vector<const platform::Material*> _active;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
 #include "render/Shaders.h"
+#include "render/StreamBuffer.h"
 
 namespace soulroad::render {
 namespace {
@@ -23,8 +24,8 @@ bool Contains(const std::string& text, const char* part) {
 // Shading parameters from the material's shader name and floats.
 Vec4 ShadingOf(const platform::Material& m) {
   float unlit = Contains(m.shader, "Unlit") || Contains(m.shader, "Sprites") ? 1.0f : 0.0f;
-  float gloss = m.HasFloat("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f)
-                                          : 0.15f;
+  float gloss =
+      m.HasFloat("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.15f;
   float emission = std::max(m.GetFloat("_Emission"), 0.0f);
   return {unlit, gloss, emission, 0};
 }
@@ -33,7 +34,13 @@ bool IsTransparent(const platform::Material& m) {
   return m.color.w < 0.999f || Contains(m.shader, "Transparent") || Contains(m.shader, "Fade");
 }
 
-bool Mirrored(const Mat4& m) { return glm::determinant(Mat4(glm::mat3(m))) < 0; }
+bool Mirrored(const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
+
+// Largest stretch of the placement, so a bounding radius grows with the object.
+float MaxScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
 
 }  // namespace
 
@@ -50,10 +57,15 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   if (!_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
     return false;
   _sprite.BindSampler("uAtlas", 0);
+  _spriteViewProjection = _sprite.Uniform("uViewProjection");
+  _litUniforms = {_lit.Uniform("uViewProjection"), _lit.Uniform("uCameraPosition"),
+                  _lit.Uniform("uAmbientSky"),     _lit.Uniform("uAmbientGround"),
+                  _lit.Uniform("uLightCount"),     _lit.Uniform("uLightVector"),
+                  _lit.Uniform("uLightColor")};
   glGenBuffers(1, &_instanceBuffer);
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    const auto& mesh = meshes.Get(static_cast<MeshKind>(k));
-    GLuint& vao = _vaos[static_cast<size_t>(k)];
+  for (int slot = 0; slot < kMeshSlotCount; ++slot) {
+    const auto& mesh = meshes.Get(slot);
+    GLuint& vao = _vaos[static_cast<size_t>(slot)];
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
@@ -85,9 +97,9 @@ void ScenePass::PointInstances(int first) const {
   const size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   for (GLuint column = 0; column < 4; ++column)
-    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(MeshInstance, model) +
-                                                  column * sizeof(Vec4)));
+    glVertexAttribPointer(
+        3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + column * sizeof(Vec4)));
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
   glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
@@ -107,23 +119,29 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
   for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items()) {
     if (!r || !r->IsVisible()) continue;
     const platform::SceneObject& object = r->Object();
-    if (object.layer < 0 || object.layer > 31 ||
-        ((static_cast<uint32_t>(view.cullingMask) >> object.layer) & 1u) == 0)
-      continue;
+    if (!view.SeesLayer(object.layer)) continue;
     const platform::Material& material = r->material();
     MeshInstance instance{poses.WorldMatrix(object), material.color, ShadingOf(material),
                           view.LightMaskFor(object.layer)};
     int kind = 0;
     if (auto* mesh = dynamic_cast<const platform::MeshRenderer*>(r)) {
-      kind = static_cast<int>(mesh->mesh);
+      float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
+      Vec3 centre(instance.model[3]);
+      if (!view.SphereVisible(centre, radius)) continue;
+      float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
+      kind = MeshSlot(mesh->mesh, pixels < kCoarseBelowPixels);
       if (!IsTransparent(material)) {
         bool mirrored = Mirrored(instance.model);
-        _opaque[static_cast<size_t>(kind * 2 + (mirrored ? 1 : 0))].push_back(instance);
+        auto& group = _opaque[static_cast<size_t>(kind * 2 + (mirrored ? 1 : 0))];
+        group.push_back(
+            {view.Depth(Vec3(instance.model[3])), static_cast<int>(group.size()), instance});
         continue;
       }
     } else if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(r)) {
       kind = kSpriteKind;
       instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));
+      if (!view.SphereVisible(Vec3(instance.model[3]), 0.7072f * MaxScale(instance.model)))
+        continue;
       const SpriteRegion& region = _sprites->Find(sprite->sprite);
       instance.params = {region.uvMin, region.uvMax};
     } else {
@@ -135,10 +153,14 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
   }
 
   for (size_t g = 0; g < _opaque.size(); ++g) {
-    if (_opaque[g].empty()) continue;
+    auto& group = _opaque[g];
+    if (group.empty()) continue;
+    std::sort(group.begin(), group.end(), [](const Opaque& a, const Opaque& b) {
+      return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
     _opaqueRuns.push_back({static_cast<int>(g / 2), (g & 1) != 0, static_cast<int>(_upload.size()),
-                           static_cast<int>(_opaque[g].size())});
-    _upload.insert(_upload.end(), _opaque[g].begin(), _opaque[g].end());
+                           static_cast<int>(group.size())});
+    for (const Opaque& o : group) _upload.push_back(o.instance);
   }
   // Lower sorting orders first, then far to near; the index keeps ties stable.
   std::sort(_sorted.begin(), _sorted.end(), [](const Sorted& a, const Sorted& b) {
@@ -155,28 +177,25 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
     _upload.push_back(_transparent[static_cast<size_t>(s.index)]);
   }
 
-  if (_upload.empty()) return;
-  size_t bytes = _upload.size() * sizeof(MeshInstance);
-  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-  if (bytes > _instanceBytes) {
-    _instanceBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceBytes), nullptr,
-                 GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _upload.data());
+  if (!_upload.empty())
+    UploadStream(_instanceBuffer, _instanceBytes, _upload.data(),
+                 _upload.size() * sizeof(MeshInstance));
 }
 
 void ScenePass::SetFrameUniforms(const ShaderProgram& program, const FrameView& view) const {
   program.Use();
-  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(view.viewProjection));
-  if (&program != &_lit) return;
-  glUniform3fv(_lit.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
-  glUniform3fv(_lit.Uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
-  glUniform3fv(_lit.Uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
-  glUniform1i(_lit.Uniform("uLightCount"), view.lightCount);
-  glUniform4fv(_lit.Uniform("uLightVector"), kMaxLights, glm::value_ptr(view.lightVector[0]));
-  glUniform4fv(_lit.Uniform("uLightColor"), kMaxLights, glm::value_ptr(view.lightColor[0]));
+  if (&program != &_lit) {
+    glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    return;
+  }
+  const LitUniforms& u = _litUniforms;
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(view.position));
+  glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
+  glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
+  glUniform1i(u.lightCount, view.lightCount);
+  glUniform4fv(u.lightVector, kMaxLights, glm::value_ptr(view.lightVector[0]));
+  glUniform4fv(u.lightColor, kMaxLights, glm::value_ptr(view.lightColor[0]));
 }
 
 int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
@@ -189,8 +208,8 @@ int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
       SetFrameUniforms(program, view);
       current = &program;
     }
-    MeshKind kind = sprite ? MeshKind::Quad : static_cast<MeshKind>(run.kind);
-    glBindVertexArray(_vaos[static_cast<size_t>(kind)]);
+    int slot = sprite ? MeshSlot(MeshKind::Quad, false) : run.kind;
+    glBindVertexArray(_vaos[static_cast<size_t>(slot)]);
     PointInstances(run.first);
     // Sprites show from both sides; a mirrored placement turns a mesh's winding around.
     if (sprite) {
@@ -201,8 +220,8 @@ int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
       glEnable(GL_CULL_FACE);
       glFrontFace(run.mirrored ? GL_CW : GL_CCW);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, _meshes->Get(kind).indexCount, GL_UNSIGNED_SHORT,
-                            nullptr, run.count);
+    glDrawElementsInstanced(GL_TRIANGLES, _meshes->Get(slot).indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            run.count);
     ++calls;
   }
   glBindVertexArray(0);

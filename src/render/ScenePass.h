@@ -1,7 +1,9 @@
 #pragma once
 // The 3D objects: every visible MeshRenderer and SpriteRenderer, as instances grouped by mesh.
-// Opaque ones draw first, one instanced call per mesh (and handedness); transparent ones and
-// sprites follow, back to front (after their sorting order), merged into runs of the same mesh.
+// Opaque ones draw first, one instanced call per mesh (and handedness), near to far within it so
+// hidden pixels are rejected before shading; transparent ones and sprites follow, back to front
+// (after their sorting order), merged into runs of the same mesh. Objects outside the view are
+// skipped.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,7 +30,7 @@ struct MeshInstance {
 class ScenePass {
  public:
   /// Ambient light from above and from below (the scene sets only direct lights).
-  platform::Vec3 ambientSky{0.46f, 0.47f, 0.52f}, ambientGround{0.24f, 0.22f, 0.22f};
+  platform::Vec3 ambientSky{0.36f, 0.37f, 0.42f}, ambientGround{0.20f, 0.18f, 0.18f};
 
   ScenePass() = default;
   ScenePass(const ScenePass&) = delete;
@@ -47,11 +49,16 @@ class ScenePass {
   int InstanceCount() const { return static_cast<int>(_upload.size()); }
 
  private:
-  static constexpr int kSpriteKind = kMeshKindCount;  // runs of SpriteRenderers
+  static constexpr int kSpriteKind = kMeshSlotCount;  // runs of SpriteRenderers
   struct Run {
-    int kind;
+    int kind;  // mesh slot, or kSpriteKind
     bool mirrored;
     int first, count;
+  };
+  struct Opaque {
+    float depth;
+    int order;
+    MeshInstance instance;
   };
   struct Sorted {
     int sortingOrder;
@@ -67,12 +74,17 @@ class ScenePass {
   const MeshLibrary* _meshes = nullptr;
   const SpriteAtlas* _sprites = nullptr;
   ShaderProgram _lit, _sprite;
-  std::array<GLuint, kMeshKindCount> _vaos{};
+  struct LitUniforms {
+    GLint viewProjection, cameraPosition, ambientSky, ambientGround, lightCount, lightVector,
+        lightColor;
+  } _litUniforms{};
+  GLint _spriteViewProjection = -1;
+  std::array<GLuint, kMeshSlotCount> _vaos{};
   GLuint _instanceBuffer = 0;
   size_t _instanceBytes = 0;
 
   // Reused every frame.
-  std::array<std::vector<MeshInstance>, kMeshKindCount * 2> _opaque;
+  std::array<std::vector<Opaque>, kMeshSlotCount * 2> _opaque;
   std::vector<MeshInstance> _transparent;
   std::vector<Sorted> _sorted;
   std::vector<MeshInstance> _upload;

@@ -21,8 +21,8 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name, std::s
   std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1));
   glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
   if (error)
-    *error = std::string(name) + (stage == GL_VERTEX_SHADER ? " vertex: " : " fragment: ") +
-             log.data();
+    *error =
+        std::string(name) + (stage == GL_VERTEX_SHADER ? " vertex: " : " fragment: ") + log.data();
   glDeleteShader(shader);
   return 0;
 }

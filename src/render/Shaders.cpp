@@ -50,6 +50,11 @@ uniform int uLightCount;
 uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
 uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
 out vec4 fragColor;
+// Highlights roll off instead of clipping, so a white side of the world keeps its shading.
+vec3 Shoulder(vec3 c) {
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
 void main() {
   vec3 albedo = vColor.rgb;
   vec3 n = normalize(vNormal);
@@ -80,7 +85,7 @@ void main() {
   // A faint rim keeps dark shapes readable against a dark side of the world.
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
   lit += rim * (0.22 * albedo + 0.05);
-  vec3 rgb = mix(lit, albedo, vParams.x) + albedo * vParams.z;
+  vec3 rgb = mix(Shoulder(lit), albedo, vParams.x) + albedo * vParams.z;
   fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
 }
 )";

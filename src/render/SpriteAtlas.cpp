@@ -48,7 +48,7 @@ Vec4 Shade(int cell, Vec2 p) {
     case 2: {
       float d = Disc(p, Vec2(0), 0.94f);
       if (d >= 0) return clear;
-      if (d > -0.14f) return {0.80f, 0.50f, 0.08f, 1};               // rim
+      if (d > -0.14f) return {0.80f, 0.50f, 0.08f, 1};                           // rim
       if (Disc(p, Vec2(-0.22f, 0.26f), 0.22f) < 0) return {1, 0.95f, 0.62f, 1};  // shine
       if (std::abs(Disc(p, Vec2(0), 0.56f)) < 0.06f) return {0.90f, 0.62f, 0.12f, 1};
       return {1.0f, 0.80f, 0.20f, 1};

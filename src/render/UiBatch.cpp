@@ -35,8 +35,8 @@ void UiBatch::AddTriangle(const Mat4& toScreen, const Corner& a, const Corner& b
   }
 }
 
-void UiBatch::AddQuad(const Mat4& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
-                      UiMode mode, const Vec4& color) {
+void UiBatch::AddQuad(const Mat4& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, UiMode mode,
+                      const Vec4& color) {
   uint8_t rgba[4];
   ToBytes(color, rgba);
   if (rgba[3] == 0) return;

@@ -53,8 +53,7 @@ class UiBatch {
   void AddTriangle(const platform::Mat4& toScreen, const Corner& a, const Corner& b,
                    const Corner& c, UiMode mode, const uint8_t rgba[4]);
   void AddPie(const platform::Mat4& toScreen, platform::Vec2 min, platform::Vec2 size,
-              const SpriteRegion& region, UiMode mode, const uint8_t rgba[4],
-              const UiFill& fill);
+              const SpriteRegion& region, UiMode mode, const uint8_t rgba[4], const UiFill& fill);
 
   std::vector<UiVertex> _vertices;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "render/Shaders.h"
+#include "render/StreamBuffer.h"
 
 namespace soulroad::render {
 namespace {
@@ -83,10 +84,8 @@ void UiRenderer::Build(platform::Engine& engine, const FrameView* view) {
     const platform::Canvas* c = all[i];
     if (!c || !c->worldSpace || !c->IsRoot() || !c->IsActiveAndEnabled()) continue;
     const platform::SceneObject& o = c->Object();
-    if (o.layer < 0 || o.layer > 31 ||
-        ((static_cast<uint32_t>(view->cullingMask) >> o.layer) & 1u) == 0)
-      continue;
-    _worldOrder.push_back({view->Depth(o.Position()), static_cast<int>(i)});
+    if (view->SeesLayer(o.layer))
+      _worldOrder.push_back({view->Depth(o.Position()), static_cast<int>(i)});
   }
   std::sort(_worldOrder.begin(), _worldOrder.end(), [](const Placed& a, const Placed& b) {
     return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
@@ -125,9 +124,10 @@ void UiRenderer::AddImage(const platform::Image& image, const Mat4& toTarget, fl
   const platform::Material& material = image.material();
   Vec4 color = image.color * material.color;
   color.w *= alpha;
-  const SpriteRegion& region = image.sprite.empty() ? _sprites->White() : _sprites->Find(image.sprite);
-  UiMode mode = material.shader.find("Grayscale") != std::string::npos ? UiMode::SpriteGray
-                                                                        : UiMode::Sprite;
+  const SpriteRegion& region =
+      image.sprite.empty() ? _sprites->White() : _sprites->Find(image.sprite);
+  UiMode mode =
+      material.shader.find("Grayscale") != std::string::npos ? UiMode::SpriteGray : UiMode::Sprite;
   UiFill fill{image.fillMethod, image.FillAmount(), image.fillOrigin, image.fillClockwise};
   platform::Rect r = rt->LocalRect();
   batch.AddImage(toTarget, r.min, r.size, region, mode, color, fill, kPanelCornerUnits);
@@ -159,14 +159,15 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
     if (g.codePoint == platform::kSpriteCodePoint) {
       float side = fontSize * 0.95f;
       Vec2 centre{g.min.x + g.size.x * 0.5f, baseline + (line.ascent - line.descent) * 0.5f};
-      batch.AddQuad(toTarget, centre - Vec2(side * 0.5f), centre + Vec2(side * 0.5f),
-                     coin.uvMin, coin.uvMax, UiMode::Sprite, Vec4(1, 1, 1, color.w));
+      batch.AddQuad(toTarget, centre - Vec2(side * 0.5f), centre + Vec2(side * 0.5f), coin.uvMin,
+                    coin.uvMax, UiMode::Sprite, Vec4(1, 1, 1, color.w));
       continue;
     }
     if (g.codePoint != ' ' && _fonts.HasFont()) {
       const AtlasGlyph& glyph = _fonts.Glyph(g.codePoint, bucket);
       if (!glyph.empty) {
-        Vec2 min{g.min.x + glyph.offset.x * unitsPerTexel, baseline + glyph.offset.y * unitsPerTexel};
+        Vec2 min{g.min.x + glyph.offset.x * unitsPerTexel,
+                 baseline + glyph.offset.y * unitsPerTexel};
         // Snap to whole pixels on unrotated screen labels, so glyphs stay crisp.
         if (!_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0) {
           Vec2 screen = Vec2(toTarget * Vec4(min, 0, 1));
@@ -174,21 +175,19 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
           min += (snapped - screen) / pixelsPerUnit;
         }
         batch.AddQuad(toTarget, min, min + glyph.size * unitsPerTexel, glyph.uvMin, glyph.uvMax,
-                       UiMode::Glyph, color);
+                      UiMode::Glyph, color);
       }
     }
     if (run.link >= 0) {
       float y = baseline - fontSize * kUnderlineDrop;
       const SpriteRegion& white = _sprites->White();
       batch.AddQuad(toTarget, {g.min.x, y - fontSize * kUnderlineThickness},
-                     {g.min.x + g.size.x, y}, white.uvMin, white.uvMax, UiMode::Plain, color);
+                    {g.min.x + g.size.x, y}, white.uvMin, white.uvMax, UiMode::Plain, color);
     }
   }
 }
 
-int UiRenderer::DrawWorld(const FrameView& view) {
-  return Draw(_world, view.viewProjection, true);
-}
+int UiRenderer::DrawWorld(const FrameView& view) { return Draw(_world, view.viewProjection, true); }
 
 int UiRenderer::DrawScreen(int widthPx, int heightPx) {
   Mat4 pixelsToClip = glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f,
@@ -199,13 +198,7 @@ int UiRenderer::DrawScreen(int widthPx, int heightPx) {
 int UiRenderer::Draw(const UiBatch& batch, const Mat4& transform, bool depthTest) {
   const auto& vertices = batch.Vertices();
   if (vertices.empty()) return 0;
-  size_t bytes = vertices.size() * sizeof(UiVertex);
-  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-  if (bytes > _bufferBytes) {
-    _bufferBytes = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferBytes), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  UploadStream(_buffer, _bufferBytes, vertices.data(), vertices.size() * sizeof(UiVertex));
 
   if (depthTest)
     glEnable(GL_DEPTH_TEST);

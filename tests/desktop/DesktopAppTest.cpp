@@ -3,6 +3,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 
 #include "desktop/DesktopApp.h"
@@ -49,6 +51,7 @@ class WaitingScript : public DesktopGame {
 };
 
 TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
   const std::string png = ::testing::TempDir() + "desktop_screenshot.png";
   std::remove(png.c_str());
   Seen seen;
@@ -56,9 +59,7 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
   options.hidden = true;
   options.paceFrames = false;
   options.screenshotPath = png;
-  options.makeGame = [&](int, int, int) {
-    return std::make_unique<WaitingScript>(3, seen);
-  };
+  options.makeGame = [&](int, int, int) { return std::make_unique<WaitingScript>(3, seen); };
   ASSERT_EQ(RunDesktop(options), 0);
   EXPECT_EQ(seen.frames, 4);  // three frames run, and the fourth call ends the script
   EXPECT_EQ(seen.displayWidth, gltest::kWidth);
@@ -75,7 +76,6 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
 
   // The same scene after the same frames, drawn by the shared test renderer.
   gltest::GlTestContext& gl = gltest::SharedGl();
-  ASSERT_TRUE(gl.error.empty()) << gl.error;
   gl.window.MakeCurrent();
   TextMetrics::SetCurrent(&gl.renderer.Fonts());
   Engine e;
@@ -84,6 +84,48 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
   std::vector<uint8_t> expected = gltest::RenderFrame(e);
   TextMetrics::SetCurrent(nullptr);
   EXPECT_TRUE(saved == expected) << "the screenshot is not the frame the script ended on";
+}
+
+// Resizes the window after the first frame, as a player dragging its corner would.
+class ResizingScript : public DesktopGame {
+ public:
+  explicit ResizingScript(std::vector<Vec2>& sizes) : _sizes(sizes) {
+    gltest::BuildTestScene(_engine);
+  }
+  Engine& GetEngine() override { return _engine; }
+  void Step(float dt) override { _engine.Step(dt); }
+  bool HasScript() const override { return true; }
+  bool BeforeFrame() override {
+    const Display& d = Display::Of(_engine);
+    _sizes.push_back({static_cast<float>(d.width), static_cast<float>(d.height)});
+    if (_sizes.size() == 2) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 360, 640);
+    return _sizes.size() < 4;
+  }
+
+ private:
+  Engine _engine;
+  std::vector<Vec2>& _sizes;
+};
+
+TEST(DesktopAppTest, ResizingTheWindowResizesTheGameScreen) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  const std::string png = ::testing::TempDir() + "desktop_resized.png";
+  std::vector<Vec2> sizes;
+  DesktopOptions options;
+  options.hidden = true;
+  options.paceFrames = false;
+  options.screenshotPath = png;
+  options.makeGame = [&](int, int, int) { return std::make_unique<ResizingScript>(sizes); };
+  ASSERT_EQ(RunDesktop(options), 0);
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_EQ(sizes[1], Vec2(540, 960));
+  EXPECT_EQ(sizes[3], Vec2(360, 640));
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load(png.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(data, nullptr);
+  stbi_image_free(data);
+  EXPECT_EQ(w, 360);
+  EXPECT_EQ(h, 640);
 }
 
 }  // namespace

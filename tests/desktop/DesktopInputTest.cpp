@@ -52,14 +52,26 @@ TEST(DesktopInputTest, PointerLandsOnGamePixelsFromTheBottomLeft) {
     Vec2 expected;
   } cases[] = {
       {"top-left pixel", {540, 960}, {540, 960}, Mouse(SDL_MOUSEBUTTONDOWN, 0, 0), {0.5f, 959.5f}},
-      {"bottom-right pixel", {540, 960}, {540, 960}, Mouse(SDL_MOUSEBUTTONDOWN, 539, 959),
+      {"bottom-right pixel",
+       {540, 960},
+       {540, 960},
+       Mouse(SDL_MOUSEBUTTONDOWN, 539, 959),
        {539.5f, 0.5f}},
-      {"dense screen: twice the pixels", {270, 480}, {540, 960},
-       Mouse(SDL_MOUSEBUTTONDOWN, 135, 120), {271, 719}},
-      {"finger at the top-left corner", {540, 960}, {1080, 1920},
-       Finger(SDL_FINGERDOWN, 7, 0, 0), {0, 1920}},
-      {"finger a quarter in and down", {540, 960}, {1080, 1920},
-       Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), {270, 480}},
+      {"dense screen: twice the pixels",
+       {270, 480},
+       {540, 960},
+       Mouse(SDL_MOUSEBUTTONDOWN, 135, 120),
+       {271, 719}},
+      {"finger at the top-left corner",
+       {540, 960},
+       {1080, 1920},
+       Finger(SDL_FINGERDOWN, 7, 0, 0),
+       {0, 1920}},
+      {"finger a quarter in and down",
+       {540, 960},
+       {1080, 1920},
+       Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f),
+       {270, 480}},
   };
   for (const Case& c : cases) {
     Engine e;

@@ -9,6 +9,7 @@
 #include "render/CharacterPose.h"
 #include "render/MeshLibrary.h"
 #include "render/PosedTransforms.h"
+#include "render/ShaderProgram.h"
 #include "render/UiBatch.h"
 
 using namespace platform;
@@ -53,13 +54,23 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
   }
 }
 
+TEST(RenderShaderTest, DesktopGlGetsItsOwnVersionLineAndNothingElseChanges) {
+  const char* source = "#version 300 es\nprecision highp float;\nvoid main() {}\n";
+  EXPECT_EQ(AdaptShaderSource(source), source);
+  SetGlslDialect(GlslDialect::Core330);
+  EXPECT_EQ(AdaptShaderSource(source),
+            "#version 330 core\nprecision highp float;\nvoid main() {}\n");
+  SetGlslDialect(GlslDialect::Es300);
+}
+
 // Area in screen pixels covered by the batch's triangles.
 float CoveredArea(const UiBatch& batch) {
   float area = 0;
   const auto& v = batch.Vertices();
   for (size_t i = 0; i + 2 < v.size(); i += 3)
     area += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
-                     (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) * 0.5f;
+                     (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) *
+            0.5f;
   return area;
 }
 
@@ -72,10 +83,10 @@ TEST(RenderUiTest, FillsCoverTheirShareOfTheRect) {
     float border;  // nine-sliced when > 0
     float share;
   } cases[] = {
-      {Fill::Horizontal, 1, 0, 0, 1},      {Fill::Horizontal, 0.3f, 0, 0, 0.3f},
+      {Fill::Horizontal, 1, 0, 0, 1},           {Fill::Horizontal, 0.3f, 0, 0, 0.3f},
       {Fill::Horizontal, 0.3f, 1, 0.25f, 0.3f}, {Fill::Vertical, 0.75f, 0, 0.25f, 0.75f},
-      {Fill::Radial360, 0.25f, 0, 0, 0.25f}, {Fill::Radial360, 0.625f, 3, 0, 0.625f},
-      {Fill::Radial360, 0.125f, 2, 0, 0.125f}, {Fill::Horizontal, 0, 0, 0, 0},
+      {Fill::Radial360, 0.25f, 0, 0, 0.25f},    {Fill::Radial360, 0.625f, 3, 0, 0.625f},
+      {Fill::Radial360, 0.125f, 2, 0, 0.125f},  {Fill::Horizontal, 0, 0, 0, 0},
   };
   // A 200 x 100 rect placed at (50, 20) on screen. Pies sweep by angle, so their area is
   // their share exactly at whole eighths of a turn.
@@ -90,7 +101,8 @@ TEST(RenderUiTest, FillsCoverTheirShareOfTheRect) {
     EXPECT_NEAR(CoveredArea(batch), 200 * 100 * c.share, 1.0f)
         << static_cast<int>(c.method) << " " << c.amount << " from " << c.origin;
     for (const UiVertex& v : batch.Vertices()) {
-      EXPECT_TRUE(v.x >= 50 - 1e-3f && v.x <= 250 + 1e-3f && v.y >= 20 - 1e-3f && v.y <= 120 + 1e-3f);
+      EXPECT_TRUE(v.x >= 50 - 1e-3f && v.x <= 250 + 1e-3f && v.y >= 20 - 1e-3f &&
+                  v.y <= 120 + 1e-3f);
       // Without slicing, UVs follow positions straight across the rect.
       if (c.border == 0) {
         EXPECT_NEAR(v.u, (v.x - 50) / 200, 1e-4f);
@@ -176,8 +188,8 @@ TEST(RenderPoseTest, StatesWithoutAPoseAndObjectsOutsideCharactersDrawAsPlaced) 
 }
 
 TEST(RenderPoseTest, EveryNamedStateHasADistinctPose) {
-  const char* states[] = {"Idle", "Walk", "Back", "Transform", "Push", "Hit",
-                          "SoulIn", "SoulOut", "Kiss", "Attack", "Hang"};
+  const char* states[] = {"Idle",   "Walk",    "Back", "Transform", "Push", "Hit",
+                          "SoulIn", "SoulOut", "Kiss", "Attack",    "Hang"};
   auto flatten = [](const CharacterPose& p) {
     std::vector<float> v;
     for (const PartPose& part : p.parts)

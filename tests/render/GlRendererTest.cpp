@@ -33,8 +33,10 @@ bool IsGold(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 110; }
 
 int CountIn(const std::vector<uint8_t>& image, const Rect& r, bool (*test)(const uint8_t*)) {
   int count = 0;
-  for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(kHeight, static_cast<int>(r.Max().y)); ++y)
-    for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(kWidth, static_cast<int>(r.Max().x)); ++x)
+  for (int y = std::max(0, static_cast<int>(r.min.y));
+       y < std::min(kHeight, static_cast<int>(r.Max().y)); ++y)
+    for (int x = std::max(0, static_cast<int>(r.min.x));
+         x < std::min(kWidth, static_cast<int>(r.Max().x)); ++x)
       count += test(PixelAt(image, x, y)) ? 1 : 0;
   return count;
 }
@@ -54,7 +56,8 @@ TEST_F(RenderTest, SceneShowsTheCubeTextAndCoinWhereTheEngineSaysTheyAre) {
   Vec2 cube = ScreenOf(e, *scene.cube);
   ASSERT_TRUE(cube.x > 0 && cube.x < kWidth && cube.y > 0 && cube.y < kHeight);
   for (Vec2 d : {Vec2(0), Vec2(6, 0), Vec2(-6, 0), Vec2(0, 6), Vec2(0, -6)}) {
-    const uint8_t* p = PixelAt(image, static_cast<int>(cube.x + d.x), static_cast<int>(cube.y + d.y));
+    const uint8_t* p =
+        PixelAt(image, static_cast<int>(cube.x + d.x), static_cast<int>(cube.y + d.y));
     EXPECT_TRUE(IsRed(p)) << "at " << cube.x + d.x << "," << cube.y + d.y << ": " << int(p[0])
                           << " " << int(p[1]) << " " << int(p[2]);
   }
@@ -68,7 +71,8 @@ TEST_F(RenderTest, SceneShowsTheCubeTextAndCoinWhereTheEngineSaysTheyAre) {
 
   // The coin sprite is drawn in gold at the centre of its image.
   Rect coin = scene.coin->Object().GetComponent<RectTransform>()->ScreenRect();
-  EXPECT_TRUE(IsGold(PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))));
+  EXPECT_TRUE(
+      IsGold(PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))));
   EXPECT_GT(CountIn(image, coin, IsGold), static_cast<int>(coin.size.x * coin.size.y * 0.4f));
 }
 
@@ -108,22 +112,28 @@ TEST_F(RenderTest, PostProcessPassesApplyByShaderName) {
     }
     // The interface is drawn after the passes and keeps its colours.
     Rect coin = scene.coin->Object().GetComponent<RectTransform>()->ScreenRect();
-    EXPECT_TRUE(IsGold(PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))))
+    EXPECT_TRUE(IsGold(
+        PixelAt(image, static_cast<int>(coin.Center().x), static_cast<int>(coin.Center().y))))
         << c.shader;
   }
 }
 
-TEST_F(RenderTest, HundredsOfObjectsTakeAFewDrawCalls) {
+TEST_F(RenderTest, HundredsOfObjectsTakeAFewDrawCallsAndUnseenOnesNone) {
   Engine e;
   BuildTestScene(e);
   for (int i = 0; i < 300; ++i) {
     SceneObject* o = e.CreateObject("Crowd");
-    o->SetPosition({static_cast<float>(i % 20) - 10, 0.3f, static_cast<float>(i / 20) + 2});
-    o->SetLocalScale(Vec3(0.4f));
+    o->SetPosition(
+        {static_cast<float>(i % 15) * 0.35f - 2.6f, 0.3f, static_cast<float>(i / 15) * 0.5f + 1});
+    o->SetLocalScale(Vec3(0.3f));
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = i % 3 == 0 ? MeshRenderer::Mesh::Capsule : MeshRenderer::Mesh::Sphere;
     r->material().color = {0.2f, 0.4f, 0.9f, i % 10 == 0 ? 0.5f : 1.0f};
   }
+  // Behind the camera: never drawn.
+  SceneObject* behind = e.CreateObject("Behind");
+  behind->SetPosition({0, 5, -20});
+  behind->AddComponent<MeshRenderer>();
   RenderFrame(e);
   const auto& stats = SharedGl().renderer.LastFrame();
   EXPECT_EQ(stats.meshInstances, 302);
@@ -139,7 +149,8 @@ TEST_F(RenderTest, LightsReachOnlyTheLayersInTheirMask) {
   SceneObject* shaded = e.CreateObject("Shaded");
   shaded->layer = 9;
   shaded->SetPosition({-2, 0.5f, 0});
-  shaded->AddComponent<MeshRenderer>()->material().color = scene.cube->GetComponent<MeshRenderer>()->material().color;
+  shaded->AddComponent<MeshRenderer>()->material().color =
+      scene.cube->GetComponent<MeshRenderer>()->material().color;
   scene.cube->SetPosition({2, 0.5f, 0});
   Light::ForEach(e, [](Light& l) { l.cullingMask = ~(1 << 9); });
   std::vector<uint8_t> image = RenderFrame(e);

@@ -26,7 +26,8 @@ struct GlTestContext {
   std::string error;  // why the context or renderer could not be made; empty when ready
 };
 
-/// The shared context, opened on first use.
+/// The shared context, opened on first use. Tests that open windows of their own open it first:
+/// while it lives the GL driver stays loaded, so closing their windows does not unload it.
 GlTestContext& SharedGl();
 
 /// Handles to the parts of the test scene.
