@@ -4,8 +4,10 @@
 
 #include "platform/Camera.h"
 #include "platform/Light.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
+#include "platform/Trail.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "render/GlTestContext.h"
@@ -159,6 +161,54 @@ TEST_F(RenderTest, LightsReachOnlyTheLayersInTheirMask) {
   const uint8_t* b = PixelAt(image, static_cast<int>(dark.x), static_cast<int>(dark.y));
   EXPECT_TRUE(IsRed(a) && IsRed(b));
   EXPECT_GT(a[0], b[0] + 40) << "sunlit " << int(a[0]) << " vs left out " << int(b[0]);
+}
+
+TEST_F(RenderTest, ParticlesAndTrailsShowWhereTheyAre) {
+  Engine e;
+  BuildTestScene(e);
+  // A still cloud of green particles up in the sky, left of the cube.
+  SceneObject* burst = e.CreateObject("Burst");
+  burst->SetPosition({-2, 3, 2});
+  auto* effect = burst->AddComponent<ParticleEffect>();
+  effect->SetEmission(false);
+  effect->color = {0.1f, 1, 0.2f, 1};
+  effect->startSpeed = 0;
+  effect->startSize = 0.8f;
+  effect->fadeOut = false;
+  effect->Emit(20);
+  // A blue ribbon above the ground to the right of the cube (facing the camera, a ribbon on
+  // the ground would turn half of itself into it).
+  SceneObject* runner = e.CreateObject("Runner");
+  auto* trail = runner->AddComponent<Trail>();
+  trail->color = {0.1f, 0.3f, 1, 1};
+  trail->startWidth = trail->endWidth = 0.6f;
+  trail->time = 100;
+  for (int i = 0; i <= 10; ++i) {
+    runner->SetPosition({2.5f, 0.5f, -1.0f + 0.4f * static_cast<float>(i)});
+    e.Step(1.0f / 60);
+  }
+  std::vector<uint8_t> image = RenderFrame(e);
+  Camera* camera = Camera::Main(e);
+  auto at = [&](Vec3 world, Vec2 shift) {
+    Vec3 p = camera->WorldToScreenPoint(world);
+    return PixelAt(image, static_cast<int>(p.x + shift.x), static_cast<int>(p.y + shift.y));
+  };
+  // Each quarter of the particles' disc (about 80 pixels across) is covered.
+  for (Vec2 d : {Vec2(12, 12), Vec2(-12, 12), Vec2(12, -12), Vec2(-12, -12)}) {
+    const uint8_t* p = at(burst->Position(), d);
+    EXPECT_TRUE(p[1] > 150 && p[1] > 2 * p[0] && p[1] > 2 * p[2])
+        << "particles at " << d.x << "," << d.y << ": " << int(p[0]) << " " << int(p[1]) << " "
+        << int(p[2]);
+  }
+  // Both halves of the ribbon (about 60 pixels wide), away from its faded tail.
+  for (float dx : {-15.0f, 15.0f}) {
+    const uint8_t* r = at({2.5f, 0.5f, 2.0f}, {dx, 0});
+    EXPECT_TRUE(r[2] > 150 && r[2] > 2 * r[0])
+        << "ribbon at " << dx << ": " << int(r[0]) << " " << int(r[1]) << " " << int(r[2]);
+  }
+  const auto& stats = SharedGl().renderer.LastFrame();
+  EXPECT_EQ(stats.particles, 20);
+  EXPECT_GT(stats.ribbonVertices, 0);
 }
 
 }  // namespace
