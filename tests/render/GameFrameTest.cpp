@@ -1,0 +1,78 @@
+// One frame of the real game scene, drawn offscreen: the road, the player and its level label
+// are where the scene puts them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/GameSession.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
+#include "render/GlTestContext.h"
+
+using namespace soulroad;
+using namespace platform;
+
+namespace {
+
+int Difference(const uint8_t* p, Vec3 rgb) {
+  return std::abs(p[0] - static_cast<int>(rgb.x * 255)) +
+         std::abs(p[1] - static_cast<int>(rgb.y * 255)) +
+         std::abs(p[2] - static_cast<int>(rgb.z * 255));
+}
+
+TEST(GameFrameTest, RoadPlayerAndLevelLabelAreDrawn) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  Log::SetQuiet(true);
+  SessionOptions o;
+  o.prefsInMemory = true;
+  o.screenWidth = gltest::kWidth;
+  o.screenHeight = gltest::kHeight;
+  GameSession session(o);
+  for (int i = 0; i < 60; ++i) session.Step(1.0f / 60);  // the cover has faded, the camera settled
+  Engine& e = session.GetEngine();
+  std::vector<uint8_t> image = gltest::RenderFrame(e);
+  Log::SetQuiet(false);
+  ASSERT_EQ(image.size(), static_cast<size_t>(gltest::kWidth * gltest::kHeight * 4));
+
+  Camera& cam = *Camera::Main(e);
+  Zundral::PlayerController& player = *Zundral::PlayerController::Instance;
+  auto pixelOf = [&](Vec3 world) {
+    Vec3 s = cam.WorldToScreenPoint(world);
+    return gltest::PixelAt(image, static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+
+  // The player's chest shows its body (grey-white), not the sky blue behind it.
+  const uint8_t* chest = pixelOf(player.Object().Position() + Vec3(0, 1.2f, 0));
+  EXPECT_LT(Difference(chest, Vec3(0.75f, 0.75f, 0.78f)), 150);
+  EXPECT_GT(Difference(chest, cam.backgroundColor), 60);
+
+  // The road beside the player: the warm cream of the heaven road.
+  Vec3 ahead = player.Object().Position() + player.Object().Right() * 3.0f;
+  const uint8_t* road = pixelOf(ahead);
+  EXPECT_GT(road[0], 170);
+  EXPECT_GT(road[0], road[2]);  // warmer than the sky
+  // ...and the player's body stands out from it (a missing player would show road there).
+  int apart =
+      std::abs(chest[0] - road[0]) + std::abs(chest[1] - road[1]) + std::abs(chest[2] - road[2]);
+  EXPECT_GT(apart, 80);
+
+  // The level label: white glyph pixels on its dark backing, around where it projects.
+  TextLabel& label = *player._playerLevelText;
+  EXPECT_EQ(label.Text(), "Level 1");
+  Vec3 at = cam.WorldToScreenPoint(label.Object().Position());
+  int white = 0, dark = 0;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -60; dx <= 60; ++dx) {
+      const uint8_t* p =
+          gltest::PixelAt(image, static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+      if (p[0] > 220 && p[1] > 220 && p[2] > 220) ++white;
+      if (p[0] < 140 && p[1] < 140) ++dark;
+    }
+  EXPECT_GT(white, 40);
+  EXPECT_GT(dark, 200);
+}
+
+}  // namespace
