@@ -74,8 +74,8 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
   if (!options.seedGiven)
-    options.session.seed = static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    options.session.seed =
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   return Play()(options);
 }
 

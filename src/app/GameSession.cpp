@@ -26,8 +26,8 @@ GameSession::GameSession(const SessionOptions& options) : _engine(std::make_uniq
   if (options.analyticsFile) services.EnableAnalyticsFile();
   Display& display = Display::Of(e);
   display.currentRefreshRate = options.refreshRate;
-  Canvas::SetScreenSize(e, Vec2(static_cast<float>(options.screenWidth),
-                                static_cast<float>(options.screenHeight)));
+  Canvas::SetScreenSize(
+      e, Vec2(static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)));
   Zundral::content::RegisterGame(e, options.scene);
   SceneManager::Of(e).LoadFirstScene(Zundral::content::kGameSceneIndex);
 }

@@ -31,12 +31,14 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
       out.session.prefsPath = args[++i];
     } else if (a == "--seed") {
       if (!need(1)) return false;
-      if (!ToInt(args[++i], 0, 4294967295LL, v)) return error = "--seed takes a whole number", false;
+      if (!ToInt(args[++i], 0, 4294967295LL, v))
+        return error = "--seed takes a whole number", false;
       out.session.seed = static_cast<uint32_t>(v);
       out.seedGiven = true;
     } else if (a == "--fps") {
       if (!need(1)) return false;
-      if (!ToInt(args[++i], 1, 1000, v)) return error = "--fps takes a whole number from 1 to 1000", false;
+      if (!ToInt(args[++i], 1, 1000, v))
+        return error = "--fps takes a whole number from 1 to 1000", false;
       out.fps = static_cast<float>(v);
     } else if (a == "--screen" || a == "--window") {
       if (!need(2)) return false;
@@ -54,7 +56,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
       out.session.scene.creative = true;
     } else if (a == "--test-level") {
       if (!need(1)) return false;
-      if (!ToInt(args[++i], -1000000, 1000000, v)) return error = "--test-level takes a whole number", false;
+      if (!ToInt(args[++i], -1000000, 1000000, v))
+        return error = "--test-level takes a whole number", false;
       out.session.scene.testLevel = static_cast<int>(v);
     } else if (a == "--script") {
       if (!need(1)) return false;

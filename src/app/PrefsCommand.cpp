@@ -45,7 +45,10 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     return 2;
   }
   const std::string& verb = args[0];
-  size_t expected = verb == "list" ? 1 : verb == "set" ? 3 : (verb == "get" || verb == "delete") ? 2 : 0;
+  size_t expected = verb == "list"                        ? 1
+                    : verb == "set"                       ? 3
+                    : (verb == "get" || verb == "delete") ? 2
+                                                          : 0;
   if (expected == 0 || args.size() != expected || (kind != Kind::Auto && verb != "set")) {
     err << kUsage << "\n";
     return 2;

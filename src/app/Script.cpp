@@ -30,9 +30,9 @@ bool KeyFromName(const std::string& name, Key& key) {
   struct Named {
     const char* name;
     Key key;
-  } static const kKeys[] = {{"A", Key::A}, {"W", Key::W}, {"S", Key::S},
-                            {"Escape", Key::Escape}, {"Space", Key::Space},
-                            {"Return", Key::Return}};
+  } static const kKeys[] = {{"A", Key::A},         {"W", Key::W},
+                            {"S", Key::S},         {"Escape", Key::Escape},
+                            {"Space", Key::Space}, {"Return", Key::Return}};
   for (auto& k : kKeys) {
     std::string lower = k.name, given = name;
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -91,7 +91,8 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;
       Key k;
-      if (w.size() != 2 || !KeyFromName(w[1], k)) return fail("key takes one of A W S Escape Space Return");
+      if (w.size() != 2 || !KeyFromName(w[1], k))
+        return fail("key takes one of A W S Escape Space Return");
       c.name = w[1];
     } else if (verb == "dump") {
       c.kind = ScriptCommand::Kind::Dump;
@@ -118,9 +119,7 @@ void ScriptRunner::Queue(const ScriptCommand& c) {
       input.QueuePointerDown(at);
       break;
     }
-    case ScriptCommand::Kind::Release:
-      input.QueuePointerUp(input.PointerPosition());
-      break;
+    case ScriptCommand::Kind::Release: input.QueuePointerUp(input.PointerPosition()); break;
     case ScriptCommand::Kind::Key: {
       Key k;
       KeyFromName(c.name, k);
@@ -171,7 +170,8 @@ bool ScriptRunner::BeforeFrame() {
         SceneObject* target = _engine.FindObject(c.name);
         auto* rect = target ? target->GetComponent<RectTransform>() : nullptr;
         if (!rect) {
-          _error = "line " + std::to_string(c.line) + ": no interface element named '" + c.name + "'";
+          _error =
+              "line " + std::to_string(c.line) + ": no interface element named '" + c.name + "'";
           _next = _commands.size();
           return false;
         }
@@ -182,9 +182,7 @@ bool ScriptRunner::BeforeFrame() {
         _inputPending = false;
         return true;
       }
-      default:
-        Queue(c);
-        break;
+      default: Queue(c); break;
     }
   }
   // Input queued after the last wait still takes effect in one more frame.

@@ -17,8 +17,9 @@ int RunSimulation(const RunOptions& options, std::istream& script, std::ostream&
     return 2;
   }
   GameSession session(options.session);
-  ScriptRunner runner(session.GetEngine(), std::move(commands),
-                      [&] { out << session.DumpJson() << "\n" << std::flush; });
+  ScriptRunner runner(session.GetEngine(), std::move(commands), [&] {
+    out << session.DumpJson() << "\n" << std::flush;
+  });
   const float dt = 1.0f / options.fps;
   while (runner.BeforeFrame()) session.Step(dt);
   if (!runner.Error().empty()) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/Json.h"
-#include "followers/PlayerFollower.h"
 #include "flow/GameManager.h"
+#include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -65,14 +65,15 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
   WriteVec3(w, p.Object().Position());
   w.Key("following").Bool(path && path->follow);
   w.Key("speed").Number(path ? path->followSpeed : 0);
-  w.Key("direction").String(path && path->direction == PathFollower::Direction::Backward
-                                ? "backward"
-                                : "forward");
+  w.Key("direction")
+      .String(path && path->direction == PathFollower::Direction::Backward ? "backward"
+                                                                           : "forward");
   // The player's canvas rides at the height of the current level's anchor.
   w.Key("canvasHeight").Number(p._playerCanvas ? p._playerCanvas->LocalPosition().y : 0);
   int anchor = p.GetPlayerStage() - 1;
   bool hasAnchor = anchor >= 0 && anchor < static_cast<int>(p.parentObj.size());
-  w.Key("anchorHeight").Number(hasAnchor ? p.parentObj[static_cast<size_t>(anchor)]->Position().y : 0);
+  w.Key("anchorHeight")
+      .Number(hasAnchor ? p.parentObj[static_cast<size_t>(anchor)]->Position().y : 0);
   w.Key("followers").BeginArray();
   for (auto& f : p.playerFollowers)
     if (f) w.Int(f->followerStage);

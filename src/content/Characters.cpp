@@ -72,11 +72,11 @@ SceneObject* BuildCharacter(Engine& e, SceneObject* parent, const std::string& n
 
 CharacterLook PlayerLook(int level) {
   // Ten stages from a pale little soul to a radiant champion.
-  static const kit::Vec4 kBody[10] = {
-      kit::Rgb(190, 190, 200), kit::Rgb(120, 170, 230), kit::Rgb(90, 200, 170),
-      kit::Rgb(120, 210, 90),  kit::Rgb(230, 200, 70),  kit::Rgb(240, 150, 60),
-      kit::Rgb(230, 80, 90),   kit::Rgb(190, 80, 200),  kit::Rgb(110, 90, 230),
-      kit::Rgb(255, 215, 80)};
+  static const kit::Vec4 kBody[10] = {kit::Rgb(190, 190, 200), kit::Rgb(120, 170, 230),
+                                      kit::Rgb(90, 200, 170),  kit::Rgb(120, 210, 90),
+                                      kit::Rgb(230, 200, 70),  kit::Rgb(240, 150, 60),
+                                      kit::Rgb(230, 80, 90),   kit::Rgb(190, 80, 200),
+                                      kit::Rgb(110, 90, 230),  kit::Rgb(255, 215, 80)};
   int i = std::clamp(level, 1, 10) - 1;
   CharacterLook look;
   look.body = kBody[i];

@@ -24,8 +24,8 @@ void BuildLights(Engine& e, PlayerController& player) {
   main->type = Light::Type::Directional;
   main->color = Vec3(1.0f, 0.97f, 0.9f);
   main->intensity = 1.1f;
-  SceneObject* glow = kit::Empty(e, player.Object().Find("Effects"), "BackgroundLight",
-                                 Vec3(0, 4, -3));
+  SceneObject* glow =
+      kit::Empty(e, player.Object().Find("Effects"), "BackgroundLight", Vec3(0, 4, -3));
   auto* back = glow->AddComponent<Light>();
   back->type = Light::Type::Point;
   back->color = Vec3(0.7f, 0.8f, 1.0f);
@@ -56,15 +56,15 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   BuildLoader(e);
 
   // A rock across the heaven road a little ahead of the start.
-  player->_rock = kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere,
-                            Vec3(StraightX(140, false), 0.6f, 140), Vec3(2.2f, 1.4f, 1.8f),
-                            kit::Rgb(150, 140, 130));
+  player->_rock =
+      kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere, Vec3(StraightX(140, false), 0.6f, 140),
+                Vec3(2.2f, 1.4f, 1.8f), kit::Rgb(150, 140, 130));
 }
 
 void RegisterGame(Engine& e, const GameSceneSettings& settings) {
   RegisterLevelTemplates(e);
-  SceneManager::Of(e).RegisterScene(kGameSceneIndex, "Game",
-                                    [settings](Engine& engine) { BuildGameScene(engine, settings); });
+  SceneManager::Of(e).RegisterScene(
+      kGameSceneIndex, "Game", [settings](Engine& engine) { BuildGameScene(engine, settings); });
 }
 
 }  // namespace Zundral::content

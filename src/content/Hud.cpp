@@ -10,15 +10,15 @@
 #include "flow/GameManager.h"
 #include "flow/SceneLoader.h"
 #include "flow/TransitionManager.h"
+#include "followers/MergeFollowers.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
-#include "followers/MergeFollowers.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/GenericEndScreen.h"
@@ -50,9 +50,9 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
   TextLabel* cost = kit::Label(e, o, "CostText", Vec2(0.5f, 0), Vec2(0, 20), Vec2(280, 70),
                                "<sprite=0> 200", 44, Vec4(1));
   cost->spriteSet = "coins";
-  Image* overlay = kit::Picture(e, o, "Overlay", Vec2(0.5f), Vec2(0),
-                                Vec2(kButtonWidth, kButtonHeight), kit::Rgb(20, 20, 30, 0.55f),
-                                "rounded");
+  Image* overlay =
+      kit::Picture(e, o, "Overlay", Vec2(0.5f), Vec2(0), Vec2(kButtonWidth, kButtonHeight),
+                   kit::Rgb(20, 20, 30, 0.55f), "rounded");
   overlay->raycastTarget = false;
   overlay->Object().SetActive(false);
   // The press that lands on an upgrade button must not start a walk.
@@ -76,16 +76,16 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
 
 // The coin counter of the top bar, and the coins that fly into it.
 CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
-  SceneObject* bar = &kit::Rect(e, hud, "CoinCounter", Vec2(0, 1), Vec2(40, -40), Vec2(360, 100))
-                          ->Object();
+  SceneObject* bar =
+      &kit::Rect(e, hud, "CoinCounter", Vec2(0, 1), Vec2(40, -40), Vec2(360, 100))->Object();
   kit::Picture(e, bar, "Back", Vec2(0.5f), Vec2(0), Vec2(360, 100), kit::Rgb(20, 30, 60, 0.55f),
                "rounded")
       ->raycastTarget = false;
-  Image* icon = kit::Picture(e, bar, "CoinIcon", Vec2(0, 0.5f), Vec2(10, 0), Vec2(84, 84), Vec4(1),
-                             "coin");
+  Image* icon =
+      kit::Picture(e, bar, "CoinIcon", Vec2(0, 0.5f), Vec2(10, 0), Vec2(84, 84), Vec4(1), "coin");
   icon->raycastTarget = false;
-  TextLabel* text = kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(110, 0), Vec2(240, 90), "0", 56,
-                               Vec4(1));
+  TextLabel* text =
+      kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(110, 0), Vec2(240, 90), "0", 56, Vec4(1));
   text->alignment = TextAlignment::Left;
   auto* coins = hud->AddComponent<CurrencyManager>();
   coins->_defaultValue = 250;
@@ -94,8 +94,8 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
   coins->_currencyTarget = &icon->Object();
   coins->_2DObjectParent = hud;
   coins->_currency2DPrefab = [](Engine& en) {
-    Image* coin = kit::Picture(en, nullptr, "FlyingCoin", Vec2(0.5f), Vec2(0), Vec2(64, 64),
-                               Vec4(1), "coin");
+    Image* coin =
+        kit::Picture(en, nullptr, "FlyingCoin", Vec2(0.5f), Vec2(0), Vec2(64, 64), Vec4(1), "coin");
     coin->raycastTarget = false;
     coin->Object().AddComponent<Move2DObjectToUI>();
     return &coin->Object();
@@ -113,18 +113,17 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
 LevelProgressBar* ProgressBar(Engine& e, SceneObject* hud) {
   SceneObject* root =
       &kit::Rect(e, hud, "LevelProgress", Vec2(0.5f, 1), Vec2(0, -160), Vec2(560, 110))->Object();
-  SceneObject* track =
-      &kit::Picture(e, root, "Track", Vec2(0.5f), Vec2(0, -8), Vec2(380, 34),
-                    kit::Rgb(20, 30, 60, 0.55f), "rounded")
-           ->Object();
+  SceneObject* track = &kit::Picture(e, root, "Track", Vec2(0.5f), Vec2(0, -8), Vec2(380, 34),
+                                     kit::Rgb(20, 30, 60, 0.55f), "rounded")
+                            ->Object();
   Image* fill = kit::Picture(e, track, "Fill", Vec2(0.5f), Vec2(0), Vec2(380, 34),
                              kit::Rgb(120, 220, 140), "rounded");
   auto* slider = track->AddComponent<Slider>();
   slider->fill = fill;
   auto* bar = root->AddComponent<LevelProgressBar>();
   bar->_progressSlider = slider;
-  bar->_currentLevelNumber =
-      kit::Label(e, root, "CurrentLevel", Vec2(0, 0.5f), Vec2(0, -8), Vec2(80, 80), "1", 48, Vec4(1));
+  bar->_currentLevelNumber = kit::Label(e, root, "CurrentLevel", Vec2(0, 0.5f), Vec2(0, -8),
+                                        Vec2(80, 80), "1", 48, Vec4(1));
   bar->_nextLevelNumber =
       kit::Label(e, root, "NextLevel", Vec2(1, 0.5f), Vec2(0, -8), Vec2(80, 80), "2", 48, Vec4(1));
   return bar;
@@ -140,8 +139,10 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->isWinScreen = win;
   screen->_rootGroup = root->AddComponent<InterfaceGroup>();
   SceneObject* scale = kit::Empty(e, root, "ScaleContainer");
-  RectTransform* banner = kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-1200, 260), Vec2(900, 260));
-  banner->Object().AddComponent<Image>()->color = win ? kit::Rgb(250, 190, 50) : kit::Rgb(200, 70, 80);
+  RectTransform* banner =
+      kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-1200, 260), Vec2(900, 260));
+  banner->Object().AddComponent<Image>()->color =
+      win ? kit::Rgb(250, 190, 50) : kit::Rgb(200, 70, 80);
   auto* bannerGroup = banner->Object().AddComponent<InterfaceGroup>();
   bannerGroup->alpha = 0;
   auto* shine = banner->Object().AddComponent<ScrollingUVs>();
@@ -150,8 +151,8 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->_bannerGroup = bannerGroup;
   screen->_scrollingShine = shine;
   screen->_scaleContainer = scale;
-  screen->headerText = kit::Label(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0), Vec2(880, 240),
-                                  "LEVEL 1\nCOMPLETED", 72, Vec4(1));
+  screen->headerText = kit::Label(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0),
+                                  Vec2(880, 240), "LEVEL 1\nCOMPLETED", 72, Vec4(1));
   Image* glow = kit::Picture(e, root, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1100, 500),
                              kit::Rgb(255, 240, 170, 0.0f), "glow");
   glow->raycastTarget = false;
@@ -283,8 +284,8 @@ void BuildLoader(Engine& e) {
   Image* fill = kit::Picture(e, &bar->Object(), "Fill", Vec2(0.5f), Vec2(0), Vec2(640, 60),
                              kit::Rgb(120, 200, 255));
   fill->fillMethod = Image::FillMethod::Horizontal;
-  TextLabel* text = kit::Label(e, &bar->Object(), "Percent", Vec2(0.5f), Vec2(0, 90),
-                               Vec2(640, 80), "Loading 0%", 48, Vec4(1));
+  TextLabel* text = kit::Label(e, &bar->Object(), "Percent", Vec2(0.5f), Vec2(0, 90), Vec2(640, 80),
+                               "Loading 0%", 48, Vec4(1));
   bar->Object().SetActive(false);
   RectTransform* circle = kit::Rect(e, g, "LoadingCircle", Vec2(0.5f), Vec2(0), Vec2(200, 200));
   Image* ring = kit::Picture(e, &circle->Object(), "Ring", Vec2(0.5f), Vec2(0), Vec2(200, 200),

@@ -38,15 +38,15 @@ void BystanderRow(Engine& e, SceneObject* parent, float z, bool hell, int count,
   float gap = 1.8f;
   for (int i = 0; i < count; ++i) {
     float offset = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * gap;
-    SceneObject* who =
-        BuildCharacter(e, row, "Bystander", BystanderLook(seed + i, hell));
+    SceneObject* who = BuildCharacter(e, row, "Bystander", BystanderLook(seed + i, hell));
     who->SetLocalPosition(Vec3(offset, 0, 0));
   }
 }
 
 Template LevelTemplate(int level) {
   return [level](Engine& e) {
-    SceneObject* root = e.CreateObject(level > 0 ? "Level_" + std::to_string(level) : "Level_Creative");
+    SceneObject* root =
+        e.CreateObject(level > 0 ? "Level_" + std::to_string(level) : "Level_Creative");
     root->AddComponent<LevelManager>();
     LevelPlan plan = PlanFor(level);
     for (int side = 0; side < 2; ++side) {
@@ -75,9 +75,9 @@ void RegisterLevelTemplates(Engine& e) {
   for (int level = 0; level <= kAuthoredLevels; ++level) {
     auto data = std::make_shared<LevelData>();
     data->levelPrefab = LevelTemplate(level);
-    resources.RegisterResource(level > 0 ? "Levels/Level_" + std::to_string(level)
-                                         : std::string("Levels/Level_Creative"),
-                               data);
+    resources.RegisterResource(
+        level > 0 ? "Levels/Level_" + std::to_string(level) : std::string("Levels/Level_Creative"),
+        data);
   }
 }
 

@@ -18,8 +18,8 @@ SceneObject* Empty(Engine& e, SceneObject* parent, const std::string& name, Vec3
   return o;
 }
 
-SceneObject* Part(Engine& e, SceneObject* parent, const std::string& name, Mesh mesh,
-                  Vec3 localPos, Vec3 scale, Vec4 color, Vec3 euler) {
+SceneObject* Part(Engine& e, SceneObject* parent, const std::string& name, Mesh mesh, Vec3 localPos,
+                  Vec3 scale, Vec4 color, Vec3 euler) {
   SceneObject* o = Empty(e, parent, name, localPos);
   o->SetLocalScale(scale);
   o->SetLocalEulerAngles(euler);
@@ -29,8 +29,8 @@ SceneObject* Part(Engine& e, SceneObject* parent, const std::string& name, Mesh 
   return o;
 }
 
-RectTransform* Rect(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor,
-                    Vec2 pos, Vec2 size) {
+RectTransform* Rect(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                    Vec2 size) {
   RectTransform* rt = RectTransform::Create(e, name, parent);
   rt->SetAnchors(anchor, anchor);
   rt->SetPivot(anchor);

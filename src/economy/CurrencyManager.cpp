@@ -8,6 +8,7 @@
 #include "economy/Move2DObjectToUI.h"
 #include "economy/Move3DObjectToUI.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/ObjectPool.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
@@ -51,6 +52,10 @@ void CurrencyManager::Awake() {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
       currencyOwned = parsed;
+    else
+      Log::Write("Saved coin balance \"" + Log::Printable(text) +
+                 "\" is not a whole number; starting from " + std::to_string(_defaultValue) +
+                 " coins");
   }
   UpdateCurrency(0, false, false);
 }

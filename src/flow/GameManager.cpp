@@ -116,7 +116,8 @@ void GameManager::LevelFailed() { ShowEndScreen(false); }
 void GameManager::ShowEndScreen(bool won) {
   if (_levelEnded) return;
   _levelEnded = true;
-  int64_t product = coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
+  int64_t product =
+      coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
   double coins = static_cast<double>(product);
   (won ? _winScreen : _loseScreen)->ShowEndScreen(_levelIndex + 1, coins);
 }

@@ -33,8 +33,8 @@ void CameraExtensions::TransitionCamera(Camera& cam, const Vec3& newPos, const V
   Move(cam, newPos, newRot, duration, 0, false);
 }
 
-void CameraExtensions::TransitionCameraLocal(Camera& cam, const SceneObject& newPos,
-                                             float duration, float delay) {
+void CameraExtensions::TransitionCameraLocal(Camera& cam, const SceneObject& newPos, float duration,
+                                             float delay) {
   Move(cam, newPos.LocalPosition(), newPos.LocalEulerAngles(), duration, delay, true);
 }
 
@@ -48,8 +48,8 @@ void CameraExtensions::ChangeFOV(Camera& cam, float newFOV, float duration) {
   tweens.Kill(&cam);
   Camera* c = &cam;
   tweens
-      .Float(c, [c] { return c->fieldOfView; }, [c](float v) { c->fieldOfView = v; }, newFOV,
-             duration)
+      .Float(
+          c, [c] { return c->fieldOfView; }, [c](float v) { c->fieldOfView = v; }, newFOV, duration)
       .SetEase(Ease::Linear);
 }
 

@@ -66,7 +66,8 @@ class CollectionsExtensions {
 
   template <class T>
   static void DebugList(const std::vector<T>& list, const std::string& listName, bool inLine) {
-    Dump(list, "-- Debugging list " + listName + " (Count = " + std::to_string(list.size()) + ") --",
+    Dump(list,
+         "-- Debugging list " + listName + " (Count = " + std::to_string(list.size()) + ") --",
          inLine);
   }
   template <class T, size_t N>
@@ -76,8 +77,8 @@ class CollectionsExtensions {
   }
   template <class T>
   static void DebugArray(const std::vector<T>& array, const std::string& arrayName, bool inLine) {
-    Dump(array, "-- Debugging array " + arrayName + " (Length = " + std::to_string(array.size()) +
-                    ") --",
+    Dump(array,
+         "-- Debugging array " + arrayName + " (Length = " + std::to_string(array.size()) + ") --",
          inLine);
   }
 
@@ -89,7 +90,7 @@ class CollectionsExtensions {
       return ToText(*e);
     } else if constexpr (std::is_convertible_v<const T&, std::string>) {
       return std::string(e);
-    } else if constexpr (requires(std::ostream& os) { os << e; }) {
+    } else if constexpr (requires(std::ostream & os) { os << e; }) {
       std::ostringstream os;
       os << e;
       return os.str();
@@ -110,9 +111,12 @@ class CollectionsExtensions {
   }
   template <class T>
   static bool IsNull(const T& e) {
-    if constexpr (std::is_pointer_v<T>) return e == nullptr;
-    else if constexpr (requires { e.Id(); }) return e.Id().IsNone();
-    else return false;
+    if constexpr (std::is_pointer_v<T>)
+      return e == nullptr;
+    else if constexpr (requires { e.Id(); })
+      return e.Id().IsNone();
+    else
+      return false;
   }
   template <class C>
   static void Dump(const C& c, const std::string& header, bool inLine) {

@@ -23,7 +23,9 @@ class InlineFunction<R(Args...), Capacity> {
     static_assert(sizeof(Fn) <= Capacity, "callback capture too large for inline storage");
     static_assert(alignof(Fn) <= alignof(std::max_align_t));
     new (&_storage) Fn(std::forward<F>(f));
-    _invoke = [](void* s, Args... a) -> R { return (*static_cast<Fn*>(s))(std::forward<Args>(a)...); };
+    _invoke = [](void* s, Args... a) -> R {
+      return (*static_cast<Fn*>(s))(std::forward<Args>(a)...);
+    };
     _manage = [](void* dst, void* src, bool destroyOnly) {
       if (destroyOnly) {
         static_cast<Fn*>(src)->~Fn();
@@ -47,7 +49,10 @@ class InlineFunction<R(Args...), Capacity> {
   ~InlineFunction() { Reset(); }
 
   explicit operator bool() const { return _invoke != nullptr; }
-  R operator()(Args... a) const { return _invoke(const_cast<void*>(static_cast<const void*>(&_storage)), std::forward<Args>(a)...); }
+  R operator()(Args... a) const {
+    return _invoke(const_cast<void*>(static_cast<const void*>(&_storage)),
+                   std::forward<Args>(a)...);
+  }
 
   void Reset() {
     if (_manage) _manage(nullptr, &_storage, true);

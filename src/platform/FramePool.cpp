@@ -30,7 +30,7 @@ void* FramePool::Allocate(std::size_t size) {
     return b;
   }
   ++s.systemAllocations;
-  return ::operator new(c * kGranule);
+  return ::operator new(c* kGranule);
 }
 
 void FramePool::Free(void* block, std::size_t size) {

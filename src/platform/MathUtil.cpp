@@ -25,7 +25,8 @@ float DeltaAngle(float a, float b) {
 }
 
 Vec3 QuatToEuler(const Quat& qIn) {
-  // For R = Ry * Rx * Rz: R[2] (forward column) = (cx*sy, -sx, cx*cy) and row 1 = (cx*sz, cx*cz, -sx).
+  // For R = Ry * Rx * Rz: R[2] (forward column) = (cx*sy, -sx, cx*cy) and row 1 = (cx*sz, cx*cz,
+  // -sx).
   glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
   float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
   float x = std::asin(sx);

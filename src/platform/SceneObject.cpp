@@ -57,7 +57,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1);
-    _localScale = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-9f)) * glm::sign(parentScale);
+    _localScale =
+        worldScale / glm::max(glm::abs(parentScale), Vec3(1e-9f)) * glm::sign(parentScale);
   }
   RefreshActiveInHierarchy();
 }

@@ -26,7 +26,8 @@ enum class AnimationState {
 };
 
 inline constexpr std::array<const char*, 11> kAnimationStateNames = {
-    "Idle", "Walk", "Hang", "Attack", "Back", "Transform", "Push", "Hit", "SoulIn", "SoulOut", "Kiss"};
+    "Idle", "Walk", "Hang",   "Attack",  "Back", "Transform",
+    "Push", "Hit",  "SoulIn", "SoulOut", "Kiss"};
 
 inline const char* AnimationStateName(AnimationState s) {
   return kAnimationStateNames[static_cast<size_t>(s)];

@@ -1,5 +1,7 @@
 #include "player/PlayerController.h"
 
+#include <algorithm>
+
 #include "economy/CurrencyFormat.h"
 #include "economy/CurrencyManager.h"
 #include "flow/GameManager.h"
@@ -9,6 +11,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/PathFollower.h"
 #include "platform/Services.h"
 #include "platform/TweenEngine.h"
@@ -47,10 +50,17 @@ void PlayerController::InitSplineMovement() {
 void PlayerController::SetPlayer() {
   PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
   if (!prefs.HasKey(KEY_PLAYER_LEVEL)) prefs.SetInt(KEY_PLAYER_LEVEL, 1);
-  _playerLevel = static_cast<float>(prefs.GetInt(KEY_PLAYER_LEVEL, 1));
-  int index = GetPlayerStage() - 1;
-  // A stored level outside the stage models has no model to show: keep the last shown one.
-  if (index >= 0 && index < static_cast<int>(_playerStageModels.size())) {
+  int stored = prefs.GetInt(KEY_PLAYER_LEVEL, 1);
+  // A level outside the stage models has no model, anchor or gain to show: play the nearest
+  // one, and say so. The store keeps its value until the next level change writes it.
+  int stages = static_cast<int>(_playerStageModels.size());
+  int level = std::clamp(stored, 1, std::max(1, stages));
+  if (level != stored)
+    Log::Write("Saved player level " + std::to_string(stored) +
+               " has no stage model; playing level " + std::to_string(level));
+  _playerLevel = static_cast<float>(level);
+  int index = level - 1;
+  if (index < stages) {
     _playerStageModels[static_cast<size_t>(index)]->SetActive(true);
     _animator = _animators[static_cast<size_t>(index)];
   }
@@ -74,7 +84,8 @@ void PlayerController::Update() {
   }
   int index = GetPlayerStage() - 1;
   if (index >= 0 && index < static_cast<int>(parentObj.size()))
-    _playerCanvas->SetLocalPosition(Vec3(0, parentObj[static_cast<size_t>(index)]->Position().y, 0));
+    _playerCanvas->SetLocalPosition(
+        Vec3(0, parentObj[static_cast<size_t>(index)]->Position().y, 0));
 }
 
 void PlayerController::SetEveryoneAnimation(AnimationState state) {

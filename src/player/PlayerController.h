@@ -125,14 +125,14 @@ class PlayerController : public platform::Component {
   float _currentSpeed = 0;  // not used
   /// Follow speed while knocked back (units per second).
   float _knockBackSpeed = 12;
-  float _dragMagnitude = 0.02f;  // not used
-  float _dragSpeed = 10;         // not used
+  float _dragMagnitude = 0.02f;    // not used
+  float _dragSpeed = 10;           // not used
   float _maxSidewaysMovement = 0;  // not used
   float _maxRotation = 0;          // not used
   bool _canMove = true;
   bool isAlive = false;
-  float _leftLimit = 0;   // not used
-  float _rightLimit = 0;  // not used
+  float _leftLimit = 0;         // not used
+  float _rightLimit = 0;        // not used
   platform::Vec3 _startPos{0};  // not used
   platform::Vec3 _curPos{0};    // not used
   bool isScreenHeld = false;

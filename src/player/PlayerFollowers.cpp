@@ -61,8 +61,8 @@ void PlayerController::RestoreFollowers() {
   size_t start = 0;
   while (true) {
     size_t comma = stored.find(',', start);
-    followers.push_back(stored.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start));
+    followers.push_back(
+        stored.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -39,9 +39,14 @@ TEST_F(PrefsCommandTest, SetGetListDelete) {
 }
 
 TEST_F(PrefsCommandTest, BadCallsAreRefused) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"get"}, {"set", "K"}, {"list", "--int"},
-           {"set", "K", "abc", "--int"}, {"set", "K", "99999999999", "--int"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"get"},
+                                             {"set", "K"},
+                                             {"list", "--int"},
+                                             {"set", "K", "abc", "--int"},
+                                             {"set", "K", "99999999999", "--int"}}) {
     SCOPED_TRACE(args.empty() ? "" : args[0]);
     EXPECT_EQ(Run(args), 2);
   }
@@ -67,9 +72,9 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsTheFirstBadLine) {
   struct Bad {
     const char* text;
     const char* line;
-  } bad[] = {{"wait\n", "line 1"},       {"dump\nwait -1\n", "line 2"}, {"frames 1.5\n", "line 1"},
-             {"press 1\n", "line 1"},    {"key Q\n", "line 1"},         {"jump\n", "line 1"},
-             {"wait nan\n", "line 1"},   {"click\n", "line 1"},         {"dump now\n", "line 1"}};
+  } bad[] = {{"wait\n", "line 1"},     {"dump\nwait -1\n", "line 2"}, {"frames 1.5\n", "line 1"},
+             {"press 1\n", "line 1"},  {"key Q\n", "line 1"},         {"jump\n", "line 1"},
+             {"wait nan\n", "line 1"}, {"click\n", "line 1"},         {"dump now\n", "line 1"}};
   for (const auto& b : bad) {
     std::istringstream in(b.text);
     std::vector<ScriptCommand> c;

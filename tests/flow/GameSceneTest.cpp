@@ -72,6 +72,22 @@ TEST_F(GameSceneTest, StoredLevelPicksItsStageModelAndAnchor) {
   EXPECT_NEAR(d[0]["player"]["canvasHeight"].n, d[0]["player"]["anchorHeight"].n, 1e-4);
 }
 
+TEST_F(GameSceneTest, DamagedSaveDataIsReportedAndPlayedWithDefaults) {
+  Store("PlayerLevel", 99);
+  platform::SqlitePreferenceStore::Open(options.session.prefsPath)->SetString("CoinsOwned", "12x");
+  platform::Log::CaptureStart();
+  auto d = Run("wait 0.2\ndump\n");
+  platform::Log::CaptureStop();
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_EQ(d[0]["player"]["stageModel"].n, 9);  // the highest stage there is
+  EXPECT_EQ(d[0]["player"]["levelText"].s, "Level 10");
+  EXPECT_EQ(d[0]["prefs"]["CoinsOwned"].s, "250");
+  std::string log;
+  for (auto& line : platform::Log::Captured()) log += line + "\n";
+  EXPECT_NE(log.find("Saved player level 99"), std::string::npos) << log;
+  EXPECT_NE(log.find("Saved coin balance \"12x\""), std::string::npos) << log;
+}
+
 TEST_F(GameSceneTest, HoldWalksAndReleaseStands) {
   auto d = Run("wait 0.5\npress\nwait 1\ndump\nrelease\nwait 1\ndump\nwait 0.5\ndump\n");
   ASSERT_EQ(status, 0) << errors;
@@ -137,8 +153,10 @@ TEST_F(GameSceneTest, TallScreensWidenTheFieldOfView) {
     auto d = Run("frames 1\ndump\n");
     ASSERT_EQ(status, 0) << errors;
     float fov = static_cast<float>(d[0]["camera"]["defaultFov"].n);
-    if (c.extra == 0) base = fov;
-    else EXPECT_FLOAT_EQ(fov, base + c.extra);
+    if (c.extra == 0)
+      base = fov;
+    else
+      EXPECT_FLOAT_EQ(fov, base + c.extra);
   }
 }
 

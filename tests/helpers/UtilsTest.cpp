@@ -29,8 +29,8 @@ TEST(UtilsTest, ClampAngleAcrossTheSeam) {
   struct Case {
     float value, min, max, expected;
   } cases[] = {
-      {80, 300, 60, 60}, {350, 300, 60, 350}, {10, 300, 60, 10}, {200, 300, 60, 300},
-      {120, 100, 200, 120}, {50, 100, 200, 100},
+      {80, 300, 60, 60},   {350, 300, 60, 350},  {10, 300, 60, 10},
+      {200, 300, 60, 300}, {120, 100, 200, 120}, {50, 100, 200, 100},
   };
   for (auto& c : cases) EXPECT_FLOAT_EQ(Utils::ClampAngle(c.value, c.min, c.max), c.expected);
 }
@@ -146,10 +146,10 @@ TEST(CollectionsTest, DebugDumps) {
   CollectionsExtensions::DebugList(std::vector<int>{}, "empty", true);
   Log::CaptureStop();
   Log::SetQuiet(false);
-  EXPECT_EQ(Log::Captured(), (std::vector<std::string>{
-                                 "-- Debugging array letters (Length = 2) --", "x, y",
-                                 "-- Debugging list numbers (Count = 2) --", "7", "8",
-                                 "-- Debugging list empty (Count = 0) --", ""}));
+  EXPECT_EQ(Log::Captured(),
+            (std::vector<std::string>{"-- Debugging array letters (Length = 2) --", "x, y",
+                                      "-- Debugging list numbers (Count = 2) --", "7", "8",
+                                      "-- Debugging list empty (Count = 0) --", ""}));
 }
 
 class CameraHelpersTest : public ::testing::Test {

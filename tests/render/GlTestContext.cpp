@@ -78,6 +78,8 @@ TestScene BuildTestScene(Engine& engine) {
 
 std::vector<uint8_t> RenderFrame(Engine& engine) {
   GlTestContext& gl = SharedGl();
+  // Tests that opened windows of their own may have left another context current.
+  gl.window.MakeCurrent();
   gl.renderer.Render(engine, kWidth, kHeight);
   return gl.renderer.ReadPixels();
 }

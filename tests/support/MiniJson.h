@@ -59,7 +59,10 @@ class Parser {
           case 'n': out += '\n'; break;
           case 't': out += '\t'; break;
           case 'r': out += '\r'; break;
-          case 'u': out += static_cast<char>(std::stoi(_t.substr(_i, 4), nullptr, 16)); _i += 4; break;
+          case 'u':
+            out += static_cast<char>(std::stoi(_t.substr(_i, 4), nullptr, 16));
+            _i += 4;
+            break;
           default: out += e;
         }
       } else {
@@ -80,7 +83,10 @@ class Parser {
         std::string k = ParseString();
         Expect(':');
         v.o[k] = ParseValue();
-        if (Peek() == ',') { ++_i; continue; }
+        if (Peek() == ',') {
+          ++_i;
+          continue;
+        }
         Expect('}');
         return v;
       }
@@ -91,7 +97,10 @@ class Parser {
       if (Peek() == ']') return ++_i, v;
       while (true) {
         v.a.push_back(ParseValue());
-        if (Peek() == ',') { ++_i; continue; }
+        if (Peek() == ',') {
+          ++_i;
+          continue;
+        }
         Expect(']');
         return v;
       }
@@ -101,9 +110,21 @@ class Parser {
       v.s = ParseString();
       return v;
     }
-    if (_t.compare(_i, 4, "true") == 0) { _i += 4; v.type = Value::Type::Bool; v.b = true; return v; }
-    if (_t.compare(_i, 5, "false") == 0) { _i += 5; v.type = Value::Type::Bool; return v; }
-    if (_t.compare(_i, 4, "null") == 0) { _i += 4; return v; }
+    if (_t.compare(_i, 4, "true") == 0) {
+      _i += 4;
+      v.type = Value::Type::Bool;
+      v.b = true;
+      return v;
+    }
+    if (_t.compare(_i, 5, "false") == 0) {
+      _i += 5;
+      v.type = Value::Type::Bool;
+      return v;
+    }
+    if (_t.compare(_i, 4, "null") == 0) {
+      _i += 4;
+      return v;
+    }
     size_t used = 0;
     v.n = std::stod(_t.substr(_i), &used);
     v.type = Value::Type::Number;
