@@ -11,13 +11,12 @@ using namespace platform;
 namespace Zundral::content {
 
 SceneObject* BuildCharacter(Engine& e, SceneObject* parent, const std::string& name,
-                            const CharacterLook& look) {
+                            const CharacterLook& look, bool animated) {
   using kit::Part;
   const float h = look.height;
   const float g = look.girth;
   SceneObject* root = kit::Empty(e, parent, name);
-  auto* animator = root->AddComponent<Animator>();
-  AddAnimationStates(*animator);
+  if (animated) AddAnimationStates(*root->AddComponent<Animator>());
 
   const float hip = h * 0.45f;
   const float legLen = hip;

@@ -29,9 +29,11 @@ struct CharacterLook {
   kit::Vec4 accent{1.0f, 0.85f, 0.2f, 1};
 };
 
-/// Builds a character standing on its root's origin, facing +Z; returns its root.
+/// Builds a character standing on its root's origin, facing +Z; returns its root. Without
+/// `animated` the root has no Animator (an ancestor's controller poses it).
 platform::SceneObject* BuildCharacter(platform::Engine& e, platform::SceneObject* parent,
-                                      const std::string& name, const CharacterLook& look);
+                                      const std::string& name, const CharacterLook& look,
+                                      bool animated = true);
 /// The look of the player's stage model for a power level (1..10): grows brighter and bigger.
 CharacterLook PlayerLook(int level);
 /// The look of a follower of a stage (1..10).

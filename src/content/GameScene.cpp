@@ -4,6 +4,7 @@
 #include "content/LevelTemplates.h"
 #include "content/PlayerRig.h"
 #include "content/RoadLayout.h"
+#include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
@@ -11,6 +12,7 @@
 #include "platform/SceneManager.h"
 #include "player/PlayerController.h"
 #include "presentation/BackButtonSettings.h"
+#include "quality/DynamicGraphicsQuality.h"
 
 using namespace platform;
 
@@ -45,6 +47,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   SplinePath* road = BuildRoad(e);
   PlayerController* player = BuildPlayer(e, *road);
   BuildLights(e, *player);
+  BuildRoadSets(e, *player);
 
   SceneObject* managerObj = e.CreateObject("GameManager");
   auto* gm = managerObj->AddComponent<GameManager>();
@@ -52,6 +55,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
   managerObj->AddComponent<BackButtonSettings>();
+  managerObj->AddComponent<DynamicGraphicsQuality>();
   BuildHud(e, *gm, *player);
   BuildLoader(e);
 

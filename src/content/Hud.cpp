@@ -24,6 +24,7 @@
 #include "presentation/GenericEndScreen.h"
 #include "presentation/LevelProgressBar.h"
 #include "presentation/ScrollingUVs.h"
+#include "quality/FPSCounter.h"
 
 using namespace platform;
 
@@ -257,6 +258,14 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   gm._hand = &hand->Object();
 
   gm._settingScreen = SettingsScreen(e, root, gm);
+
+  // Creative mode, for making videos and tuning, shows the frame rate under the coins.
+  if (gm.creative) {
+    TextLabel* fps = kit::Label(e, root, "FrameRate", Vec2(0, 1), Vec2(40, -150), Vec2(300, 60), "",
+                                36, kit::Rgb(255, 255, 255, 0.8f));
+    fps->alignment = TextAlignment::Left;
+    fps->Object().AddComponent<FPSCounter>();
+  }
 
   // The transition cover sits above everything and starts closed; the game manager opens it.
   Canvas* cover = Canvas::Create(e, "TransitionCanvas");

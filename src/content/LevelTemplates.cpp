@@ -5,10 +5,12 @@
 
 #include "content/Characters.h"
 #include "content/RoadLayout.h"
+#include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "flow/LevelData.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "road/NPC_Set.h"
 
 using namespace platform;
 

@@ -180,11 +180,10 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   backing->Object().SetLocalPosition(Vec3(0, 0.3f, 0));
   player->_playerLevelText = FloatingLabel(e, labels, "LevelText", Vec3(0, 0.3f, 0), "Level 1",
                                            0.42f, kit::Rgb(255, 255, 255));
-  SceneObject* gainPanel = kit::Empty(e, labels, "SoulGain", Vec3(0, 0.9f, 0));
-  auto* gainGroup = gainPanel->AddComponent<InterfaceGroup>();
-  gainGroup->alpha = 0;
+  // The soul gain text fades and floats on its own group, from its resting height.
   player->_playerSoulGainText =
-      FloatingLabel(e, gainPanel, "SoulGainText", Vec3(0), "", 0.6f, kit::Rgb(255, 230, 90));
+      FloatingLabel(e, labels, "SoulGainText", Vec3(0, 0.9f, 0), "", 0.6f, kit::Rgb(255, 230, 90));
+  player->_playerSoulGainText->Object().AddComponent<InterfaceGroup>()->alpha = 0;
 
   // The camera rig rides on the player and turns with it, so the view stays behind the runner
   // on every bend; the three views are placements the camera moves between.

@@ -228,7 +228,12 @@ void TweenEngine::OnAfterRoutines() {
   for (size_t k = 0; k < n; ++k) {
     Entry e = _active[k];
     Hot& h = H(e.slot);
-    if (h.gen != e.gen || h.parent != tween_detail::kNone || h.paused) continue;
+    if (h.gen != e.gen || h.parent != tween_detail::kNone) continue;
+    if (h.paused) {
+      // A paused tween is never driven, so its dead target is noticed here instead.
+      if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) KillSlot(e.slot, false);
+      continue;
+    }
     double pos = clocks[h.unscaled] - h.start;
     // The common case inline: a started float tween in the middle of a plain or yoyo loop.
     if (h.fast && pos + kEps < h.endAt && (h.target.IsNone() || LifetimeTable::IsAlive(h.target))) {

@@ -5,8 +5,9 @@
 //   PlayerController.cpp   start-up, hold control, animation, level label
 //   PlayerFollowers.cpp    adding, arranging, storing and restoring followers
 //   PlayerSoulGain.cpp     what a gate, hit or partner is worth, and turning it into coins
+//   PlayerTriggers.cpp     trigger handling, gate outcomes, the soul-collection sequence
 //   PlayerPower.cpp        knock-back, screen shake, degradation, power upgrade
-//   PlayerSeams.cpp        the calls into the road sets, filled in as the road objects land
+//   PlayerRoadSets.cpp     laying out the heaven and hell road sets
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,8 @@ class PlayerController : public platform::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  /// The trigger handling: what the player's collider entered decides the outcome.
+  void OnTriggerEnter(platform::Collider& other) override;
 
   // --- run, controls and animation ---
   /// Switches the active stage model's controller to a state.
@@ -161,8 +164,14 @@ class PlayerController : public platform::Component {
   // --- road sets ---
   /// Lays out one road side afresh: 0 heaven, anything else hell.
   void SetLevel(int set);
+  /// Has every gate pair on the road count its numbers to the current soul gain.
+  void RefreshGateValues();
 
-  // --- soul gain ---
+  // --- gate outcomes and soul gain ---
+  /// The outcome of a plain gate the player passed (3.1 s for a gain, 2 s for a loss).
+  platform::Routine GateCollision(platform::Ref<Gates> gate);
+  /// Shows the floating soul gain over the player for `sign`.
+  void ShowSoulGainText(float sign);
   /// The soul gain for `sign` (as a rule 1 or -1) from the player's and followers' tables.
   float CalculatePlayerGain(float sign) const;
   /// Turns a soul gain into coins; a minionGain of 0 means "compute it from sign".
@@ -195,6 +204,10 @@ class PlayerController : public platform::Component {
   void RestoreFollowers();
   std::string GetFollowerPlayerString() const;
   platform::Routine KnockBack();
+  void InSimulationGate(float sign, Gates* gate);
+  platform::Routine ShowSoulsCollection(float sign, platform::Ref<Gates> gate);
+  void SetSoulCollectionPower(float sign);
+  platform::Routine DegradeLater(float seconds);
   void SetFollowersAnimation(AnimationState state);
 };
 

@@ -43,6 +43,7 @@ void PlayerController::AddFollower(int followerStage, float time, bool addAtCent
   ++_followerCount;
   if (mergeFollowers) mergeFollowers->MaintainFollowerData();
   Services::Of(engine).Prefs().SetString(KEY_PLAYER_FOLLOWERS, GetFollowerPlayerString());
+  RefreshGateValues();
 }
 
 std::string PlayerController::GetFollowerPlayerString() const {

@@ -98,6 +98,7 @@ Routine PlayerController::UpgradePlayerModel(Ref<IncrementalUpgrade> btn) {
     _animator = _animators[static_cast<size_t>(index)];
   }
   Services::Of(GetEngine()).Prefs().SetInt(KEY_PLAYER_LEVEL, level);
+  RefreshGateValues();
   UpdateAnimation(isScreenHeld ? AnimationState::Walk : AnimationState::Idle);
   if (btn) btn->lockButton = false;
   co_await WaitForSeconds(0.5f);

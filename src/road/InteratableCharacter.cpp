@@ -1,17 +1,264 @@
 #include "road/InteratableCharacter.h"
 
+#include <string>
+
 #include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/PathFollower.h"
+#include "platform/Random.h"
 #include "platform/SceneObject.h"
+#include "platform/TweenEngine.h"
+#include "platform/TweenShortcuts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
 
 using namespace platform;
 
 namespace Zundral {
+
+namespace {
+
+constexpr int kMinLevel = 4;
+constexpr int kMaxLevel = 6;
+// Seconds of the steps of both reactions.
+constexpr float kCheckDelay = 0.5f;
+constexpr float kTurn = 0.5f;
+constexpr float kShoveDelay = 0.7f;
+constexpr float kShoveOut = 0.4f;
+constexpr float kHitDelay = 0.3f;
+constexpr float kHitHold = 0.7f;
+constexpr float kAcceptWalk = 1;
+constexpr float kKiss = 1;
+constexpr float kTurnAbout = 1;
+constexpr float kRemovalPoll = 1;
+// Units per second of the walk back to the partner's spot.
+constexpr float kWalkBackSpeed = 4;
+// The player's model turns sideways to face the partner.
+const Vec3 kFacePartner(0, 90, 0);
+const Vec3 kFacePlayer(0, -90, 0);
+
+SceneObject* PlayerModel(PlayerController& player) {
+  Animator* a = player._animator.Get();
+  return a ? &a->Object() : nullptr;
+}
+
+}  // namespace
+
+void InteratableCharacter::Start() {
+  if (!_characters.empty()) {
+    int pick = Random::Range(0, static_cast<int>(_characters.size()));
+    _currentCharacter = _characters[static_cast<size_t>(pick)];
+    if (SceneObject* chosen = _currentCharacter.Get()) chosen->SetActive(true);
+  }
+  _characterLevel = Random::Range(kMinLevel, kMaxLevel + 1);
+  if (TextLabel* label = _characterLevel_Text.Get())
+    label->SetText("LEVEL " + std::to_string(_characterLevel));
+}
+
+SceneObject* InteratableCharacter::Holder() const {
+  SceneObject* chosen = _currentCharacter.Get();
+  return chosen ? chosen->Parent() : nullptr;
+}
 
 void InteratableCharacter::UpdateAnimation(AnimationState targetState) {
   Animator* a = _animator.Get();
   if (!a || !a->Object().ActiveInHierarchy()) return;
   ResetOtherStateTriggers(*a, targetState);
   a->SetTrigger(AnimationStateName(targetState));
+}
+
+Routine InteratableCharacter::CheckIfPlayerCanFollow() {
+  co_await WaitForSeconds{kCheckDelay};
+  PlayerController* player = PlayerController::Instance.Get();
+  if (!player) co_return;
+  if (player->isScreenHeld) {
+    player->interatableCharacters.clear();
+    StartCoroutine(DestroySceneObject());
+  } else {
+    FollowPlayer();
+  }
+}
+
+void InteratableCharacter::FollowPlayer() {
+  PlayerController* player = PlayerController::Instance.Get();
+  if (!player) return;
+  if (SceneObject* effect = _effect.Get()) effect->SetActive(false);
+  int level = static_cast<int>(player->_playerLevel);
+  float sign;
+  if (_characterLevel > level) {
+    Refuse(*player);
+    sign = -1;
+  } else {
+    Accept(*player);
+    sign = 1;
+  }
+  player->IncreasePlayerKillCount(sign, 0);
+  player->ShowSoulGainText(sign);
+}
+
+void InteratableCharacter::Refuse(PlayerController& player) {
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  player._canMove = false;
+  if (SceneObject* model = PlayerModel(player))
+    tweens.LocalRotate(model, kFacePartner, kTurn).SetEase(Ease::Linear);
+  player.UpdateAnimation(AnimationState::Walk);
+  if (SceneObject* holder = Holder()) {
+    holder->SetParent(player.partnerPoint.Get(), true);
+    tweens.LocalMove(holder, Vec3(0), kTurn).SetEase(Ease::Linear);
+    Ref<InteratableCharacter> self(this);
+    tweens.LookAt(holder, player.Object().Position(), kTurn)
+        .SetEase(Ease::Linear)
+        .OnComplete([self] {
+          if (InteratableCharacter* partner = self.Get()) partner->Shove();
+        });
+  }
+  UpdateAnimation(AnimationState::Walk);
+  player.interatableCharacters.clear();
+}
+
+void InteratableCharacter::Shove() {
+  PlayerController* player = PlayerController::Instance.Get();
+  if (!player) return;
+  if (SceneObject* model = PlayerModel(*player))
+    TweenEngine::Of(GetEngine())
+        .LocalMoveX(model, -2, kShoveOut)
+        .SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo)
+        .SetDelay(kShoveDelay);
+  player->UpdateAnimation(AnimationState::Idle);
+  UpdateAnimation(AnimationState::Push);
+  if (SceneObject* holder = Holder()) holder->SetParent(nullptr, true);
+  StartCoroutine(ResetPlayerMovement());
+  player->ShowScreenShakeEffect();
+}
+
+Routine InteratableCharacter::ResetPlayerMovement() {
+  co_await WaitForSeconds{kHitDelay};
+  Ref<PlayerController> player = PlayerController::Instance;
+  if (player) player->UpdateAnimation(AnimationState::Hit);
+  co_await WaitForSeconds{kHitHold};
+  player = PlayerController::Instance;
+  if (player) {
+    // Bound to the player, not the partner: the partner may be gone before the turn ends, and
+    // the player must get its movement back whatever happens to it.
+    if (SceneObject* model = PlayerModel(*player))
+      TweenEngine::Of(GetEngine())
+          .LocalRotate(model, Vec3(0), kTurn)
+          .SetEase(Ease::Linear)
+          .OnComplete([player] {
+            if (PlayerController* p = player.Get()) {
+              p->UpdateAnimation(AnimationState::Idle);
+              p->_canMove = true;
+            }
+          });
+    else
+      player->_canMove = true;
+    player->UpdateAnimation(AnimationState::Walk);
+  }
+  StartCoroutine(DestroySceneObject());
+}
+
+void InteratableCharacter::Accept(PlayerController& player) {
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  if (SceneObject* holder = Holder()) {
+    holder->SetParent(player.partnerPoint.Get(), true);
+    tweens.LocalMove(holder, Vec3(0), kAcceptWalk).SetEase(Ease::Linear);
+    Ref<InteratableCharacter> self(this);
+    tweens.LocalRotate(holder, kFacePlayer, kTurn).SetEase(Ease::Linear).OnComplete([self] {
+      PlayerController* p = PlayerController::Instance.Get();
+      InteratableCharacter* partner = self.Get();
+      if (partner && !partner->_kissStarted && p && !p->isScreenHeld)
+        partner->UpdateAnimation(AnimationState::Idle);
+    });
+  }
+  if (SceneObject* model = PlayerModel(player))
+    tweens.LocalRotate(model, kFacePartner, kTurn).SetEase(Ease::Linear);
+  UpdateAnimation(AnimationState::Walk);
+  StartCoroutine(StartTimer());
+}
+
+Routine InteratableCharacter::StartTimer() {
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  Ref<InteratableCharacter> self(this);
+  if (TextLabel* label = _characterLevel_Text.Get()) label->Object().SetActive(false);
+  _timerIsRunning = true;
+  co_await WaitForSeconds{kTurn};
+
+  // The kiss: the player stands still for it.
+  Ref<PlayerController> player = PlayerController::Instance;
+  if (player) {
+    player->UpdateAnimation(AnimationState::Idle);
+    player->_canMove = false;
+    if (PathFollower* path = player->_pathFollower.Get()) path->follow = false;
+    player->isScreenHeld = false;
+  }
+  _kissStarted = true;
+  UpdateAnimation(AnimationState::Kiss);
+  if (SceneObject* hearts = _heartEffect.Get()) {
+    hearts->SetActive(true);
+    hearts->SetParent(nullptr, true);
+  }
+  co_await WaitForSeconds{kKiss};
+
+  UpdateAnimation(AnimationState::Walk);
+  player = PlayerController::Instance;
+  if (player) {
+    player->_canMove = true;
+    if (SceneObject* model = PlayerModel(*player))
+      tweens.LocalRotate(model, Vec3(0), kTurn).SetEase(Ease::Linear);
+  }
+  if (SceneObject* holder = Holder())
+    tweens.LocalRotate(holder, Vec3(0), kTurn).SetEase(Ease::Linear).OnComplete([self] {
+      PlayerController* p = PlayerController::Instance.Get();
+      if (InteratableCharacter* partner = self.Get(); partner && p && !p->isScreenHeld)
+        partner->UpdateAnimation(AnimationState::Idle);
+    });
+  co_await WaitForSeconds{kTurn};
+
+  if (SceneObject* timer = _timerObj.Get()) timer->SetActive(true);
+  if (Image* dial = _timerImg.Get()) DoFillAmount(*dial, 0, _time).SetEase(Ease::Linear);
+  co_await WaitForSeconds{_time};
+
+  _time = 0;
+  _timerIsRunning = false;
+  if (SceneObject* timer = _timerObj.Get()) timer->SetActive(false);
+  SceneObject* holder = Holder();
+  if (holder) holder->SetParent(nullptr, true);
+  UpdateAnimation(AnimationState::Walk);
+  if (holder) {
+    Ref<SceneObject> walker(holder);
+    float yaw = holder->LocalEulerAngles().y;
+    tweens.LocalRotate(holder, Vec3(0, yaw - 180, 0), kTurnAbout)
+        .SetEase(Ease::Linear)
+        .OnComplete([self, walker] {
+          InteratableCharacter* partner = self.Get();
+          SceneObject* h = walker.Get();
+          if (!partner || !h) return;
+          Engine& engine = partner->GetEngine();
+          TweenEngine::Of(engine)
+              .Move(h, partner->Object().Position(), kWalkBackSpeed)
+              .SetSpeedBased()
+              .OnComplete([self, walker] {
+                if (SceneObject* w = walker.Get()) w->GetEngine().Destroy(w);
+                if (InteratableCharacter* p = self.Get()) p->GetEngine().Destroy(&p->Object());
+              });
+        });
+  }
+  player = PlayerController::Instance;
+  if (player) player->interatableCharacters.clear();
+}
+
+Routine InteratableCharacter::DestroySceneObject() {
+  for (;;) {
+    if (canDestroy) {
+      Engine& engine = GetEngine();
+      if (SceneObject* holder = Holder()) engine.Destroy(holder);
+      engine.Destroy(&Object());
+      co_return;
+    }
+    co_await WaitForSeconds{kRemovalPoll};
+  }
 }
 
 }  // namespace Zundral

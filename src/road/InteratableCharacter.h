@@ -1,10 +1,13 @@
 #pragma once
 // A partner character beside the road. It shows the level the player needs; the player's
-// presses walk and stop it like a follower while it is with the player.
+// presses walk and stop it like a follower while it is with the player. A player who stops
+// beside it is accepted (a kiss, then the partner walks along for `_time` seconds) or refused
+// (a shove and a hit); a player who keeps running leaves it to be removed further on.
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
+#include "platform/Routine.h"
 #include "player/AnimationStates.h"
 
 namespace platform {
@@ -15,6 +18,8 @@ class TextLabel;
 }  // namespace platform
 
 namespace Zundral {
+
+class PlayerController;
 
 class InteratableCharacter : public platform::Component {
  public:
@@ -32,8 +37,32 @@ class InteratableCharacter : public platform::Component {
   platform::Ref<platform::SceneObject> _heartEffect;
   bool canDestroy = false;
 
+  /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
+  void Start() override;
+  /// Run on the player when it enters the partner's trigger: 0.5 s later a player still holding
+  /// the screen is let go, a standing one gets the partner's reaction.
+  platform::Routine CheckIfPlayerCanFollow();
+  /// Refuses a weaker player (one soul gain charged) or accepts it (one soul gain paid).
+  void FollowPlayer();
   /// Switches the partner's controller to a state; an inactive model changes no trigger.
   void UpdateAnimation(AnimationState targetState);
+
+ private:
+  /// The parent of the chosen variant: what moves when the partner moves.
+  platform::SceneObject* Holder() const;
+  void Refuse(PlayerController& player);
+  /// The end of the refusal's walk-up: push the player aside and stay on the road.
+  void Shove();
+  void Accept(PlayerController& player);
+  /// Removes the partner within a second of `canDestroy` being set.
+  platform::Routine DestroySceneObject();
+  /// The player's hit after the shove, then its turn back (1.5 s in all).
+  platform::Routine ResetPlayerMovement();
+  /// The kiss, the follow time and the walk back to the partner's spot.
+  platform::Routine StartTimer();
+
+  /// Set at the kiss: the turn towards the player ends in the same frame and must not idle it.
+  bool _kissStarted = false;
 };
 
 }  // namespace Zundral

@@ -160,6 +160,16 @@ TEST_F(GameSceneTest, TallScreensWidenTheFieldOfView) {
   }
 }
 
+TEST_F(GameSceneTest, WalkingThroughTheFirstGatePaysOrChargesItsSoulGain) {
+  auto d = Run("wait 0.5\npress\nwait 9\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  const Value& s = d[0];
+  // The player's gain table gives 10 at level 1; a positive gate pays it, a negative one takes it.
+  ASSERT_EQ(s["haptics"].a.size(), 1u);
+  std::string kind = s["haptics"][0]["type"].s;
+  EXPECT_EQ(s["prefs"]["CoinsOwned"].s, kind == "success" ? "260" : "240") << kind;
+}
+
 TEST_F(GameSceneTest, MalformedScriptFailsBeforeAnyFrame) {
   auto d = Run("wait 1\npress 10\ndump\n");
   EXPECT_EQ(status, 2);

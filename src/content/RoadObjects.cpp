@@ -1,0 +1,362 @@
+#include "content/RoadObjects.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/Characters.h"
+#include "content/RoadLayout.h"
+#include "content/SceneKit.h"
+#include "platform/Animator.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Rigidbody.h"
+#include "platform/Trail.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/TextLabel.h"
+#include "player/AnimationStates.h"
+#include "player/PlayerController.h"
+#include "presentation/FaceTowardsCamera.h"
+#include "road/Enemy.h"
+#include "road/Gate_Set.h"
+#include "road/Gates.h"
+#include "road/InteratableCharacter.h"
+#include "road/NPC.h"
+#include "road/NPC_Set.h"
+#include "road/Ragdoll.h"
+#include "road/SoulVFX.h"
+
+using namespace platform;
+
+namespace Zundral::content {
+namespace {
+
+// Numbers of the road objects, in one place.
+struct RoadTuning {
+  static constexpr float kGateWidth = 3.4f;
+  static constexpr float kGateHeight = 3.6f;
+  static constexpr float kEnemyPatrol = 4.0f;  // half the patrol width
+  static constexpr float kPartnerFollowTime = 6.0f;
+  static constexpr float kPartnerSide = 7.5f;  // from the road's centre line
+};
+
+constexpr const char* kQuestions[][3] = {
+    {"Help a lost soul?", "halo", "horns"},
+    {"Share your bread?", "bread", "coin"},
+    {"Forgive a rival?", "heart", "fist"},
+};
+
+Canvas* WorldCanvas(Engine& e, SceneObject* parent, const std::string& name, Vec3 at) {
+  Canvas* c = Canvas::Create(e, name);
+  c->worldSpace = true;
+  c->Object().SetParent(parent, false);
+  c->Object().SetLocalPosition(at);
+  return c;
+}
+
+TextLabel* WorldLabel(Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
+                      const std::string& text, float size, Vec4 color) {
+  TextLabel* l = kit::Label(e, parent, name, Vec2(0.5f), Vec2(0), Vec2(size * 9, size * 1.6f), text,
+                            size, color);
+  l->Object().SetLocalPosition(at);
+  return l;
+}
+
+// One gate of a pair. The gate object itself is the tinted pane (its renderer is the gate's
+// material, which the pair dims): it is scaled to twice the pane's height and stands centred
+// on the road, whose tiles hide its lower half. Everything else hangs under "Frame", which
+// undoes that scale.
+Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive, bool simulation,
+                 SceneObject* setRoot) {
+  const float w = RoadTuning::kGateWidth, h = RoadTuning::kGateHeight;
+  Vec4 tint = positive ? kit::Rgb(80, 200, 255, 0.45f) : kit::Rgb(255, 70, 70, 0.45f);
+  SceneObject* gateObj =
+      kit::Part(e, model, name, kit::Mesh::Cube, Vec3(0), Vec3(w, 2 * h, 0.08f), tint);
+  gateObj->tag = "Gate";
+  auto* trigger = gateObj->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = Vec3(1, 1, 8);  // 0.6 m deep once scaled
+  SceneObject* frame = kit::Empty(e, gateObj, "Frame");
+  frame->SetLocalScale(Vec3(1 / w, 1 / (2 * h), 1 / 0.08f));
+  for (float s : {-1.0f, 1.0f})
+    kit::Part(e, frame, "Post", kit::Mesh::Cube, Vec3(s * w * 0.5f, h * 0.5f, 0),
+              Vec3(0.25f, h, 0.25f), kit::Rgb(250, 250, 255));
+  kit::Part(e, frame, "Lintel", kit::Mesh::Cube, Vec3(0, h, 0), Vec3(w + 0.25f, 0.25f, 0.25f),
+            kit::Rgb(250, 250, 255));
+  Canvas* canvas =
+      WorldCanvas(e, frame, "NumberCanvas", Vec3(0, RoadTuning::kGateHeight + 0.6f, 0));
+  SceneObject* bgObj = kit::Empty(e, &canvas->Object(), "Background");
+  bgObj->AddComponent<InterfaceGroup>();
+  kit::Picture(e, bgObj, "Plate", Vec2(0.5f), Vec2(0), Vec2(2.6f, 0.9f),
+               positive ? kit::Rgb(40, 120, 220, 0.9f) : kit::Rgb(200, 40, 50, 0.9f), "rounded")
+      ->raycastTarget = false;
+  TextLabel* number = WorldLabel(e, bgObj, "Number", Vec3(0), positive ? "+0" : "0", 0.6f, Vec4(1));
+
+  auto* gate = gateObj->AddComponent<Gates>();
+  gate->_isPositive = !positive;  // a false flag prefixes "+"
+  gate->gateValue = positive ? 1.0f : -1.0f;
+  gate->gateSet = setRoot;
+  gate->_gate_Text = number;
+  gate->simulationGates = simulation;
+  if (simulation) {
+    SceneObject* book = kit::Part(
+        e, frame, "Book", kit::Mesh::Cube, Vec3(0, RoadTuning::kGateHeight + 1.6f, 0),
+        Vec3(0.8f, 1.0f, 0.2f), positive ? kit::Rgb(255, 230, 150) : kit::Rgb(120, 30, 40));
+    AddAnimationStates(*book->AddComponent<Animator>());
+    book->GetComponent<Animator>()->AddState("Open", 1, false);
+    SceneObject* other = kit::Part(e, frame, "OtherBook", kit::Mesh::Cube, Vec3(0, 0.3f, 0.8f),
+                                   Vec3(0.6f, 0.15f, 0.45f), kit::Rgb(200, 190, 170));
+    SceneObject* fx = kit::Empty(e, frame, "SoulStream", Vec3(0, 1.5f, 0));
+    auto* stream = fx->AddComponent<ParticleEffect>();
+    stream->color = positive ? Vec4(0.6f, 0.9f, 1, 1) : Vec4(1, 0.3f, 0.2f, 1);
+    stream->rateOverTime = 40;
+    stream->shapeRadius = 1.2f;
+    fx->SetActive(false);
+    gate->book = book;
+    gate->otherBook = other;
+    gate->effect = fx;
+    return gate;
+  }
+  gate->book = nullptr;
+  return gate;
+}
+
+SceneObject* BuildGateSet(Engine& e, bool simulation) {
+  SceneObject* root = e.CreateObject(simulation ? "SimulationGate" : "GatePair");
+  auto* set = root->AddComponent<Gate_Set>();
+  SceneObject* model = kit::Empty(e, root, "Model");
+  Gates* positive = BuildGate(e, model, "PositiveGate", true, simulation, root);
+  Gates* negative = BuildGate(e, model, "NegativeGate", false, simulation, root);
+  set->_model = model;
+  set->_positiveGate = &positive->Object();
+  set->_negativeGate = &negative->Object();
+  set->_positiveGateBg = positive->Object().Find("Background")->GetComponent<InterfaceGroup>();
+  set->_negativeGateBg = negative->Object().Find("Background")->GetComponent<InterfaceGroup>();
+  SceneObject* positiveFrame = positive->Object().Find("Frame");
+  SceneObject* negativeFrame = negative->Object().Find("Frame");
+  Canvas* canvas =
+      WorldCanvas(e, root, "QuestionCanvas", Vec3(0, RoadTuning::kGateHeight + 2.2f, 0));
+  canvas->Object().AddComponent<FaceTowardsCamera>();
+  kit::Picture(e, &canvas->Object(), "QuestionPlate", Vec2(0.5f), Vec2(0), Vec2(5.2f, 0.8f),
+               kit::Rgb(30, 40, 80, 0.7f), "rounded")
+      ->raycastTarget = false;
+  set->_questionText =
+      WorldLabel(e, &canvas->Object(), "Question", Vec3(0), "", 0.5f, kit::Rgb(255, 240, 200));
+  for (const auto& q : kQuestions) {
+    ObjectSet objects;
+    SceneObject* gain =
+        kit::Part(e, positiveFrame, q[1], kit::Mesh::Sphere,
+                  Vec3(0, RoadTuning::kGateHeight + 1.3f, 0), Vec3(0.5f), kit::Rgb(255, 230, 120));
+    SceneObject* lose =
+        kit::Part(e, negativeFrame, q[2], kit::Mesh::Cube,
+                  Vec3(0, RoadTuning::kGateHeight + 1.3f, 0), Vec3(0.45f), kit::Rgb(90, 20, 30));
+    gain->SetActive(false);
+    lose->SetActive(false);
+    objects.gainObj = gain;
+    objects.loseObj = lose;
+    objects.objectSetQuestion = q[0];
+    set->_objectSet.push_back(objects);
+  }
+  return root;
+}
+
+}  // namespace
+
+Template GatePairTemplate(bool simulation) {
+  return [simulation](Engine& e) { return BuildGateSet(e, simulation); };
+}
+
+Template EnemyTemplate() {
+  return [](Engine& e) {
+    SceneObject* root = e.CreateObject("Enemy");
+    auto* enemy = root->AddComponent<Enemy>();
+    enemy->_XLimit = RoadTuning::kEnemyPatrol;
+    CharacterLook heaven = BystanderLook(1, false);
+    heaven.body = kit::Rgb(250, 250, 255);
+    heaven.halo = true;
+    heaven.height = 2.3f;
+    CharacterLook hell = BystanderLook(2, true);
+    hell.body = kit::Rgb(150, 20, 30);
+    hell.height = 2.4f;
+    int i = 0;
+    for (const CharacterLook* look : {&heaven, &hell}) {
+      SceneObject* model = BuildCharacter(e, root, i == 0 ? "Guardian" : "Demon", *look);
+      model->SetActive(false);
+      SceneObject* hitBox = kit::Empty(e, model, "HitBox");
+      hitBox->tag = "ObstaclePlayer";
+      auto* c = hitBox->AddComponent<BoxCollider>();
+      c->isTrigger = true;
+      c->size = Vec3(1.3f, 2.2f, 1.3f);
+      c->center = Vec3(0, 1.1f, 0);
+      enemy->_models.emplace_back(model);
+      ++i;
+    }
+    return root;
+  };
+}
+
+Template PartnerTemplate() {
+  return [](Engine& e) {
+    SceneObject* root = e.CreateObject("Partner");
+    root->tag = "Interactable";
+    auto* partner = root->AddComponent<InteratableCharacter>();
+    auto* meet = root->AddComponent<BoxCollider>();
+    meet->isTrigger = true;
+    meet->size = Vec3(4, 3, 5);
+    meet->center = Vec3(-RoadTuning::kPartnerSide * 0.5f, 1.5f, 0);
+    // Passing this a little further on lets a partner that did not join leave.
+    SceneObject* gone =
+        kit::Empty(e, root, "DestroyTrigger", Vec3(-RoadTuning::kPartnerSide, 0, 16));
+    gone->tag = "InteractableDestroy";
+    auto* goneBox = gone->AddComponent<BoxCollider>();
+    goneBox->isTrigger = true;
+    goneBox->size = Vec3(14, 3, 2);
+    goneBox->center = Vec3(0, 1.5f, 0);
+
+    SceneObject* holder = kit::Empty(e, root, "CharacterHolder");
+    auto* animator = holder->AddComponent<Animator>();
+    AddAnimationStates(*animator);
+    partner->_animator = animator;
+    static const Vec4 kDress[3] = {kit::Rgb(255, 150, 200), kit::Rgb(170, 140, 255),
+                                   kit::Rgb(255, 200, 120)};
+    for (int v = 0; v < 3; ++v) {
+      CharacterLook look;
+      look.body = kDress[v];
+      look.limbs = kDress[v] * Vec4(0.85f, 0.85f, 0.85f, 1);
+      look.height = 1.9f;
+      SceneObject* model =
+          BuildCharacter(e, holder, "Variant" + std::to_string(v), look, /*animated=*/false);
+      model->SetActive(false);
+      partner->_characters.emplace_back(model);
+    }
+    SceneObject* marker = kit::Empty(e, root, "Marker", Vec3(0, 0.1f, 0));
+    auto* ring = marker->AddComponent<ParticleEffect>();
+    ring->color = Vec4(1, 0.6f, 0.85f, 1);
+    ring->rateOverTime = 12;
+    ring->shapeRadius = 1;
+    partner->_effect = marker;
+    SceneObject* hearts = kit::Empty(e, holder, "Hearts", Vec3(0, 2, 0));
+    auto* h = hearts->AddComponent<ParticleEffect>();
+    h->color = Vec4(1, 0.3f, 0.5f, 1);
+    h->rateOverTime = 30;
+    hearts->SetActive(false);
+    partner->_heartEffect = hearts;
+
+    Canvas* canvas = WorldCanvas(e, root, "PartnerCanvas", Vec3(0, 2.7f, 0));
+    canvas->Object().AddComponent<FaceTowardsCamera>();
+    kit::Picture(e, &canvas->Object(), "LevelPlate", Vec2(0.5f), Vec2(0), Vec2(2.2f, 0.7f),
+                 kit::Rgb(120, 40, 110, 0.85f), "rounded")
+        ->raycastTarget = false;
+    partner->_characterLevel_Text =
+        WorldLabel(e, &canvas->Object(), "LevelText", Vec3(0), "LEVEL 4", 0.5f, Vec4(1));
+    SceneObject* timer = kit::Empty(e, &canvas->Object(), "Timer", Vec3(0, 0.8f, 0));
+    Image* dial = kit::Picture(e, timer, "Dial", Vec2(0.5f), Vec2(0), Vec2(0.8f, 0.8f),
+                               kit::Rgb(255, 120, 180), "circle");
+    dial->fillMethod = Image::FillMethod::Radial360;
+    dial->raycastTarget = false;
+    timer->SetActive(false);
+    partner->_timerObj = timer;
+    partner->_timerImg = dial;
+    partner->_time = RoadTuning::kPartnerFollowTime;
+    return root;
+  };
+}
+
+SceneObject* BuildBystander(Engine& e, SceneObject* row, int variant, bool hellSide) {
+  SceneObject* root = kit::Empty(e, row, "Bystander");
+  auto* npc = root->AddComponent<NPC>();
+  auto* touch = root->AddComponent<BoxCollider>();
+  touch->isTrigger = true;
+  touch->size = Vec3(1.0f, 2.0f, 1.0f);
+  touch->center = Vec3(0, 1, 0);
+  CharacterLook look = BystanderLook(variant, hellSide);
+  SceneObject* model = BuildCharacter(e, root, "Model", look);
+  npc->npcModel = model;
+  static const char* kBones[] = {"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+  for (const char* bone : kBones) npc->_bones.emplace_back(model->Find(bone));
+  npc->ragdoll = [look](Engine& en) {
+    SceneObject* body = en.CreateObject("Ragdoll");
+    auto* rag = body->AddComponent<Ragdoll>();
+    // One loose body per bone, built like the standing model's parts so the pose carries over.
+    SceneObject* shape = BuildCharacter(en, body, "Shape", look, /*animated=*/false);
+    for (const char* bone : kBones) {
+      SceneObject* part = shape->Find(bone);
+      auto* rb = part->AddComponent<Rigidbody>();
+      rb->mass = 1;
+      auto* c = part->AddComponent<SphereCollider>();
+      c->radius = 0.15f;
+      rag->_bones.emplace_back(part);
+    }
+    return body;
+  };
+  npc->soulVFX = [hellSide](Engine& en) {
+    SceneObject* soul = en.CreateObject("Soul");
+    kit::Part(en, soul, "Glow", kit::Mesh::Sphere, Vec3(0), Vec3(0.35f),
+              hellSide ? kit::Rgb(255, 120, 80) : kit::Rgb(200, 240, 255));
+    auto* trail = soul->AddComponent<Trail>();
+    trail->time = 0.5f;
+    trail->startWidth = 0.4f;
+    trail->color = hellSide ? Vec4(1, 0.5f, 0.3f, 1) : Vec4(0.8f, 0.95f, 1, 1);
+    auto* vfx = soul->AddComponent<SoulVFX>();
+    vfx->trail = trail;
+    return soul;
+  };
+  return root;
+}
+
+void BuildRoadSets(Engine& e, PlayerController& player) {
+  player._gateObj = GatePairTemplate(false);
+  player._simulationgateObj = GatePairTemplate(true);
+  player._enemyObj = EnemyTemplate();
+  player._interactableObj = PartnerTemplate();
+
+  // Lay-out points are children of a root at the origin, so their local placement is the world
+  // placement of the copies. Heaven travels +z, hell -z.
+  SceneObject* points = e.CreateObject("SpawnPoints");
+  auto point = [&](bool hell, float z, float side) {
+    float dz = 0.5f;
+    float x = StraightX(z, hell);
+    float ahead = StraightX(z + (hell ? -dz : dz), hell);
+    float yaw = std::atan2(ahead - x, hell ? -dz : dz) * 57.29578f;
+    SceneObject* p = kit::Empty(e, points, "Point", Vec3(x, 0, z));
+    p->SetLocalEulerAngles(Vec3(0, yaw, 0));
+    if (side != 0) p->SetLocalPosition(p->LocalPosition() + p->Right() * side);
+    return PlayerController::SceneObjectRef(p);
+  };
+  for (int hellSide = 0; hellSide < 2; ++hellSide) {
+    bool hell = hellSide == 1;
+    auto& layouts = hell ? player.spawnPointsHell : player.spawnPointsHeaven;
+    for (int variant = 0; variant < 3; ++variant) {
+      PlayerController::SpawnPoints layout;
+      float shift = 20.0f * static_cast<float>(variant);
+      // Distances along the straight from its start.
+      auto along = [&](float d) { return hell ? RoadShape::kLength - d : d; };
+      for (float d : {60.0f, 170.0f, 290.0f, 420.0f})
+        layout._gate_SpawnPoints.push_back(point(hell, along(d + shift), 0));
+      layout._simulationgate_SpawnPoints.push_back(point(hell, along(360 - shift), 0));
+      for (float d : {120.0f, 240.0f, 500.0f})
+        layout._enemy_SpawnPoints.push_back(point(hell, along(d + shift * 0.5f), 0));
+      layout._interactable_SpawnPoints.push_back(
+          point(hell, along(200 + shift), RoadTuning::kPartnerSide));
+      layouts.push_back(std::move(layout));
+    }
+  }
+
+  // Reset points at the far ends of the turns: crossing to the hell side lays heaven out
+  // afresh, and crossing back lays out hell.
+  auto reset = [&](const char* tag, float z) {
+    SceneObject* r = kit::Empty(e, points, tag, Vec3(RoadShape::kSideX, 0, z));
+    r->tag = tag;
+    auto* box = r->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(1, 4, RoadShape::kWidth + 6);
+    box->center = Vec3(0, 2, 0);
+  };
+  const float radius = (RoadShape::kHellX - RoadShape::kHeavenX) * 0.5f;
+  reset("ResetPointHeaven", RoadShape::kLength + radius);
+  reset("ResetPoint", -radius);
+}
+
+}  // namespace Zundral::content

@@ -1,0 +1,14 @@
+#include "platform/CameraDepthHelper.h"
+
+#include "platform/Camera.h"
+#include "platform/SceneObject.h"
+
+namespace platform {
+
+void CameraDepthHelper::OnEnable() {
+  _camera = Object().GetComponent<Camera>();
+  // Without a camera there is nothing to render depth for.
+  _depthTextureMode = renderDepth && _camera ? DepthTextureMode::Depth : DepthTextureMode::None;
+}
+
+}  // namespace platform

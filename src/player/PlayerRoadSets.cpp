@@ -1,0 +1,65 @@
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "player/PlayerController.h"
+#include "road/Gate_Set.h"
+
+using namespace platform;
+
+namespace Zundral {
+namespace {
+
+// A copy at the top level standing at the point's local placement.
+SceneObject* PlaceAt(Engine& engine, const Template& tmpl, const SceneObject& point) {
+  SceneObject* copy = engine.Instantiate(tmpl);
+  copy->SetPosition(point.LocalPosition());
+  copy->SetLocalEulerAngles(point.LocalEulerAngles());
+  return copy;
+}
+
+}  // namespace
+
+void PlayerController::SetLevel(int set) {
+  Engine& engine = GetEngine();
+  if (_rock) _rock->SetActive(true);
+  bool heaven = set == 0;
+  auto& objects = heaven ? _levelObjectsHeaven : _levelObjectsHell;
+  auto& gates = heaven ? _gatesHeaven : _gatesHell;
+  const auto& layouts = heaven ? spawnPointsHeaven : spawnPointsHell;
+  for (auto& o : objects)
+    if (o) engine.Destroy(o.Get());
+  objects = {};
+  gates = {};
+  // A side with no authored lay-out has nothing to place.
+  if (layouts.empty()) return;
+  const SpawnPoints& layout =
+      layouts[static_cast<size_t>(Random::Range(0, static_cast<int>(layouts.size())))];
+  _gate_SpawnPoints = layout._gate_SpawnPoints;
+  _simulationgate_SpawnPoints = layout._simulationgate_SpawnPoints;
+  _enemy_SpawnPoints = layout._enemy_SpawnPoints;
+  _interactable_SpawnPoints = layout._interactable_SpawnPoints;
+
+  for (auto& point : _enemy_SpawnPoints)
+    if (point) objects.emplace_back(PlaceAt(engine, _enemyObj, *point));
+  for (auto& point : _gate_SpawnPoints) {
+    if (!point) continue;
+    SceneObject* copy = PlaceAt(engine, _gateObj, *point);
+    objects.emplace_back(copy);
+    gates.emplace_back(copy->GetComponent<Gate_Set>());
+  }
+  for (auto& point : _simulationgate_SpawnPoints)
+    if (point) objects.emplace_back(PlaceAt(engine, _simulationgateObj, *point));
+  // Partners leave by their own routine; a later lay-out does not remove them.
+  for (auto& point : _interactable_SpawnPoints)
+    if (point) PlaceAt(engine, _interactableObj, *point);
+  RefreshGateValues();
+}
+
+void PlayerController::RefreshGateValues() {
+  // The gates show what passing them is worth now: after a lay-out, a new follower or a new
+  // level, each counts its number to the current soul gain.
+  for (auto* side : {&_gatesHeaven, &_gatesHell})
+    for (auto& set : *side)
+      if (set && set->Object().ActiveInHierarchy()) set->SetGatesValue();
+}
+
+}  // namespace Zundral

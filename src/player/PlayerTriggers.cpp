@@ -1,0 +1,282 @@
+#include <string>
+
+#include "economy/CurrencyFormat.h"
+#include "flow/GameManager.h"
+#include "followers/PlayerFollower.h"
+#include "helpers/CameraExtensions.h"
+#include "platform/Animator.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/ParticleEffect.h"
+#include "platform/PathFollower.h"
+#include "platform/Services.h"
+#include "platform/TweenEngine.h"
+#include "platform/TweenShortcuts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/TextLabel.h"
+#include "player/PlayerController.h"
+#include "presentation/CameraFollow.h"
+#include "road/Enemy.h"
+#include "road/Gate_Set.h"
+#include "road/Gates.h"
+#include "road/InteratableCharacter.h"
+
+using namespace platform;
+
+namespace Zundral {
+namespace {
+
+void SetEmission(const std::vector<Ref<ParticleEffect>>& effects, bool on) {
+  for (auto& p : effects)
+    if (p) p->SetEmission(on);
+}
+
+// A fresh copy of an effect object: its children and their particle effects, same look and
+// place. (Effects are plain trees of emitters, so this is all a copy needs.)
+SceneObject* CopyEffect(Engine& engine, SceneObject& source, Vec3 position, Quat rotation) {
+  Template copy = [&source](Engine& e) {
+    SceneObject* root = e.CreateObject(source.name + " (copy)");
+    for (SceneObject* child : source.Children()) {
+      SceneObject* part = e.CreateObject(child->name, root);
+      part->SetLocalPosition(child->LocalPosition());
+      if (auto* from = child->GetComponent<ParticleEffect>()) {
+        auto* to = part->AddComponent<ParticleEffect>();
+        to->color = from->color;
+        to->rateOverTime = from->rateOverTime;
+        to->startLifetime = from->startLifetime;
+        to->startSpeed = from->startSpeed;
+        to->startSize = from->startSize;
+        to->shapeRadius = from->shapeRadius;
+        to->playOnAwake = true;
+      }
+    }
+    return root;
+  };
+  return engine.Instantiate(copy, position, rotation, source.Parent());
+}
+
+ParticleEffect* FirstChildEffect(SceneObject* obj) {
+  if (!obj || obj->ChildCount() == 0) return nullptr;
+  return obj->Child(0)->GetComponent<ParticleEffect>();
+}
+
+}  // namespace
+
+void PlayerController::OnTriggerEnter(Collider& other) {
+  if (!isAlive) return;
+  SceneObject& volume = other.Object();
+  const std::string& tag = volume.tag;
+  Services& services = Services::Of(GetEngine());
+  if (tag == "Gate") {
+    if (Gates* gate = volume.GetComponent<Gates>()) {
+      if (gate->simulationGates) {
+        isScreenHeld = false;
+        _canMove = false;
+        _pathFollower->follow = false;
+        if (gate->gateSet)
+          if (Gate_Set* set = gate->gateSet->GetComponent<Gate_Set>()) set->StopGateAnimation();
+        UpdateAnimation(AnimationState::Idle);
+        SetFollowersAnimation(AnimationState::Idle);
+        if (gate->book) TweenEngine::Of(GetEngine()).Kill(gate->book.Get());
+        InSimulationGate(gate->gateValue, gate);
+      } else {
+        StartCoroutine(GateCollision(gate));
+      }
+    }
+  }
+  if (tag == "ObstaclePlayer") {
+    ShowSoulGainText(-1);
+    _knockBackroutine = StartCoroutine(KnockBack());
+    IncreasePlayerKillCount(-1, 0);
+    if (Enemy* enemy = volume.GetComponentInParent<Enemy>())
+      StartCoroutine(enemy->PushPlayerBack());
+    services.GetHaptics().Play(HapticType::Failure);
+    DegradePlayer();
+    ShowScreenShakeEffect();
+  }
+  if (tag.find("ResetPoint") != std::string::npos)
+    SetLevel(tag.find("Heaven") != std::string::npos ? 0 : 1);
+  if (tag == "Interactable") {
+    if (InteratableCharacter* partner = volume.GetComponent<InteratableCharacter>()) {
+      interatableCharacters.emplace_back(partner);
+      StartCoroutine(partner->CheckIfPlayerCanFollow());
+      StartCoroutine(DegradeLater(2.3f));
+    }
+  }
+  if (tag == "InteractableDestroy")
+    if (InteratableCharacter* partner = volume.GetComponentInParent<InteratableCharacter>())
+      partner->canDestroy = true;
+  if (tag == "Rock" && _rock) _rock->SetActive(false);
+}
+
+Routine PlayerController::DegradeLater(float seconds) {
+  co_await WaitForSeconds{seconds};
+  DegradePlayer();
+}
+
+Routine PlayerController::GateCollision(Ref<Gates> gate) {
+  if (!gate) co_return;
+  float value = gate->gateValue;
+  ShowSoulGainText(value);
+  if (gate->gateSet) gate->gateSet->SetActive(false);
+  Services& services = Services::Of(GetEngine());
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  if (value == 1) {
+    services.GetHaptics().Play(HapticType::Success);
+    UpdateAnimation(AnimationState::SoulOut);
+    UpdateAnimationSpeed(2, 0);
+    SceneObject* gainObj =
+        _gainEffect.empty() || !_gainEffect[0] ? nullptr : &_gainEffect[0]->Object();
+    if (gainObj) gainObj->SetActive(true);
+    SetEmission(_gainEffect, true);
+    Ref<SceneObject> effect;
+    if (gainObj && _gateCollsitionGainEffect) {
+      SceneObject* copy = CopyEffect(GetEngine(), *_gateCollsitionGainEffect, gainObj->Position(),
+                                     Object().LocalRotation());
+      copy->SetParent(nullptr, true);
+      tweens.Rotate(copy, Object().LocalEulerAngles(), 0);
+      copy->SetActive(true);
+      effect = copy;
+    }
+    co_await WaitForSeconds{0.1f};
+    SetEmission(_gainEffect, false);
+    co_await WaitForSeconds{1};
+    if (!_gainEffect.empty() && _gainEffect[0]) _gainEffect[0]->Object().SetActive(false);
+    IncreasePlayerKillCount(value, 0);
+    UpdateAnimationSpeed(1, 0);
+    UpdateAnimation(isScreenHeld ? AnimationState::Walk : AnimationState::Idle);
+    co_await WaitForSeconds{2};
+    if (effect) GetEngine().Destroy(effect.Get());
+    co_return;
+  }
+  services.GetHaptics().Play(HapticType::Failure);
+  ShowScreenShakeEffect();
+  SceneObject* lose = _gateCollsitionLoseEffect.Get();
+  if (lose) lose->SetActive(true);
+  if (ParticleEffect* p = FirstChildEffect(lose)) p->SetEmission(true);
+  DegradePlayer();
+  co_await WaitForSeconds{1};
+  IncreasePlayerKillCount(value, 0);
+  if (SceneObject* shake = _screenShakeEffect.Get()) {
+    shake->SetActive(false);
+    tweens.Scale(shake, Vec3(1.2f), 0.1f);
+  }
+  if (ParticleEffect* p = FirstChildEffect(_gateCollsitionLoseEffect.Get())) p->SetEmission(false);
+  co_await WaitForSeconds{1};
+  if (_gateCollsitionLoseEffect) _gateCollsitionLoseEffect->SetActive(false);
+}
+
+void PlayerController::InSimulationGate(float sign, Gates* gate) {
+  Light* main = mainLight.Get();
+  Light* back = backGroundLight.Get();
+  main->cullingMask = effectMask;
+  back->SetEnabled(true);
+  float intensity = back->intensity;
+  Ref<Light> mainRef(main), backRef(back);
+  int restoreMask = lightMask;
+  TweenEngine::Of(GetEngine())
+      .Value(back, intensity, 0.1f, 2.5f,
+             [backRef](float v) {
+               if (backRef) backRef->intensity = v;
+             })
+      .SetEase(Ease::Linear)
+      .SetLoops(2, LoopType::Yoyo)
+      .OnComplete([mainRef, backRef, restoreMask] {
+        if (mainRef) mainRef->cullingMask = restoreMask;
+        if (backRef) backRef->SetEnabled(false);
+      });
+  StartCoroutine(ShowSoulsCollection(sign, gate));
+  _playerCanvas->SetActive(false);
+  GameManager& gm = *GameManager::Instance;
+  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
+}
+
+Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
+  Services& services = Services::Of(GetEngine());
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  services.GetHaptics().Play(sign == 1 ? HapticType::Success : HapticType::Failure);
+  if (gate && gate->otherBook) gate->otherBook->SetActive(false);
+  if (gate && gate->book) {
+    SceneObject* book = gate->book.Get();
+    tweens.Scale(book, Vec3(0.45f), 0.5f);
+    tweens.LocalRotate(book, Vec3(0, -14, 105), 0.5f);
+    tweens.LocalMoveZ(book, 0.012f, 0.5f);
+    if (Animator* a = book->GetComponentInChildren<Animator>(true)) a->SetTrigger("Open");
+  }
+  co_await WaitForSeconds{1};
+  if (sign == -1) ShowScreenShakeEffect();
+  if (gate && gate->effect) gate->effect->SetActive(true);
+  co_await WaitForSeconds{0.5f};
+  tweens.MoveY(&_animator->Object(), 1, 0.5f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
+  if (sign != 1) {
+    UpdateAnimation(AnimationState::SoulOut);
+    for (auto& effect : _soulLoseEffect)
+      for (auto& ray : effect.rays)
+        if (ray) {
+          ray->Object().SetActive(true);
+          ray->SetEmission(true);
+        }
+  } else {
+    UpdateAnimation(AnimationState::SoulIn);
+  }
+  co_await WaitForSeconds{2.5f};
+  if (sign == -1) DegradePlayer();
+  mainLight->cullingMask = lightMask;
+  backGroundLight->SetEnabled(false);
+  if (gate && gate->otherBook) gate->otherBook->SetActive(true);
+  IncreasePlayerKillCount(sign, 0);
+  GameManager& gm = *GameManager::Instance;
+  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  _playerCanvas->SetActive(true);
+  if (gate && gate->book) {
+    SceneObject* book = gate->book.Get();
+    tweens.LocalMoveZ(book, book->LocalPosition().y + 0.1f, 2);
+  }
+  if (isScreenHeld) {
+    UpdateAnimation(AnimationState::Walk);
+    _pathFollower->follow = true;
+  } else {
+    UpdateAnimation(AnimationState::Idle);
+  }
+  _canMove = true;
+  co_await WaitForSeconds{0.5f};
+  ShowSoulGainText(sign);
+  co_await WaitForSeconds{0.5f};
+  for (auto& effect : _soulLoseEffect)
+    for (auto& ray : effect.rays)
+      if (ray) {
+        ray->Object().SetActive(false);
+        ray->SetEmission(false);
+      }
+}
+
+void PlayerController::ShowSoulGainText(float sign) {
+  float gain = CalculatePlayerGain(sign);
+  SceneObject* textObj = &_playerSoulGainText->Object();
+  InterfaceGroup* group = textObj->GetComponent<InterfaceGroup>();
+  if (!group) return;
+  SceneObject* g = &group->Object();
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  DoFade(*group, 1, 0.4f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
+  Vec3 p = g->LocalPosition();
+  g->SetLocalPosition(Vec3(p.x, yPos, p.z));
+  float offset;
+  if (sign == 1) {
+    _playerSoulGainText->SetText("+" + NumberText(gain) + " <sprite=0>");
+    offset = 5;
+  } else {
+    _playerSoulGainText->SetText(NumberText(gain) + " <sprite=0>");
+    offset = -5;
+  }
+  tweens.LocalMoveY(g, yPos + offset, 1).SetEase(Ease::Linear);
+  tweens.LocalMoveY(g, yPos, 0).SetEase(Ease::Linear).SetDelay(2);
+}
+
+void PlayerController::SetSoulCollectionPower(float sign) {
+  DoFillAmount(*_soulMultiplier_Img, sign == 1 ? 1.0f : 0.0f, 0.5f);
+  soulCollectionPower = sign == 1 ? 2.0f : 1.0f;
+}
+
+}  // namespace Zundral

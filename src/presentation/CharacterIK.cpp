@@ -1,0 +1,36 @@
+#include "presentation/CharacterIK.h"
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+namespace {
+constexpr float kDampSeconds = 0.1f;
+
+void PlaceHand(Animator& animator, AvatarIKGoal goal, const SceneObject& target, float weight) {
+  animator.SetIKPositionWeight(goal, weight);
+  animator.SetIKRotationWeight(goal, weight);
+  animator.SetIKPosition(goal, target.Position());
+  animator.SetIKRotation(goal, target.Rotation());
+}
+}  // namespace
+
+void CharacterIK::OnAnimatorIK(int /*layerIndex*/) {
+  Animator* animator = _animator.Get();
+  if (!Object().ActiveInHierarchy() || !animator) return;
+  _targetValue = ikActive ? 1.0f : 0.0f;
+  _speed = ikActive ? 0.2f : 0.5f;
+  float dt = GetEngine().GetTime().deltaTime * _speed;
+  animator->SetFloat(KEY_IK_WEIGHT_HANDS, _targetValue, kDampSeconds, dt);
+  float weight = animator->GetFloat(KEY_IK_WEIGHT_HANDS);
+  if (SceneObject* left = leftHandTarget.Get())
+    PlaceHand(*animator, AvatarIKGoal::LeftHand, *left, weight);
+  if (SceneObject* right = rightHandTarget.Get())
+    PlaceHand(*animator, AvatarIKGoal::RightHand, *right, weight);
+}
+
+}  // namespace Zundral

@@ -1,0 +1,52 @@
+#pragma once
+// An enemy that patrols across the road without end: wait 1 s, walk 2 s to +_XLimit, wait and
+// turn, walk back. A player who runs into it is pushed: the enemy pauses, faces yaw 180 for a
+// second, then turns back and walks on from where it stopped.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/Routine.h"
+#include "platform/Tween.h"
+#include "player/AnimationStates.h"
+
+namespace platform {
+class Animator;
+class SceneObject;
+}  // namespace platform
+
+namespace Zundral {
+
+class Enemy : public platform::Component {
+ public:
+  /// The chosen model's controller.
+  platform::Ref<platform::Animator> _animator;
+  /// The chosen model; the patrol moves and turns it in its parent's space.
+  platform::Ref<platform::SceneObject> _model;
+  /// Half the patrol's width (local units).
+  float _XLimit = 0;
+  /// The model variants: 0 at a spawn x up to 75, 1 above.
+  std::vector<platform::Ref<platform::SceneObject>> _models;
+  /// The running patrol cycle.
+  platform::Sequence seq;
+  /// The patrol's latest turn; it runs outside `seq` and is held still during a push too.
+  platform::Tween _turn;
+
+  /// Picks and shows the model for the spawn x, then starts patrolling.
+  void Start() override;
+  void OnDestroy() override;
+  /// Pauses the patrol, faces yaw 180 and pushes for 1 scaled second, then walks on; a turn
+  /// under way goes on once the yaw is back.
+  platform::Routine PushPlayerBack();
+  /// Switches the controller to `targetState`, active model or not.
+  void UpdateAnimation(AnimationState targetState);
+
+ private:
+  /// Ramps the playback speed to `targetSpeed` over `duration` scaled seconds.
+  void UpdateAnimationSpeed(float targetSpeed, float duration);
+  void MoveModel();
+  /// Turns the model to this local yaw (degrees) over 1 scaled second.
+  void Turn(float yaw);
+};
+
+}  // namespace Zundral

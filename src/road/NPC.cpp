@@ -1,0 +1,39 @@
+#include "road/NPC.h"
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "player/PlayerController.h"
+#include "road/Ragdoll.h"
+#include "road/SoulVFX.h"
+
+using namespace platform;
+
+namespace Zundral {
+
+namespace {
+// Negative: the bones are thrown away from the killer.
+constexpr float kRagdollForce = -150;
+}  // namespace
+
+void NPC::OnTriggerEnter(Collider& other) {
+  if (other.Object().tag != "Player") return;
+  NPC_Died(other.Object().Position() - Object().Position());
+}
+
+void NPC::NPC_Died(Vec3 dir) {
+  if (!_isAlive) return;
+  _isAlive = false;
+  if (npcModel) npcModel->SetActive(false);
+  Ragdoll::SpawnRagdoll(ragdoll, Object(), _bones, dir, kRagdollForce);
+  if (!soulVFX) return;
+  Engine& engine = GetEngine();
+  SceneObject* soul = engine.Instantiate(soulVFX, Object().Position(), Quat(1, 0, 0, 0));
+  if (!soul) return;
+  if (SoulVFX* vfx = soul->GetComponent<SoulVFX>()) {
+    PlayerController* player = PlayerController::Instance.Get();
+    vfx->target = player ? player->vfxPoint : Ref<SceneObject>();
+  }
+}
+
+}  // namespace Zundral

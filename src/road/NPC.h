@@ -1,0 +1,37 @@
+#pragma once
+// A bystander on the road. The player's touch kills it once: the standing model hides, a
+// ragdoll copy falls away from the player and a soul trail flies into the player's soul point.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/MathUtil.h"
+#include "platform/Template.h"
+
+namespace platform {
+class Collider;
+class SceneObject;
+}  // namespace platform
+
+namespace Zundral {
+
+class NPC : public platform::Component {
+ public:
+  /// False once dead; a bystander placed with false never dies.
+  bool _isAlive = true;
+  /// The standing, animated model; hidden on death.
+  platform::Ref<platform::SceneObject> npcModel;
+  /// The soul trail (a root carrying a SoulVFX) to create on death.
+  platform::Template soulVFX;
+  /// The standing model's bones, index by index like the ragdoll template's.
+  std::vector<platform::Ref<platform::SceneObject>> _bones;
+  /// The ragdoll (a root carrying a Ragdoll) to create on death.
+  platform::Template ragdoll;
+
+  /// A "Player" collider kills the bystander; any other does nothing.
+  void OnTriggerEnter(platform::Collider& other) override;
+  /// Dies once; `dir` points from the bystander towards its killer (world units, any length).
+  void NPC_Died(platform::Vec3 dir);
+};
+
+}  // namespace Zundral

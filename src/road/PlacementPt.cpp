@@ -1,0 +1,11 @@
+#include "road/PlacementPt.h"
+
+#include "platform/SceneObject.h"
+
+namespace Zundral {
+
+void PlacementPt::Start() {
+  if (Object().Position().x > kRightOfX) onRightSide = true;
+}
+
+}  // namespace Zundral
