@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,19 +90,16 @@ std::vector<Entry> SortedByKey(std::vector<Entry> entries) {
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
+    ASSERT_FALSE(_temp.Path().empty());
+    _dir = _temp.Path();
     Log::SetQuiet(true);
     Log::CaptureStart();
   }
   void TearDown() override {
     Log::CaptureStop();
     Log::SetQuiet(false);
-    std::error_code ignored;
-    fs::permissions(_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(_dir, ignored);
   }
+  TempDir _temp;
   std::string Path() const { return (_dir / "prefs.db").string(); }
   /// Names of the moved-aside copies of prefs.db (not their companions), sorted.
   std::vector<std::string> CorruptNames() const {

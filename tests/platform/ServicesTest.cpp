@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,18 +23,16 @@ namespace {
 class ServicesFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "services-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
+    ASSERT_FALSE(_temp.Path().empty());
+    _dir = _temp.Path();
     Log::SetQuiet(true);
     Log::CaptureStart();
   }
   void TearDown() override {
     Log::CaptureStop();
     Log::SetQuiet(false);
-    std::error_code ignored;
-    fs::remove_all(_dir, ignored);
   }
+  TempDir _temp;
   static std::vector<std::string> ReadLines(const fs::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

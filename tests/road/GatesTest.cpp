@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TableNames.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,17 +28,8 @@ namespace {
 
 constexpr float kStep = 0.125f;  // exact in binary, so the clock lands on every checkpoint
 
-// Names each case of a table after its `name`.
-struct ByName {
-  template <class P>
-  std::string operator()(const ::testing::TestParamInfo<P>& p) const {
-    return p.param.name;
-  }
-};
-
-float DegreesBetween(Quat a, Quat b) {
-  return glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
-}
+using testutil::ByName;
+using testutil::DegreesBetween;
 
 // A player whose soul gain is `gain` x sign. Its object stays inactive: only the gain is used.
 class GateScene : public ::testing::Test {

@@ -12,7 +12,11 @@ class TempDir {
   }
   ~TempDir() {
     std::error_code ec;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    if (_path.empty()) return;
+    // A test may have made it unwritable; take it back before removing it.
+    std::filesystem::permissions(_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(_path, ec);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
