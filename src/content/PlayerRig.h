@@ -23,10 +23,10 @@ struct PlayerTuning {
   static constexpr int kFollowerSlots = 10;
   static constexpr platform::Vec3 kStart{30, 0, 6};
   // Camera placements in the rig's space (the rig rides on the player, facing its travel).
-  static constexpr platform::Vec3 kLongViewPos{0, 11, -13};
+  static constexpr platform::Vec3 kLongViewPos{0, 12, -15};
   static constexpr platform::Vec3 kLongViewRot{32, 0, 0};
-  static constexpr platform::Vec3 kCloseViewPos{0, 6.5f, -8};
-  static constexpr platform::Vec3 kCloseViewRot{24, 0, 0};
+  static constexpr platform::Vec3 kCloseViewPos{0, 8.5f, -11};
+  static constexpr platform::Vec3 kCloseViewRot{30, 0, 0};
   static constexpr platform::Vec3 kFrontViewPos{0, 3.5f, 8};
   static constexpr platform::Vec3 kFrontViewRot{12, 180, 0};
   static constexpr float kCameraFov = 55;
