@@ -9,6 +9,15 @@
 namespace platform {
 
 // Start rather than Awake: code that adds the component sets its fields after it woke.
+void ParticleEffect::OnEnable() { ParticleEffectRegistry::Of(GetEngine()).Add(this); }
+
+void ParticleEffect::OnDisable() {
+  Clear();
+  ParticleEffectRegistry::Of(GetEngine()).Remove(this);
+}
+
+void ParticleEffect::OnDestroy() { ParticleEffectRegistry::Of(GetEngine()).Remove(this); }
+
 void ParticleEffect::Start() {
   if (!_emissionChosen) _emitting = playOnAwake;
 }

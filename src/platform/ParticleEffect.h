@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/MathUtil.h"
 
 namespace platform {
@@ -76,7 +77,9 @@ class ParticleEffect : public Component {
   void Start() override;
   void Update() override;
   /// Particles vanish with the object; they do not freeze in place.
-  void OnDisable() override { Clear(); }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   float NextFloat();  // uniform in [0, 1)
@@ -89,5 +92,8 @@ class ParticleEffect : public Component {
   bool _emitting = false;
   bool _emissionChosen = false;  // SetEmission ran before Start
 };
+
+/// Every enabled effect on an active object, for the renderer.
+using ParticleEffectRegistry = ComponentRegistry<ParticleEffect>;
 
 }  // namespace platform

@@ -46,4 +46,8 @@ void Trail::LateUpdate() {
   ++_count;
 }
 
+void Trail::OnEnable() { TrailRegistry::Of(GetEngine()).Add(this); }
+void Trail::OnDisable() { TrailRegistry::Of(GetEngine()).Remove(this); }
+void Trail::OnDestroy() { TrailRegistry::Of(GetEngine()).Remove(this); }
+
 }  // namespace platform

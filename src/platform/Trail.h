@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/MathUtil.h"
 
 namespace platform {
@@ -44,6 +45,9 @@ class Trail : public Component {
   float WidthAt(int i) const;
 
   void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   std::array<Point, kCapacity> _points{};
@@ -52,5 +56,8 @@ class Trail : public Component {
   Vec3 _last{0};  // last recorded position, kept after its point expires
   bool _hasLast = false;
 };
+
+/// Every enabled trail on an active object, for the renderer.
+using TrailRegistry = ComponentRegistry<Trail>;
 
 }  // namespace platform

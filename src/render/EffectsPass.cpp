@@ -63,21 +63,21 @@ bool EffectsPass::Init(std::string* error) {
 void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
   _particles.clear();
   _ribbon.clear();
-  for (const auto& owned : engine.Objects()) {
-    const platform::SceneObject& o = *owned;
-    if (!o.ActiveInHierarchy() || o.IsDestroyRequested() || !view.SeesLayer(o.layer)) continue;
-    for (const auto& c : o.Components()) {
-      if (!c->Enabled() || c->IsDestroyRequested()) continue;
-      if (auto* effect = dynamic_cast<const platform::ParticleEffect*>(c.get())) {
-        Vec3 rgb(effect->color);
-        for (const auto& p : effect->Particles())
-          if (p.alpha > 0 && p.size > 0)
-            _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
-      } else if (auto* trail = dynamic_cast<const platform::Trail*>(c.get())) {
-        AddTrail(*trail, view);
-      }
-    }
+  // Only enabled effects on active objects are listed, so standing scenery costs nothing here.
+  auto visible = [&](const platform::Component& c) {
+    const platform::SceneObject& o = c.Object();
+    return c.IsActiveAndEnabled() && !o.IsDestroyRequested() && view.SeesLayer(o.layer);
+  };
+  for (const platform::ParticleEffect* effect :
+       platform::ParticleEffectRegistry::Of(engine).Items()) {
+    if (!effect || !visible(*effect)) continue;
+    Vec3 rgb(effect->color);
+    for (const auto& p : effect->Particles())
+      if (p.alpha > 0 && p.size > 0)
+        _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
   }
+  for (const platform::Trail* trail : platform::TrailRegistry::Of(engine).Items())
+    if (trail && visible(*trail)) AddTrail(*trail, view);
   if (!_particles.empty())
     UploadStream(_particleBuffer, _particleBytes, _particles.data(),
                  _particles.size() * sizeof(ParticleInstance));
