@@ -14,6 +14,8 @@
 
 // --- allocation counter ---
 
+#include "AllocationCounter.h"
+
 namespace {
 uint64_t g_allocations = 0;
 
@@ -27,6 +29,8 @@ void* Allocate(std::size_t size, std::size_t align = 0) {
   return p;
 }
 }  // namespace
+
+uint64_t HeapAllocations() { return g_allocations; }
 
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }

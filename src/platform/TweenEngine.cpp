@@ -207,6 +207,13 @@ Sequence TweenEngine::NewSequence(TweenTarget target) {
   uint32_t i = NewSlot(Kind::Sequence, target.id, nullptr, 0);
   C(i).seq = _sequences.Acquire();
   SequenceData& d = Seq(i);
+  // Reused sequence records keep their lists; a new one starts with room for a typical
+  // timeline, so records passed between short and long sequences stop growing early.
+  constexpr size_t kTypicalChildren = 8;
+  if (d.children.capacity() < kTypicalChildren) {
+    d.children.reserve(kTypicalChildren);
+    d.order.reserve(kTypicalChildren);
+  }
   d.length = d.cur = 0;
   d.loop = 0;
   d.segLoop = -1;
