@@ -48,6 +48,21 @@ class ParticleEffect : public Component {
   /// Seed of the effect's own generator, taken at the first draw unless Reseed came first.
   uint32_t randomSeed = 12345;
 
+  /// Takes another effect's look (rate, life, speed, size, colour, gravity, shape, fade,
+  /// seed, playOnAwake); its live particles and emission state stay its own.
+  void CopySettingsFrom(const ParticleEffect& other) {
+    playOnAwake = other.playOnAwake;
+    rateOverTime = other.rateOverTime;
+    startLifetime = other.startLifetime;
+    startSpeed = other.startSpeed;
+    startSize = other.startSize;
+    color = other.color;
+    gravityModifier = other.gravityModifier;
+    shapeRadius = other.shapeRadius;
+    fadeOut = other.fadeOut;
+    randomSeed = other.randomSeed;
+  }
+
   bool IsEmitting() const { return _emitting; }
   /// Switches emission; a call made before Start overrides playOnAwake.
   void SetEmission(bool on) {

@@ -7,8 +7,6 @@
 
 namespace platform {
 
-std::string PreferenceStore::Printable(std::string_view text) { return Log::Printable(text); }
-
 bool PreferenceStore::FirstWrongKindReport(std::string_view key) {
   // Runs on every bad read, so the already-reported case must not allocate.
   if (_wrongKindReported.find(key) != _wrongKindReported.end()) return false;
@@ -19,15 +17,15 @@ bool PreferenceStore::FirstWrongKindReport(std::string_view key) {
 void PreferenceStore::ReportWrongKind(std::string_view key, std::string_view found,
                                       int defaultValue) {
   if (!FirstWrongKindReport(key)) return;
-  Log::Write("Saved setting '" + Printable(key) + "' holds " + std::string(found) +
+  Log::Write("Saved setting '" + Log::Printable(key) + "' holds " + std::string(found) +
              ", not a number; using the default " + std::to_string(defaultValue) + " instead");
 }
 
 void PreferenceStore::ReportWrongKind(std::string_view key, std::string_view found,
                                       std::string_view defaultValue) {
   if (!FirstWrongKindReport(key)) return;
-  Log::Write("Saved setting '" + Printable(key) + "' holds " + std::string(found) +
-             ", not text; using the default \"" + Printable(defaultValue) + "\" instead");
+  Log::Write("Saved setting '" + Log::Printable(key) + "' holds " + std::string(found) +
+             ", not text; using the default \"" + Log::Printable(defaultValue) + "\" instead");
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) { return _values.contains(key); }

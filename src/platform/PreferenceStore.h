@@ -42,8 +42,6 @@ class PreferenceStore {
   void ReportWrongKind(std::string_view key, std::string_view found, int defaultValue);
   /// Logs, once per key for this store, that a string read found `found` instead.
   void ReportWrongKind(std::string_view key, std::string_view found, std::string_view defaultValue);
-  /// Text with control bytes escaped as \xNN, so a logged key stays on one line.
-  static std::string Printable(std::string_view text);
 
  private:
   bool FirstWrongKindReport(std::string_view key);

@@ -310,7 +310,7 @@ void SqlitePreferenceStore::Write(sqlite3_stmt* statement, std::string_view key)
   if (rc == SQLITE_DONE) {
     _failing = false;
   } else if (!_failing) {
-    ReportFailure("setting '" + Printable(key) + "' could not be saved");
+    ReportFailure("setting '" + Log::Printable(key) + "' could not be saved");
   }
 }
 
@@ -319,7 +319,7 @@ bool SqlitePreferenceStore::Find(std::string_view key) {
   int rc = sqlite3_step(_select);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE && !_failing) {
-    ReportFailure("setting '" + Printable(key) + "' could not be read");
+    ReportFailure("setting '" + Log::Printable(key) + "' could not be read");
   }
   return false;
 }

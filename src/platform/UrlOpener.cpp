@@ -32,9 +32,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-// A refused link may come from anywhere; keep its log line on one line.
-std::string Printable(std::string_view text) { return Log::Printable(text); }
-
 }  // namespace
 
 bool IsOpenableUrl(std::string_view url) {
@@ -57,7 +54,7 @@ bool IsOpenableUrl(std::string_view url) {
 
 bool UrlOpener::Open(const std::string& url) {
   if (!IsOpenableUrl(url)) {
-    Log::Write("Refused to open link \"" + Printable(url) +
+    Log::Write("Refused to open link \"" + Log::Printable(url) +
                "\": only http:// and https:// links are opened");
     return false;
   }
@@ -121,7 +118,7 @@ bool SystemUrlOpener::Launch(const std::string& url) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    Log::Write("Could not start " + Printable(_program) + " to open \"" + url +
+    Log::Write("Could not start " + Log::Printable(_program) + " to open \"" + url +
                "\": " + std::strerror(error));
     return false;
   }

@@ -43,13 +43,8 @@ SceneObject* CopyEffect(Engine& engine, SceneObject& source, Vec3 position, Quat
       part->SetLocalPosition(child->LocalPosition());
       if (auto* from = child->GetComponent<ParticleEffect>()) {
         auto* to = part->AddComponent<ParticleEffect>();
-        to->color = from->color;
-        to->rateOverTime = from->rateOverTime;
-        to->startLifetime = from->startLifetime;
-        to->startSpeed = from->startSpeed;
-        to->startSize = from->startSize;
-        to->shapeRadius = from->shapeRadius;
-        to->playOnAwake = true;
+        to->CopySettingsFrom(*from);
+        to->playOnAwake = true;  // a copy plays as soon as it is shown
       }
     }
     return root;

@@ -86,20 +86,8 @@ std::vector<Entry> SortedByKey(std::vector<Entry> entries) {
   return entries;
 }
 
-// A fresh directory per test, removed afterwards; log lines are captured, not printed.
-class TempDirTest : public ::testing::Test {
+class TempDirTest : public LoggedTempDirTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(_temp.Path().empty());
-    _dir = _temp.Path();
-    Log::SetQuiet(true);
-    Log::CaptureStart();
-  }
-  void TearDown() override {
-    Log::CaptureStop();
-    Log::SetQuiet(false);
-  }
-  TempDir _temp;
   std::string Path() const { return (_dir / "prefs.db").string(); }
   /// Names of the moved-aside copies of prefs.db (not their companions), sorted.
   std::vector<std::string> CorruptNames() const {
@@ -112,8 +100,6 @@ class TempDirTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path _dir;
 };
 
 struct Backend {

@@ -19,28 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh directory per test, removed afterwards; log lines are captured, not printed.
-class ServicesFileTest : public ::testing::Test {
+class ServicesFileTest : public LoggedTempDirTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(_temp.Path().empty());
-    _dir = _temp.Path();
-    Log::SetQuiet(true);
-    Log::CaptureStart();
-  }
-  void TearDown() override {
-    Log::CaptureStop();
-    Log::SetQuiet(false);
-  }
-  TempDir _temp;
   static std::vector<std::string> ReadLines(const fs::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
-  fs::path _dir;
 };
 
 TEST(ServicesTest, DefaultsRecordAgainstTheEngineClock) {

@@ -1,8 +1,13 @@
 #pragma once
-// A temporary directory removed with everything in it when the test ends.
+// A temporary directory removed with everything in it when the test ends, and a fixture
+// that gives each test one.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/Log.h"
 
 class TempDir {
  public:
@@ -25,4 +30,22 @@ class TempDir {
 
  private:
   std::string _path;
+};
+
+
+/// A test with a fresh directory `_dir`, removed afterwards; log lines are captured, not printed.
+class LoggedTempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(_temp.Path().empty());
+    _dir = _temp.Path();
+    platform::Log::SetQuiet(true);
+    platform::Log::CaptureStart();
+  }
+  void TearDown() override {
+    platform::Log::CaptureStop();
+    platform::Log::SetQuiet(false);
+  }
+  TempDir _temp;
+  std::filesystem::path _dir;
 };
