@@ -7,6 +7,7 @@
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "flow/GameManager.h"
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
 #include "platform/SceneManager.h"
@@ -41,6 +42,22 @@ void BuildLights(Engine& e, PlayerController& player) {
   player.effectMask = 1 << 0;
 }
 
+// A rock across the heaven road a little ahead of the start, and the trigger just before it
+// where the runner reaches it and clears it away. Every lay-out puts it back.
+void BuildRock(Engine& e, PlayerController& player) {
+  constexpr float kRockZ = 140;
+  player._rock =
+      kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere, Vec3(StraightX(kRockZ, false), 0.6f, kRockZ),
+                Vec3(2.2f, 1.4f, 1.8f), kit::Rgb(150, 140, 130));
+  SceneObject* reach =
+      kit::Empty(e, nullptr, "RockTrigger", Vec3(StraightX(kRockZ - 2, false), 0, kRockZ - 2));
+  reach->tag = "Rock";
+  auto* box = reach->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(RoadShape::kWidth + 2, 3, 1);
+  box->center = Vec3(0, 1.5f, 0);
+}
+
 }  // namespace
 
 void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
@@ -59,10 +76,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   BuildHud(e, *gm, *player);
   BuildLoader(e);
 
-  // A rock across the heaven road a little ahead of the start.
-  player->_rock =
-      kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere, Vec3(StraightX(140, false), 0.6f, 140),
-                Vec3(2.2f, 1.4f, 1.8f), kit::Rgb(150, 140, 130));
+  BuildRock(e, *player);
 }
 
 void RegisterGame(Engine& e, const GameSceneSettings& settings) {

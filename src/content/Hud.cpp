@@ -218,6 +218,11 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   settings->onClick.AddListener([g] {
     if (g) g->ShowSettingScreen();
   });
+  // Like the upgrade buttons, a press on the pause button is not the start of a walk.
+  Ref<PlayerController> p(&player);
+  settings->onPointerDown.AddListener([p] {
+    if (p) p->ClickedOnUpgradeButtons();
+  });
 
   // Bottom: the upgrade panel (follower, power) and the merge panel.
   RectTransform* upgrade = kit::FullRect(e, root, "UpgradePanel");

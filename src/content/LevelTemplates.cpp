@@ -1,9 +1,9 @@
 #include "content/LevelTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "content/Characters.h"
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "road/NPC_Set.h"
+#include "road/PlacementPt.h"
 
 using namespace platform;
 
@@ -32,15 +33,23 @@ LevelPlan PlanFor(int level) {
           level % 2 ? kit::Rgb(255, 200, 80) : kit::Rgb(140, 200, 255)};
 }
 
+// A row of real bystanders across the road. The row shifts itself left, right or not at all
+// before its first frame; the shift is kept small enough that the row stays on the road and
+// the runner on the centre line still meets its nearest bystander.
 void BystanderRow(Engine& e, SceneObject* parent, float z, bool hell, int count, int seed) {
+  constexpr float kGap = 1.8f;       // between neighbours
+  constexpr float kHalfBody = 0.5f;  // half a bystander's touch box
   float x = StraightX(z, hell);
   SceneObject* row = kit::Empty(e, parent, "BystanderRow", Vec3(x, 0, z));
   // Rows face the runner coming along the side's direction of travel.
   row->SetLocalEulerAngles(Vec3(0, hell ? 0 : 180, 0));
-  float gap = 1.8f;
+  const float halfRow = static_cast<float>(count - 1) * 0.5f * kGap + kHalfBody;
+  auto* shift = row->AddComponent<NPC_Set>();
+  shift->xLimit = std::clamp(RoadShape::kWidth * 0.5f - halfRow - 0.5f, 0.0f, 4.5f);
+  row->AddComponent<PlacementPt>();
   for (int i = 0; i < count; ++i) {
-    float offset = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * gap;
-    SceneObject* who = BuildCharacter(e, row, "Bystander", BystanderLook(seed + i, hell));
+    float offset = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * kGap;
+    SceneObject* who = BuildBystander(e, row, seed + i, hell);
     who->SetLocalPosition(Vec3(offset, 0, 0));
   }
 }

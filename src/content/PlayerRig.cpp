@@ -35,8 +35,10 @@ std::shared_ptr<PlayerUpgrades> GainTable(float first, float step) {
   return table;
 }
 
+// An emitter on its own object. Without `emitWhenShown` it stays off until an outcome switches
+// its emission on; with it, it plays as soon as its object is shown.
 ParticleEffect* Sparkles(Engine& e, SceneObject* parent, const std::string& name, Vec3 at,
-                         Vec4 color, float rate) {
+                         Vec4 color, float rate, bool emitWhenShown = false) {
   SceneObject* o = kit::Empty(e, parent, name, at);
   auto* p = o->AddComponent<ParticleEffect>();
   p->color = color;
@@ -45,8 +47,8 @@ ParticleEffect* Sparkles(Engine& e, SceneObject* parent, const std::string& name
   p->startSpeed = 3;
   p->startSize = 0.35f;
   p->shapeRadius = 0.8f;
-  p->playOnAwake = false;
-  p->SetEmission(false);
+  p->playOnAwake = emitWhenShown;
+  if (!emitWhenShown) p->SetEmission(false);
   return p;
 }
 
@@ -136,33 +138,37 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->partnerPoint = kit::Empty(e, root, "PartnerPoint", Vec3(1.6f, 0, 0.3f));
   player->vfxPoint = kit::Empty(e, root, "SoulPoint", Vec3(0, 2.6f, 0));
 
-  // Effects, all off until an event shows them.
+  // Effects, all off until an event shows them. An effect shows only when its emitter's
+  // object is active in the hierarchy, so each emitter the outcomes switch on hangs straight
+  // from the always active "Effects" object, or under the very object they activate.
   SceneObject* effects = kit::Empty(e, root, "Effects");
   SceneObject* transformFx = kit::Empty(e, effects, "TransformationEffect", Vec3(0, 1, 0));
-  Sparkles(e, transformFx, "Burst", Vec3(0), kit::Rgb(255, 240, 150), 60)->playOnAwake = true;
+  Sparkles(e, transformFx, "TransformationBurst", Vec3(0), kit::Rgb(255, 240, 150), 60, true);
   transformFx->SetActive(false);
   player->_transformationEffect = transformFx;
-  SceneObject* gain = kit::Empty(e, effects, "GainEffect", Vec3(0, 1, 0));
-  player->_gainEffect.emplace_back(
-      Sparkles(e, gain, "Souls", Vec3(0), kit::Rgb(140, 220, 255), 80));
-  gain->SetActive(false);
+  ParticleEffect* gain =
+      Sparkles(e, effects, "GainSparkle", Vec3(0, 1, 0), kit::Rgb(140, 220, 255), 80);
+  gain->Object().SetActive(false);
+  player->_gainEffect.emplace_back(gain);
+  // Copied for each gain gate, and the copy shown: the original is never shown itself.
   SceneObject* gainCopy = kit::Empty(e, effects, "GateGainEffect", Vec3(0, 1, 0));
-  Sparkles(e, gainCopy, "Ring", Vec3(0), kit::Rgb(255, 250, 210), 40)->playOnAwake = true;
+  Sparkles(e, gainCopy, "GateGainRing", Vec3(0), kit::Rgb(255, 250, 210), 40, true);
   gainCopy->SetActive(false);
   player->_gateCollsitionGainEffect = gainCopy;
   SceneObject* lose = kit::Empty(e, effects, "GateLoseEffect", Vec3(0, 1, 0));
-  Sparkles(e, lose, "Smoke", Vec3(0), kit::Rgb(90, 20, 20), 60);
+  Sparkles(e, lose, "GateLoseSmoke", Vec3(0), kit::Rgb(90, 20, 20), 60);
   lose->SetActive(false);
   player->_gateCollsitionLoseEffect = lose;
   SceneObject* merge = kit::Empty(e, effects, "MergeEffect", Vec3(0, 1, -1.8f));
-  Sparkles(e, merge, "Flash", Vec3(0), kit::Rgb(255, 255, 255), 90)->playOnAwake = true;
+  Sparkles(e, merge, "MergeFlash", Vec3(0), kit::Rgb(255, 255, 255), 90, true);
   merge->SetActive(false);
   player->mergeEffect = merge;
-  for (int i = 0; i < 2; ++i) {
+  for (float side : {-1.0f, 1.0f}) {
     PlayerController::PlayerEffects rays;
-    SceneObject* ray = kit::Empty(e, effects, "SoulLoseRays", Vec3(0, 1.5f, 0));
-    rays.rays.emplace_back(Sparkles(e, ray, "Ray", Vec3(0), kit::Rgb(200, 40, 40), 50));
-    ray->SetActive(false);
+    ParticleEffect* ray =
+        Sparkles(e, effects, "SoulLoseRay", Vec3(side * 0.6f, 1.5f, 0), kit::Rgb(200, 40, 40), 50);
+    ray->Object().SetActive(false);
+    rays.rays.emplace_back(ray);
     player->_soulLoseEffect.push_back(std::move(rays));
   }
 

@@ -35,7 +35,10 @@ namespace {
 
 // Numbers of the road objects, in one place.
 struct RoadTuning {
-  static constexpr float kGateWidth = 3.4f;
+  // A gate is nearly as wide as the two gates stand apart (twice Gate_Set's gateXValue of
+  // 3.8), so a pair covers the road wherever it is in its slide and the runner passes through
+  // one gate or the other, never between them.
+  static constexpr float kGateWidth = 7.0f;
   static constexpr float kGateHeight = 3.6f;
   static constexpr float kEnemyPatrol = 4.0f;  // half the patrol width
   static constexpr float kPartnerFollowTime = 6.0f;
@@ -202,10 +205,14 @@ Template PartnerTemplate() {
     SceneObject* root = e.CreateObject("Partner");
     root->tag = "Interactable";
     auto* partner = root->AddComponent<InteratableCharacter>();
+    // The meeting box reaches from beside the partner across the road's centre line, where the
+    // player walks, so every runner passing the partner meets it.
     auto* meet = root->AddComponent<BoxCollider>();
     meet->isTrigger = true;
-    meet->size = Vec3(4, 3, 5);
-    meet->center = Vec3(-RoadTuning::kPartnerSide * 0.5f, 1.5f, 0);
+    const float meetWidth =
+        RoadTuning::kPartnerSide + 2;  // from 1 m beside it to 3 m past the line
+    meet->size = Vec3(meetWidth, 3, 5);
+    meet->center = Vec3(-1 - meetWidth * 0.5f, 1.5f, 0);
     // Passing this a little further on lets a partner that did not join leave.
     SceneObject* gone =
         kit::Empty(e, root, "DestroyTrigger", Vec3(-RoadTuning::kPartnerSide, 0, 16));

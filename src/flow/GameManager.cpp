@@ -140,7 +140,11 @@ void GameManager::ReloadScene() {
 }
 
 void GameManager::ShowSettingScreen() {
-  PlayerController::Instance->_canMove = false;
+  PlayerController& player = *PlayerController::Instance;
+  // The finger that was walking is still down; once movement is off its release would never be
+  // seen, so the walk ends here as that release would end it.
+  player.StopWalking();
+  player._canMove = false;
   _settingScreen->SetActive(true);
 }
 

@@ -5,7 +5,6 @@
 #include "followers/PlayerFollower.h"
 #include "helpers/CollectionsExtensions.h"
 #include "platform/Engine.h"
-#include "platform/Light.h"
 #include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
 
@@ -56,25 +55,9 @@ void MergeFollowers::MergeMinions() {
 Routine MergeFollowers::AddNewPlayer() {
   PlayerController& player = *PlayerController::Instance;
   Engine& engine = GetEngine();
-  Ref<Light> mainLight = player.mainLight;
-  Ref<Light> back = player.backGroundLight;
-  int lightMask = player.lightMask;
-  mainLight->cullingMask = player.effectMask;
-  back->SetEnabled(true);
-  float intensity = back->intensity;
-  TweenEngine::Of(engine)
-      .Value(back, intensity, 0.1f, 0.7f,
-             [back](float v) {
-               if (back) back->intensity = v;
-             })
-      .SetEase(Ease::Linear)
-      .SetLoops(2, LoopType::Yoyo)
-      .OnComplete([mainLight, back, lightMask] {
-        if (mainLight) mainLight->cullingMask = lightMask;
-        if (back) back->SetEnabled(false);
-      });
+  const int serial = ++_mergeSerial;
+  player.DimForSoulScene(0.7f);
   co_await WaitForSeconds(0.8f);
-  mergeButton->lockButton = false;
   player.mergeEffect->SetActive(true);
   co_await WaitForSeconds(0.2f);
   for (auto& f : _mergedFollowers)
@@ -83,8 +66,13 @@ Routine MergeFollowers::AddNewPlayer() {
   player.StartCoroutine(player.ReArrangeMinions());
   co_await WaitForSeconds(0.1f);
   player.AddFollower(static_cast<int>(_highestStage) + 1, 0.5f, true);
+  // The button stays locked until the new follower is in: before that the stage counts still
+  // hold the three taken followers, and a second merge would take them again.
+  mergeButton->lockButton = false;
   if (!GameManager::Instance->creative) player._canMove = true;
   co_await WaitForSeconds(2);
+  // A merge begun since then owns the button and the effect now.
+  if (serial != _mergeSerial) co_return;
   mergeButton->lockButton = false;
   player.mergeEffect->SetActive(false);
 }

@@ -30,6 +30,8 @@ class MergeFollowers : public platform::Component {
  private:
   platform::Routine AddNewPlayer();
   std::vector<platform::Ref<PlayerFollower>> _mergedFollowers;
+  /// Counts merges begun, so a merge's late steps leave alone what a newer merge has taken.
+  int _mergeSerial = 0;
 };
 
 }  // namespace Zundral

@@ -34,6 +34,8 @@ void PlayerController::Start() {
   SetLevel(0);
   SetLevel(1);
   SetPlayer();
+  // The lay-outs above priced their gates before the stored level was loaded.
+  RefreshGateValues();
   GameManager& gm = *GameManager::Instance;
   CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV + 5, 0.2f);
   CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
@@ -150,5 +152,11 @@ void PlayerController::SetPlayerLevelText() {
 void PlayerController::ClickedOnUpgradeButtons() { _isButtonClicked = true; }
 
 void PlayerController::StartGame() {}
+
+void PlayerController::StopWalking() {
+  if (!isScreenHeld) return;
+  isScreenHeld = false;
+  DisableControls();
+}
 
 }  // namespace Zundral

@@ -160,6 +160,9 @@ class PlayerController : public platform::Component {
   void ClickedOnUpgradeButtons();
   /// Has no effect.
   void StartGame();
+  /// Ends a walk as a release of the pointer would (standing view and panels); nothing while
+  /// standing. Used when the game pauses under a held finger.
+  void StopWalking();
 
   // --- road sets ---
   /// Lays out one road side afresh: 0 heaven, anything else hell.
@@ -176,6 +179,10 @@ class PlayerController : public platform::Component {
   float CalculatePlayerGain(float sign) const;
   /// Turns a soul gain into coins; a minionGain of 0 means "compute it from sign".
   void IncreasePlayerKillCount(float sign, float minionGain);
+  /// The light of a soul or merge scene: the main light keeps to the effect layers while the
+  /// background light dims to 0.1 over `seconds` and back, then both are restored. A dim still
+  /// running is cut short, so every dim starts from and returns to the light's resting level.
+  void DimForSoulScene(float seconds);
 
   // --- knock-back, degradation, power ---
   /// Shakes the camera and pulses the screen-shake overlay for 1 s.
@@ -209,6 +216,15 @@ class PlayerController : public platform::Component {
   void SetSoulCollectionPower(float sign);
   platform::Routine DegradeLater(float seconds);
   void SetFollowersAnimation(AnimationState state);
+  /// After the soul-collection sequence: walks on under a held finger, else stands.
+  void ResumeAfterSoulScene();
+  /// Whether a partner this player laid out still stands at this world spot.
+  bool PartnerStandsAt(platform::Vec3 spot) const;
+
+  /// The background light's intensity at rest, read at the first dim (negative until then).
+  float _backLightRest = -1;
+  /// Partners laid out by this player; a lay-out puts no second one on a spot still taken.
+  std::vector<Ref<InteratableCharacter>> _partnersOnRoad;
 };
 
 }  // namespace Zundral

@@ -20,8 +20,11 @@ void PlayerController::AddFollower(int followerStage, float time, bool addAtCent
   int modelIndex = followerStage - 1;
   if (modelIndex >= 0 && modelIndex < copy->ChildCount()) copy->Child(modelIndex)->SetActive(true);
   follower->followerStage = followerStage;
+  // The next slot follows the band's real size: during a merge the slot counter still counts
+  // the three followers flying into the merge point, and would point past the last slot.
+  const size_t slotIndex = playerFollowers.size();
   playerFollowers.emplace_back(follower);
-  SceneObject* slot = _followerPoints[static_cast<size_t>(_followerCount)].Get();
+  SceneObject* slot = _followerPoints[slotIndex].Get();
   if (addAtCenter) {
     copy->SetPosition(mergePoint->Position());
     copy->SetParent(slot, true);
@@ -40,7 +43,7 @@ void PlayerController::AddFollower(int followerStage, float time, bool addAtCent
       .OnComplete([ref] {
         if (ref && !Instance->isScreenHeld) ref->UpdateAnimation(AnimationState::Idle);
       });
-  ++_followerCount;
+  _followerCount = static_cast<int>(playerFollowers.size());
   if (mergeFollowers) mergeFollowers->MaintainFollowerData();
   Services::Of(engine).Prefs().SetString(KEY_PLAYER_FOLLOWERS, GetFollowerPlayerString());
   RefreshGateValues();

@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "player/PlayerController.h"
 #include "road/Gate_Set.h"
+#include "road/Gates.h"
+#include "road/InteratableCharacter.h"
 
 using namespace platform;
 
@@ -48,18 +52,41 @@ void PlayerController::SetLevel(int set) {
   }
   for (auto& point : _simulationgate_SpawnPoints)
     if (point) objects.emplace_back(PlaceAt(engine, _simulationgateObj, *point));
-  // Partners leave by their own routine; a later lay-out does not remove them.
-  for (auto& point : _interactable_SpawnPoints)
-    if (point) PlaceAt(engine, _interactableObj, *point);
+  // Partners leave by their own routine; a later lay-out does not remove them, and puts no
+  // second partner on a spot where one still stands.
+  std::erase_if(_partnersOnRoad, [](const Ref<InteratableCharacter>& p) { return !p; });
+  for (auto& point : _interactable_SpawnPoints) {
+    if (!point || PartnerStandsAt(point->LocalPosition())) continue;
+    SceneObject* copy = PlaceAt(engine, _interactableObj, *point);
+    if (auto* partner = copy->GetComponent<InteratableCharacter>())
+      _partnersOnRoad.emplace_back(partner);
+  }
   RefreshGateValues();
+}
+
+bool PlayerController::PartnerStandsAt(Vec3 spot) const {
+  constexpr float kSameSpot = 1.0f;  // world units; partner spots lie metres apart
+  for (auto& partner : _partnersOnRoad)
+    if (partner && glm::distance(partner->Object().Position(), spot) < kSameSpot) return true;
+  return false;
 }
 
 void PlayerController::RefreshGateValues() {
   // The gates show what passing them is worth now: after a lay-out, a new follower or a new
-  // level, each counts its number to the current soul gain.
+  // level, each counts its number to the current soul gain. Simulation gates do not count;
+  // they show their worth at once.
   for (auto* side : {&_gatesHeaven, &_gatesHell})
     for (auto& set : *side)
       if (set && set->Object().ActiveInHierarchy()) set->SetGatesValue();
+  for (auto* side : {&_levelObjectsHeaven, &_levelObjectsHell})
+    for (auto& object : *side) {
+      Gate_Set* set = object ? object->GetComponent<Gate_Set>() : nullptr;
+      if (!set) continue;
+      for (const SceneObjectRef* half : {&set->_positiveGate, &set->_negativeGate})
+        if (Gates* gate = *half ? (*half)->GetComponent<Gates>() : nullptr;
+            gate && gate->simulationGates)
+          gate->ShowWorthNow();
+    }
 }
 
 }  // namespace Zundral

@@ -7,6 +7,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Light.h"
 #include "platform/ParticleEffect.h"
 #include "platform/PathFollower.h"
@@ -163,16 +164,20 @@ Routine PlayerController::GateCollision(Ref<Gates> gate) {
   if (_gateCollsitionLoseEffect) _gateCollsitionLoseEffect->SetActive(false);
 }
 
-void PlayerController::InSimulationGate(float sign, Gates* gate) {
-  Light* main = mainLight.Get();
+void PlayerController::DimForSoulScene(float seconds) {
   Light* back = backGroundLight.Get();
-  main->cullingMask = effectMask;
+  if (!back || !mainLight) return;
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  // A dim cut short would leave the next one starting (and ending) at a dimmed intensity.
+  if (_backLightRest < 0) _backLightRest = back->intensity;
+  tweens.Kill(back);
+  back->intensity = _backLightRest;
+  mainLight->cullingMask = effectMask;
   back->SetEnabled(true);
-  float intensity = back->intensity;
-  Ref<Light> mainRef(main), backRef(back);
+  Ref<Light> mainRef(mainLight), backRef(back);
   int restoreMask = lightMask;
-  TweenEngine::Of(GetEngine())
-      .Value(back, intensity, 0.1f, 2.5f,
+  tweens
+      .Value(back, _backLightRest, 0.1f, seconds,
              [backRef](float v) {
                if (backRef) backRef->intensity = v;
              })
@@ -182,6 +187,10 @@ void PlayerController::InSimulationGate(float sign, Gates* gate) {
         if (mainRef) mainRef->cullingMask = restoreMask;
         if (backRef) backRef->SetEnabled(false);
       });
+}
+
+void PlayerController::InSimulationGate(float sign, Gates* gate) {
+  DimForSoulScene(2.5f);
   StartCoroutine(ShowSoulsCollection(sign, gate));
   _playerCanvas->SetActive(false);
   GameManager& gm = *GameManager::Instance;
@@ -229,13 +238,7 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
     SceneObject* book = gate->book.Get();
     tweens.LocalMoveZ(book, book->LocalPosition().y + 0.1f, 2);
   }
-  if (isScreenHeld) {
-    UpdateAnimation(AnimationState::Walk);
-    _pathFollower->follow = true;
-  } else {
-    UpdateAnimation(AnimationState::Idle);
-  }
-  _canMove = true;
+  ResumeAfterSoulScene();
   co_await WaitForSeconds{0.5f};
   ShowSoulGainText(sign);
   co_await WaitForSeconds{0.5f};
@@ -245,6 +248,20 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
         ray->Object().SetActive(false);
         ray->SetEmission(false);
       }
+}
+
+void PlayerController::ResumeAfterSoulScene() {
+  _canMove = true;
+  // The entry let go of the walk; a finger kept down through the scene walks on, otherwise the
+  // player stands as after any release, with its panels and the standing view.
+  Input& input = GetEngine().System<Input>();
+  if (input.GetPointer() && !_isButtonClicked) {
+    isScreenHeld = true;
+    EnableControls();
+  } else {
+    isScreenHeld = false;
+    DisableControls();
+  }
 }
 
 void PlayerController::ShowSoulGainText(float sign) {

@@ -81,4 +81,11 @@ Routine Gates::SetGatesValue() {
   }
 }
 
+void Gates::ShowWorthNow() {
+  PlayerController* player = PlayerController::Instance.Get();
+  TextLabel* label = _gate_Text.Get();
+  if (!player || !label) return;
+  label->SetText((_isPositive ? "" : "+") + NumberText(player->CalculatePlayerGain(gateValue)));
+}
+
 }  // namespace Zundral

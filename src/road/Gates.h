@@ -44,6 +44,9 @@ class Gates : public platform::Component {
   /// Counts the shown number to the player's current soul gain for `gateValue`, one step a
   /// frame; ends at once on a simulation gate, without a player, or on an unreadable text.
   platform::Routine SetGatesValue();
+  /// Shows at once what passing the gate is worth now. Simulation gates, whose number never
+  /// counts, show their worth this way, so their label tells the truth too.
+  void ShowWorthNow();
 };
 
 }  // namespace Zundral

@@ -177,6 +177,35 @@ TEST_F(GameSceneTest, MalformedScriptFailsBeforeAnyFrame) {
   EXPECT_TRUE(d.empty());
 }
 
+TEST_F(GameSceneTest, PauseButtonOpensSettingsWithoutAWalk) {
+  auto d = Run("wait 0.5\nclick SettingsButton\nwait 1\ndump\nclick CloseButton\nwait 0.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  EXPECT_TRUE(d[0]["panels"]["settings"].b);
+  EXPECT_FALSE(d[0]["player"]["walking"].b);
+  EXPECT_FALSE(d[0]["player"]["following"].b);
+  EXPECT_EQ(d[0]["player"]["travelled"].n, 0);
+  EXPECT_FALSE(d[1]["panels"]["settings"].b);
+  EXPECT_TRUE(d[1]["player"]["canMove"].b);
+  EXPECT_EQ(d[1]["player"]["travelled"].n, 0) << "closing the screen does not walk either";
+}
+
+TEST_F(GameSceneTest, PausingWhileWalkingStopsTheWalk) {
+  // Escape (a phone's back button) while the finger is down: the walk ends at once, as a release
+  // would end it, and the finger's late release changes nothing.
+  auto d = Run("wait 0.5\npress\nwait 1\nkey Escape\nwait 1\ndump\nrelease\nwait 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  for (const Value& s : d) {
+    EXPECT_TRUE(s["panels"]["settings"].b);
+    EXPECT_FALSE(s["player"]["walking"].b);
+    EXPECT_FALSE(s["player"]["following"].b);
+    EXPECT_EQ(s["player"]["animation"].s, "Idle");
+    EXPECT_EQ(s["camera"]["view"].s, "close");
+    EXPECT_TRUE(s["panels"]["upgrade"].b);
+    EXPECT_TRUE(s["panels"]["merge"].b);
+  }
+  EXPECT_DOUBLE_EQ(d[1]["player"]["travelled"].n, d[0]["player"]["travelled"].n);
+}
+
 TEST_F(GameSceneTest, BackButtonOpensSettingsAndStopsPresses) {
   auto d = Run("wait 0.5\nkey Escape\nframes 2\npress\nwait 0.5\ndump\n");
   ASSERT_EQ(status, 0) << errors;

@@ -1,0 +1,33 @@
+#include "support/PlayedScene.h"
+
+#include "platform/ui/RectTransform.h"
+
+namespace scene {
+
+void PlayedScene::Tap(const std::string& buttonName) {
+  SceneObject* button = E().FindObject(buttonName);
+  ASSERT_NE(button, nullptr) << buttonName;
+  auto* rect = button->GetComponent<RectTransform>();
+  ASSERT_NE(rect, nullptr) << buttonName;
+  Vec2 at = rect->ScreenRect().Center();
+  Input& input = Input::Of(E());
+  input.QueuePointerMove(at);
+  input.QueuePointerDown(at);
+  Frames(1);
+  input.QueuePointerUp(at);
+  Frames(1);
+}
+
+bool PlayedScene::WalkUntil(const std::function<bool()>& done, float seconds) {
+  Input& input = Input::Of(E());
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    if (done()) return true;
+    if (!input.GetPointer()) Hold();
+    Frames(1);
+  }
+  return done();
+}
+
+float PlayedScene::DistanceOf(Vec3 world) { return Road().NearestDistance(world); }
+
+}  // namespace scene

@@ -1,0 +1,134 @@
+#pragma once
+// The real game scene, played through a GameSession at 60 frames a second: a saved game filled
+// before the start, a finger that presses and lets go, a developer's jump along the road, and
+// finders for what the road holds. Scenario tests of the game build on it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalUpgrade.h"
+#include "flow/GameManager.h"
+#include "followers/PlayerFollower.h"
+#include "platform/Engine.h"
+#include "platform/Haptics.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PathFollower.h"
+#include "platform/Services.h"
+#include "platform/SplinePath.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "player/PlayerController.h"
+#include "road/Enemy.h"
+#include "road/Gate_Set.h"
+#include "road/Gates.h"
+#include "road/InteratableCharacter.h"
+#include "road/NPC.h"
+#include "support/TempDir.h"
+
+namespace scene {
+
+using namespace platform;
+using namespace Zundral;
+
+inline constexpr float kFrame = 1 / 60.f;
+
+class PlayedScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetQuiet(true);
+    options.prefsPath = dir.File("prefs.db");
+  }
+  void TearDown() override {
+    session.reset();
+    Log::SetQuiet(false);
+  }
+
+  // --- before Start: the saved game ---
+  void StoreInt(const char* key, int value) {
+    SqlitePreferenceStore::Open(options.prefsPath)->SetInt(key, value);
+  }
+  void StoreString(const char* key, const std::string& value) {
+    SqlitePreferenceStore::Open(options.prefsPath)->SetString(key, value);
+  }
+
+  /// Loads the scene and runs its first frame.
+  void Start() {
+    session = std::make_unique<soulroad::GameSession>(options);
+    Frames(1);
+  }
+
+  // --- playing ---
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      session->Step(kFrame);
+      if (onFrame) onFrame();
+    }
+  }
+  void Run(float seconds) { Frames(static_cast<int>(seconds * 60 + 0.5f)); }
+  /// Puts the finger down on the road (the screen's middle, away from every button).
+  void Hold() { Input::Of(E()).QueuePointerDown(ScreenMiddle()); }
+  void Release() { Input::Of(E()).QueuePointerUp(ScreenMiddle()); }
+  /// Taps an interface button by its object name (down this frame, up the next).
+  void Tap(const std::string& buttonName);
+  /// Places the player at `distance` along the road, as the developer console would.
+  void GoTo(float distance) { Player()._pathFollower->SetDistance(distance); }
+  /// Walks with the finger held until `done` holds or `seconds` pass; true if it held.
+  bool WalkUntil(const std::function<bool()>& done, float seconds);
+
+  // --- reading ---
+  Engine& E() { return session->GetEngine(); }
+  PlayerController& Player() { return *PlayerController::Instance; }
+  GameManager& Manager() { return *GameManager::Instance; }
+  CurrencyManager& Coins() { return *Manager().coinManager; }
+  PreferenceStore& Prefs() { return Services::Of(E()).Prefs(); }
+  float Distance() { return Player()._pathFollower->Distance(); }
+  double Travelled() { return Player()._pathFollower->Travelled(); }
+  SplinePath& Road() { return *Player()._pathFollower->path; }
+  float RoadLength() { return Road().Length(); }
+  /// Distance along the road of the point nearest to a world position.
+  float DistanceOf(Vec3 world);
+  const std::vector<RecordingHaptics::Event>& Haptics() {
+    return dynamic_cast<RecordingHaptics&>(Services::Of(E()).GetHaptics()).Events();
+  }
+  template <class T>
+  std::vector<T*> All() {
+    std::vector<T*> out;
+    for (auto& o : E().Objects())
+      if (!o->IsDestroyRequested())
+        if (T* t = o->GetComponent<T>()) out.push_back(t);
+    return out;
+  }
+  /// The road object of a kind nearest ahead of the player (within one lap), or nullptr.
+  template <class T>
+  T* NextAhead(const std::function<bool(T&)>& accept = {}) {
+    T* best = nullptr;
+    float bestAhead = 1e9f;
+    float here = Distance();
+    for (T* t : All<T>()) {
+      if (accept && !accept(*t)) continue;
+      float ahead = DistanceOf(t->Object().Position()) - here;
+      if (ahead < 0) ahead += RoadLength();
+      if (ahead < bestAhead) bestAhead = ahead, best = t;
+    }
+    return best;
+  }
+  bool IsSimulationSet(Gate_Set& set) {
+    Gates* g = set._positiveGate ? set._positiveGate->GetComponent<Gates>() : nullptr;
+    return g && g->simulationGates;
+  }
+
+  Vec2 ScreenMiddle() { return Vec2(options.screenWidth * 0.5f, options.screenHeight * 0.5f); }
+
+  TempDir dir;
+  soulroad::SessionOptions options;
+  std::unique_ptr<soulroad::GameSession> session;
+  /// Called after every frame (invariants of a long run).
+  std::function<void()> onFrame;
+};
+
+}  // namespace scene
