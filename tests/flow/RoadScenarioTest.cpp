@@ -108,6 +108,7 @@ TEST_F(RoadScenarioTest, ASimulationGateCollectsSoulsThenGivesControlBack) {
     bool keepHolding;
   } cases[] = {{true}, {false}};
   for (const Case& c : cases) {
+    NewSave();
     SCOPED_TRACE(c.keepHolding ? "finger kept down" : "finger lifted during the scene");
     Start();
     Gate_Set* set = NextAhead<Gate_Set>([&](Gate_Set& s) { return IsSimulationSet(s); });
@@ -154,6 +155,7 @@ TEST_F(RoadScenarioTest, AnEnemyKnocksThePlayerBackAndCharges) {
     int levelAfter;  // from a stored level of 3
   } cases[] = {{false, 3}, {true, 2}};
   for (const Case& c : cases) {
+    NewSave();
     SCOPED_TRACE(c.creative ? "creative" : "normal");
     options.scene.creative = c.creative;
     StoreInt("PlayerLevel", 3);
@@ -198,6 +200,7 @@ TEST_F(RoadScenarioTest, APartnerAcceptsAStrongPlayerWhoStopsAndRefusesAWeakOne)
     float sign;
   } cases[] = {{6, 1}, {1, -1}};  // partners ask for level 4, 5 or 6
   for (const Case& c : cases) {
+    NewSave();
     SCOPED_TRACE("level " + std::to_string(c.level));
     StoreInt("PlayerLevel", c.level);
     StoreString("CoinsOwned", "1000");

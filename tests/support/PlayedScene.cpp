@@ -16,6 +16,7 @@ void PlayedScene::Tap(const std::string& buttonName) {
   Frames(1);
   input.QueuePointerUp(at);
   Frames(1);
+  Run(0.1f);  // the squeeze: 0.05 s in, 0.05 s out
 }
 
 bool PlayedScene::WalkUntil(const std::function<bool()>& done, float seconds) {

@@ -73,8 +73,11 @@ class PlayedScene : public ::testing::Test {
   /// Puts the finger down on the road (the screen's middle, away from every button).
   void Hold() { Input::Of(E()).QueuePointerDown(ScreenMiddle()); }
   void Release() { Input::Of(E()).QueuePointerUp(ScreenMiddle()); }
-  /// Taps an interface button by its object name (down this frame, up the next).
+  /// Taps an interface button by its object name (down this frame, up the next), then waits
+  /// out the button's squeeze, after which its actions have run.
   void Tap(const std::string& buttonName);
+  /// Starts a new saved game of its own (the next Start plays it).
+  void NewSave() { options.prefsPath = dir.File("prefs" + std::to_string(++_saves) + ".db"); }
   /// Places the player at `distance` along the road, as the developer console would.
   void GoTo(float distance) { Player()._pathFollower->SetDistance(distance); }
   /// Walks with the finger held until `done` holds or `seconds` pass; true if it held.
@@ -129,6 +132,9 @@ class PlayedScene : public ::testing::Test {
   std::unique_ptr<soulroad::GameSession> session;
   /// Called after every frame (invariants of a long run).
   std::function<void()> onFrame;
+
+ private:
+  int _saves = 0;
 };
 
 }  // namespace scene
