@@ -132,7 +132,6 @@ void ScriptRunner::Queue(const ScriptCommand& c) {
       break;
     }
     case ScriptCommand::Kind::Release: input.QueuePointerUp(input.PointerPosition()); break;
-
     case ScriptCommand::Kind::Key: {
       Key k;
       KeyFromName(c.name, k);
