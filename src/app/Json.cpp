@@ -89,6 +89,11 @@ JsonWriter& JsonWriter::Bool(bool value) {
   _out += value ? "true" : "false";
   return *this;
 }
+JsonWriter& JsonWriter::Numbers(std::initializer_list<double> values) {
+  BeginArray();
+  for (double v : values) Number(v);
+  return EndArray();
+}
 JsonWriter& JsonWriter::Null() {
   Separate();
   _out += "null";

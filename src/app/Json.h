@@ -2,6 +2,7 @@
 // A small JSON writer for the simulator's state dumps: objects, arrays, strings with escapes,
 // numbers in the shortest form that reads back exactly.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class JsonWriter {
   JsonWriter& Int(int64_t value);
   JsonWriter& Bool(bool value);
   JsonWriter& Null();
+  /// An array of numbers, such as a position.
+  JsonWriter& Numbers(std::initializer_list<double> values);
   const std::string& Text() const { return _out; }
 
  private:

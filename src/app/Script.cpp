@@ -6,8 +6,10 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/PathFollower.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "player/PlayerController.h"
 
 using namespace platform;
 
@@ -94,6 +96,10 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
       if (w.size() != 2 || !KeyFromName(w[1], k))
         return fail("key takes one of A W S Escape Space Return");
       c.name = w[1];
+    } else if (verb == "goto") {
+      c.kind = ScriptCommand::Kind::Goto;
+      if (w.size() != 2 || !ParseFloat(w[1], c.distance) || c.distance < 0)
+        return fail("goto takes one distance along the road, 0 or more");
     } else if (verb == "dump") {
       c.kind = ScriptCommand::Kind::Dump;
       if (w.size() != 1) return fail("dump takes nothing");
@@ -107,6 +113,12 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
 
 ScriptRunner::ScriptRunner(Engine& engine, std::vector<ScriptCommand> commands, DumpFn dump)
     : _engine(engine), _commands(std::move(commands)), _dump(std::move(dump)) {}
+
+bool ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
+  _error = "line " + std::to_string(c.line) + ": " + why;
+  _next = _commands.size();
+  return false;
+}
 
 void ScriptRunner::Queue(const ScriptCommand& c) {
   Input& input = _engine.System<Input>();
@@ -166,15 +178,19 @@ bool ScriptRunner::BeforeFrame() {
       case ScriptCommand::Kind::Dump:
         if (_dump) _dump();
         break;
+      case ScriptCommand::Kind::Goto: {
+        Zundral::PlayerController* player = Zundral::PlayerController::Instance.Get();
+        PathFollower* path = player ? player->_pathFollower.Get() : nullptr;
+        if (!path) return Fail(c, "no player on a road path to move");
+        // Placed now, so the next frame's physics step meets what stands there.
+        path->SetDistance(c.distance);
+        _inputPending = true;
+        break;
+      }
       case ScriptCommand::Kind::Click: {
         SceneObject* target = _engine.FindObject(c.name);
         auto* rect = target ? target->GetComponent<RectTransform>() : nullptr;
-        if (!rect) {
-          _error =
-              "line " + std::to_string(c.line) + ": no interface element named '" + c.name + "'";
-          _next = _commands.size();
-          return false;
-        }
+        if (!rect) return Fail(c, "no interface element named '" + c.name + "'");
         _clickAt = rect->ScreenRect().Center();
         input.QueuePointerMove(_clickAt);
         input.QueuePointerDown(_clickAt);

@@ -6,7 +6,10 @@
 //   release      lift the pointer                  key K        press key K for one frame
 //   click NAME   tap the interface button whose object is named NAME (down, then up a frame later)
 //   dump         print the game state as one JSON line
-// Input lines with no wait or frames between them take effect in the same next frame.
+//   goto D       debug: put the player at distance D (world units, 0 or more) along the road
+//                path; only its path follower moves, and its triggers meet whatever stands there
+//                on the next physics step
+// Input and goto lines with no wait or frames between them take effect in the same next frame.
 #include <functional>
 #include <istream>
 #include <string>
@@ -21,10 +24,11 @@ class Engine;
 namespace soulroad {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Press, Release, Click, Key, Dump };
+  enum class Kind { Wait, Frames, Press, Release, Click, Key, Dump, Goto };
   Kind kind;
   int line = 0;
   float seconds = 0;
+  float distance = 0;  // goto: world units along the road path
   int frames = 0;
   bool hasPosition = false;
   platform::Vec2 position{0};
@@ -43,11 +47,13 @@ class ScriptRunner {
   /// Before each frame: runs the commands due now (queueing input, dumping) and tells whether
   /// a frame should run. False means the script is over.
   bool BeforeFrame();
-  /// A problem met while running (an unknown button name); empty when none.
+  /// A problem met while running (an unknown button name, no player to move); empty when none.
   const std::string& Error() const { return _error; }
 
  private:
   void Queue(const ScriptCommand& c);
+  /// Ends the script with "line N: why" as its error.
+  bool Fail(const ScriptCommand& c, const std::string& why);
   platform::Engine& _engine;
   std::vector<ScriptCommand> _commands;
   DumpFn _dump;

@@ -1,29 +1,35 @@
 #include "app/StateDump.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/Json.h"
+#include "app/WorldDump.h"
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/Display.h"
 #include "platform/Engine.h"
+#include "platform/ParticleEffect.h"
 #include "platform/PathFollower.h"
 #include "platform/Services.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
+#include "presentation/ButtonAnimator.h"
 #include "presentation/CameraFollow.h"
 
 using namespace platform;
+using Zundral::CurrencyManager;
 using Zundral::GameManager;
 using Zundral::PlayerController;
 
 namespace soulroad {
 namespace {
-
-void WriteVec3(JsonWriter& w, const Vec3& v) {
-  w.BeginArray().Number(v.x).Number(v.y).Number(v.z).EndArray();
-}
 
 bool AtView(const SceneObject& cam, const SceneObject* view) {
   if (!view) return false;
@@ -61,8 +67,8 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
   PathFollower* path = p._pathFollower.Get();
   w.Key("distance").Number(path ? path->Distance() : 0);
   w.Key("travelled").Number(path ? path->Travelled() : 0);
-  w.Key("position");
-  WriteVec3(w, p.Object().Position());
+  Vec3 at = p.Object().Position();
+  w.Key("position").Numbers({at.x, at.y, at.z});
   w.Key("following").Bool(path && path->follow);
   w.Key("speed").Number(path ? path->followSpeed : 0);
   w.Key("direction")
@@ -79,6 +85,43 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
     if (f) w.Int(f->followerStage);
   w.EndArray();
   w.EndObject();
+}
+
+// The balance as the coin manager holds it, and the upgrade buttons it refreshes.
+void WriteEconomy(JsonWriter& w, const CurrencyManager* coins) {
+  w.Key("coins").BeginObject();
+  w.Key("owned").Int(coins ? coins->currencyOwned : 0);
+  w.Key("text").String(coins && coins->_currencyText ? coins->_currencyText->Text() : "");
+  w.Key("earnedThisLevel").Int(coins ? coins->currencyEarnedThisLevel : 0);
+  w.EndObject();
+  w.Key("buttons").BeginArray();
+  if (coins)
+    for (auto& ref : coins->_upgradeButtons) {
+      Zundral::IncrementalUpgrade* b = ref.Get();
+      if (!b) continue;
+      w.BeginObject();
+      w.Key("name").String(b->Object().name);
+      w.Key("level").Int(b->upgradeLevel);
+      w.Key("price").String(b->upgradeCostText ? b->upgradeCostText->Text() : "");
+      w.Key("interactable").Bool(b->buttonAnimator && b->buttonAnimator->canBeClicked);
+      w.Key("locked").Bool(b->lockButton);
+      w.EndObject();
+    }
+  w.EndArray();
+}
+
+// Effects that show now: on an active object and emitting. Sorted so that the list does not
+// depend on the order in which effects were switched on.
+void WriteEffects(JsonWriter& w, Engine& engine) {
+  std::vector<const std::string*> names;
+  for (ParticleEffect* fx : ParticleEffectRegistry::Of(engine).Items())
+    if (fx && fx->Object().ActiveInHierarchy() && fx->IsEmitting())
+      names.push_back(&fx->Object().name);
+  std::sort(names.begin(), names.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  w.Key("effects").BeginArray();
+  for (const std::string* name : names) w.String(*name);
+  w.EndArray();
 }
 
 }  // namespace
@@ -116,6 +159,10 @@ std::string DumpState(Engine& engine) {
   w.EndObject();
   w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
   w.Key("levelEnded").Bool(gm && gm->_levelEnded);
+  WriteEconomy(w, gm ? gm->coinManager.Get() : nullptr);
+  WriteWorld(w, engine);
+  WriteEffects(w, engine);
+  w.Key("quality").Int(Display::Of(engine).QualityLevel());
 
   Services& services = Services::Of(engine);
   w.Key("prefs").BeginObject();

@@ -53,6 +53,12 @@ class Engine {
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
+  /// Appends every component of type T, object by object in creation order, to `out`.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (auto& o : _objects)
+      if (includeInactive || o->ActiveInHierarchy()) o->GetComponents<T>(out);
+  }
 
   /// Runs `build` as one template build: every object it creates wakes (Awake, OnEnable) only
   /// after it returns, in creation order. Scene builders run this way.

@@ -45,6 +45,19 @@ SceneObject* PlayerModel(PlayerController& player) {
 
 }  // namespace
 
+const char* InteratableCharacter::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Waiting: return "waiting";
+    case Phase::Checking: return "checking";
+    case Phase::Refusing: return "refusing";
+    case Phase::AwaitingRemoval: return "awaitingRemoval";
+    case Phase::Kissing: return "kissing";
+    case Phase::Following: return "following";
+    case Phase::Leaving: return "leaving";
+  }
+  return "?";
+}
+
 void InteratableCharacter::Start() {
   if (!_characters.empty()) {
     int pick = Random::Range(0, static_cast<int>(_characters.size()));
@@ -69,6 +82,7 @@ void InteratableCharacter::UpdateAnimation(AnimationState targetState) {
 }
 
 Routine InteratableCharacter::CheckIfPlayerCanFollow() {
+  _phase = Phase::Checking;
   co_await WaitForSeconds{kCheckDelay};
   PlayerController* player = PlayerController::Instance.Get();
   if (!player) co_return;
@@ -98,6 +112,7 @@ void InteratableCharacter::FollowPlayer() {
 }
 
 void InteratableCharacter::Refuse(PlayerController& player) {
+  _phase = Phase::Refusing;
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   player._canMove = false;
   if (SceneObject* model = PlayerModel(player))
@@ -160,6 +175,7 @@ Routine InteratableCharacter::ResetPlayerMovement() {
 }
 
 void InteratableCharacter::Accept(PlayerController& player) {
+  _phase = Phase::Kissing;
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   if (SceneObject* holder = Holder()) {
     holder->SetParent(player.partnerPoint.Get(), true);
@@ -216,10 +232,12 @@ Routine InteratableCharacter::StartTimer() {
     });
   co_await WaitForSeconds{kTurn};
 
+  _phase = Phase::Following;
   if (SceneObject* timer = _timerObj.Get()) timer->SetActive(true);
   if (Image* dial = _timerImg.Get()) DoFillAmount(*dial, 0, _time).SetEase(Ease::Linear);
   co_await WaitForSeconds{_time};
 
+  _phase = Phase::Leaving;
   _time = 0;
   _timerIsRunning = false;
   if (SceneObject* timer = _timerObj.Get()) timer->SetActive(false);
@@ -250,6 +268,7 @@ Routine InteratableCharacter::StartTimer() {
 }
 
 Routine InteratableCharacter::DestroySceneObject() {
+  _phase = Phase::AwaitingRemoval;
   for (;;) {
     if (canDestroy) {
       Engine& engine = GetEngine();

@@ -23,6 +23,19 @@ class PlayerController;
 
 class InteratableCharacter : public platform::Component {
  public:
+  /// Where the partner is in its meeting with the player; the routines set it as they go.
+  enum class Phase {
+    Waiting,          // laid out, not met yet
+    Checking,         // the half second after the player entered its trigger
+    Refusing,         // walking up, shoving, and the player's hit
+    AwaitingRemoval,  // passed by or done refusing: gone once `canDestroy` is seen
+    Kissing,          // at the player's side for the kiss, until the timer starts
+    Following,        // walking with the player while the timer runs
+    Leaving,          // turning about and walking back to its spot
+  };
+  /// The phase's name for logs and state dumps ("waiting", "checking", ...).
+  static const char* PhaseName(Phase phase);
+
   std::vector<platform::Ref<platform::SceneObject>> _characters;
   platform::Ref<platform::SceneObject> _effect;
   platform::Ref<platform::Animator> _animator;
@@ -36,6 +49,7 @@ class InteratableCharacter : public platform::Component {
   bool _timerIsRunning = true;
   platform::Ref<platform::SceneObject> _heartEffect;
   bool canDestroy = false;
+  Phase GetPhase() const { return _phase; }
 
   /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
   void Start() override;
@@ -63,6 +77,7 @@ class InteratableCharacter : public platform::Component {
 
   /// Set at the kiss: the turn towards the player ends in the same frame and must not idle it.
   bool _kissStarted = false;
+  Phase _phase = Phase::Waiting;
 };
 
 }  // namespace Zundral

@@ -25,7 +25,7 @@ void NPC::NPC_Died(Vec3 dir) {
   if (!_isAlive) return;
   _isAlive = false;
   if (npcModel) npcModel->SetActive(false);
-  Ragdoll::SpawnRagdoll(ragdoll, Object(), _bones, dir, kRagdollForce);
+  _ragdollCopy = Ragdoll::SpawnRagdoll(ragdoll, Object(), _bones, dir, kRagdollForce);
   if (!soulVFX) return;
   Engine& engine = GetEngine();
   SceneObject* soul = engine.Instantiate(soulVFX, Object().Position(), Quat(1, 0, 0, 0));

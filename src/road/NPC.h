@@ -15,6 +15,8 @@ class SceneObject;
 
 namespace Zundral {
 
+class Ragdoll;
+
 class NPC : public platform::Component {
  public:
   /// False once dead; a bystander placed with false never dies.
@@ -32,6 +34,12 @@ class NPC : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override;
   /// Dies once; `dir` points from the bystander towards its killer (world units, any length).
   void NPC_Died(platform::Vec3 dir);
+  /// The ragdoll copy spawned on death while it is still in the scene (it removes itself a few
+  /// seconds later); empty before death and after that.
+  const platform::Ref<Ragdoll>& RagdollCopy() const { return _ragdollCopy; }
+
+ private:
+  platform::Ref<Ragdoll> _ragdollCopy;
 };
 
 }  // namespace Zundral

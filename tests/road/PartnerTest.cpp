@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "content/RoadObjects.h"
@@ -249,6 +250,58 @@ TEST_F(PartnerTest, AcceptanceKissesFollowsForTheTimerAndWalksBack) {
     RunTo(turned + walk + 3 * kFrame);
     EXPECT_FALSE(root);
     EXPECT_FALSE(holder);
+  }
+}
+
+TEST_F(PartnerTest, PhaseFollowsEachOutcomeToTheEnd) {
+  using Phase = InteratableCharacter::Phase;
+  struct Step {
+    double at;  // seconds after the meeting
+    Phase phase;
+  };
+  struct Case {
+    const char* name;
+    float playerLevel;
+    int partnerLevel;
+    bool holding;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"passed by", 6, 4, true, {{0.5 - kFrame, Phase::Checking}, {0.5, Phase::AwaitingRemoval}}},
+      // The removal wait starts 1 s after the shove, which ends the 0.5 s walk-up.
+      {"refused",
+       4,
+       5,
+       false,
+       {{0.5 - kFrame, Phase::Checking},
+        {0.5, Phase::Refusing},
+        {2 - kFrame, Phase::Refusing},
+        {2 + 2 * kFrame, Phase::AwaitingRemoval}}},
+      // 2 s at the player's side, then the 2 s follow time.
+      {"accepted",
+       4,
+       4,
+       false,
+       {{0.5, Phase::Kissing},
+        {2.5 - kFrame, Phase::Kissing},
+        {2.5, Phase::Following},
+        {4.5 - kFrame, Phase::Following},
+        {4.5, Phase::Leaving}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    partner->_time = 2;
+    EXPECT_EQ(partner->GetPhase(), Phase::Waiting);
+    Meet(c.playerLevel, c.partnerLevel, c.holding);
+    EXPECT_EQ(partner->GetPhase(), Phase::Checking);
+    for (const Step& s : c.steps) {
+      RunTo(s.at);
+      ASSERT_TRUE(partner) << s.at;
+      EXPECT_EQ(InteratableCharacter::PhaseName(partner->GetPhase()),
+                std::string(InteratableCharacter::PhaseName(s.phase)))
+          << s.at;
+    }
   }
 }
 
