@@ -12,16 +12,12 @@
 #include "app/GameSession.h"
 #include "app/Script.h"
 #include "app/SimCommand.h"
-#include "content/RoadObjects.h"
 #include "economy/CurrencyFormat.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
-#include "platform/PathFollower.h"
-#include "platform/SplinePath.h"
 #include "platform/SqlitePreferenceStore.h"
-#include "player/PlayerController.h"
 #include "support/MiniJson.h"
 #include "support/TempDir.h"
 
@@ -226,26 +222,30 @@ TEST_F(DumpTest, EffectsListShowsOnlyActiveEmittersSortedWithDuplicates) {
 }
 
 TEST_F(DumpTest, ABystanderMetByGotoDiesAndItsRagdollLeaves) {
-  Play("wait 0.5\n");
-  auto* player = Zundral::PlayerController::Instance.Get();
-  ASSERT_NE(player, nullptr);
-  // Between the first gate pair and the first enemy, on the road's centre line.
-  const float at = 90;
-  platform::Engine& e = Session();
-  platform::SceneObject* row = e.CreateObject("Row");
-  row->SetPosition(player->_pathFollower->path->PositionAt(at));
-  Zundral::content::BuildBystander(e, row, 0, false);
-  auto d = Play("frames 1\ndump\ngoto 90\nframes 2\ndump\nwait 5.5\ndump\n");
-  auto bystander = [](const Value& s) { return FirstInHeaven(s, "bystander"); };
-  ASSERT_EQ(d.size(), 3u);
-  EXPECT_NEAR(bystander(d[0])["distance"].n, at, 1e-2);
-  EXPECT_TRUE(bystander(d[0])["alive"].b);
-  EXPECT_FALSE(bystander(d[0])["ragdoll"].b);
-  EXPECT_FALSE(bystander(d[1])["alive"].b);
-  EXPECT_TRUE(bystander(d[1])["ragdoll"].b);
-  EXPECT_FALSE(bystander(d[2])["alive"].b);
-  EXPECT_FALSE(bystander(d[2])["ragdoll"].b);  // the copy removes itself after 5 s
-  EXPECT_TRUE(bystander(d[2])["active"].b);    // the bystander itself stays
+  // The first row of bystanders on the heaven road: a goto onto it meets whoever stands in
+  // the player's way.
+  auto first = Run("wait 0.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  double at = 1e9;
+  for (const Value& o : first[0]["world"].a)
+    if (o["kind"].s == "bystander" && o["side"].s == "heaven") at = std::min(at, o["distance"].n);
+  ASSERT_LT(at, 1e9);
+  auto d = Run("wait 0.5\ngoto " + std::to_string(at) + "\nframes 2\ndump\nwait 5.5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  auto met = [&](const Value& s) {
+    std::vector<const Value*> out;
+    for (const Value& o : s["world"].a)
+      if (o["kind"].s == "bystander" && std::abs(o["distance"].n - at) < 2 && !o["alive"].b)
+        out.push_back(&o);
+    return out;
+  };
+  ASSERT_FALSE(met(d[0]).empty());
+  for (const Value* o : met(d[0])) EXPECT_TRUE((*o)["ragdoll"].b);
+  ASSERT_EQ(met(d[1]).size(), met(d[0]).size());
+  for (const Value* o : met(d[1])) {
+    EXPECT_FALSE((*o)["ragdoll"].b);  // the copy removes itself after 5 s
+    EXPECT_TRUE((*o)["active"].b);    // the bystander itself stays
+  }
 }
 
 TEST_F(DumpTest, WorldListsEveryKindOnBothSidesInItsOrder) {
