@@ -267,6 +267,12 @@ Routine InteratableCharacter::StartTimer() {
   if (player) player->interatableCharacters.clear();
 }
 
+void InteratableCharacter::OnDestroy() {
+  // Detached at the kiss, the hearts are no longer under the partner's objects.
+  if (SceneObject* hearts = _heartEffect.Get(); hearts && !hearts->Parent())
+    GetEngine().Destroy(hearts);
+}
+
 Routine InteratableCharacter::DestroySceneObject() {
   _phase = Phase::AwaitingRemoval;
   for (;;) {

@@ -53,6 +53,8 @@ class InteratableCharacter : public platform::Component {
 
   /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
   void Start() override;
+  /// The kiss's hearts, left on the road, leave with the partner.
+  void OnDestroy() override;
   /// Run on the player when it enters the partner's trigger: 0.5 s later a player still holding
   /// the screen is let go, a standing one gets the partner's reaction.
   platform::Routine CheckIfPlayerCanFollow();
