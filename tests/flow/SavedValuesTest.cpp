@@ -3,6 +3,7 @@
 // small while standing, prices that are never negative).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "platform/Services.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
@@ -178,6 +180,12 @@ TEST_F(SavedValuesTest, OutOfRangeValuesArePlayedAsTheNearestAndReportedOnce) {
       EXPECT_LE(coins.currencyOwned, before);
       EXPECT_EQ(stored->upgradeLevelText->Text(), "LVL " + std::to_string(c.buttonLevel + 1));
       Play(session, 1.5f);
+    }
+    if (c.stored.key == std::string("LevelIndex")) {
+      // A win stores the next index, but none past the last.
+      gm.ReloadGame(true);
+      EXPECT_EQ(platform::Services::Of(session.GetEngine()).Prefs().GetInt("LevelIndex"),
+                std::min(c.levelIndex + 1, GameManager::kLastLevelIndex));
     }
     // Reported once, though the buttons reload their levels after every payout.
     EXPECT_EQ(LinesWith(c.logged), 1) << Logged();
