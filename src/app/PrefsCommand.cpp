@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "app/SavedKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -53,6 +54,20 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     err << kUsage << "\n";
     return 2;
   }
+  // A key the game reads takes the game's kind; a contradicting --int or --string is refused
+  // before the store is opened (the game would read such a value as missing).
+  if (verb == "set") {
+    if (const SavedKey* known = FindGameSavedKey(args[1])) {
+      Kind gameKind = known->kind == PreferenceStore::Kind::Int ? Kind::Int : Kind::String;
+      if (kind != Kind::Auto && kind != gameKind) {
+        err << "the game reads " << args[1] << " as "
+            << (gameKind == Kind::Int ? "an int" : "a string") << "; refusing "
+            << (kind == Kind::Int ? "--int" : "--string") << "\n";
+        return 2;
+      }
+      kind = gameKind;
+    }
+  }
   std::unique_ptr<PreferenceStore> store =
       SqlitePreferenceStore::Open(path.empty() ? DefaultPreferencePath() : path);
 
@@ -84,7 +99,8 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     }
     return 0;
   }
-  // set: an explicit kind wins; otherwise keep the key's kind, or guess int for a new number.
+  // set: an explicit or the game's kind wins; otherwise keep the key's kind, or guess int for
+  // a new number.
   const std::string& value = args[2];
   int number = 0;
   bool isNumber = ParseInt32(value, number);

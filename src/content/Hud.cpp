@@ -232,12 +232,15 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   CurrencyManager* coins = CoinCounter(e, root);
   gm.coinManager = coins;
   gm.levelProgressBar = ProgressBar(e, root);
-  gm._addMinionBtn = UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER",
-                                   "UPGRADE_MINIONS", -340, kPanelBlue, player);
-  gm._playerUpgradeBtn = UpgradeButton(e, &upgrade->Object(), "PowerButton", "POWER",
-                                       "UPGRADE_POWER", 0, kPanelGold, player);
-  IncrementalUpgrade* mergeButton = UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE",
-                                                  "MERGE", 340, kPanelPurple, player);
+  gm._addMinionBtn =
+      UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER",
+                    IncrementalUpgrade::KEY_UPGRADE_MINIONS, -340, kPanelBlue, player);
+  gm._playerUpgradeBtn =
+      UpgradeButton(e, &upgrade->Object(), "PowerButton", "POWER",
+                    IncrementalUpgrade::KEY_UPGRADE_POWER, 0, kPanelGold, player);
+  IncrementalUpgrade* mergeButton =
+      UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE", IncrementalUpgrade::KEY_MERGE, 340,
+                    kPanelPurple, player);
   gm._MergeBtn = mergeButton;
   auto* merger = mergeButton->Object().AddComponent<MergeFollowers>();
   merger->mergeButton = mergeButton;

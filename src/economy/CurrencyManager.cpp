@@ -43,21 +43,37 @@ int64_t ThroughFloat(int64_t sum) {
 }  // namespace
 
 void CurrencyManager::Awake() {
-  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
-  currencyOwned = _defaultValue;
-  if (prefs.HasKey(KEY_CURRENCY_OWNED)) {
-    // A stored text that is not a whole decimal number falls back to the default balance.
-    std::string text = prefs.GetString(KEY_CURRENCY_OWNED, "");
-    int64_t parsed = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
-      currencyOwned = parsed;
-    else
-      Log::Write("Saved coin balance \"" + Log::Printable(text) +
-                 "\" is not a whole number; starting from " + std::to_string(_defaultValue) +
-                 " coins");
-  }
+  currencyOwned = StoredBalance();
   UpdateCurrency(0, false, false);
+}
+
+int64_t CurrencyManager::StoredBalance() {
+  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  if (!prefs.HasKey(KEY_CURRENCY_OWNED)) return _defaultValue;
+  // Save editors once wrote the balance as a number. It is still the player's balance, and
+  // the write that follows the load stores it as text.
+  for (const PreferenceStore::Entry& e : prefs.List())
+    if (e.key == KEY_CURRENCY_OWNED && e.kind == PreferenceStore::Kind::Int) {
+      Log::Write("Saved coin balance is the number " + std::to_string(e.intValue) +
+                 ", not text; playing with it");
+      return e.intValue;
+    }
+  std::string text = prefs.GetString(KEY_CURRENCY_OWNED, "");
+  int64_t parsed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  bool whole = !text.empty() && end == text.data() + text.size();
+  if (whole && ec == std::errc()) return parsed;
+  if (whole && ec == std::errc::result_out_of_range) {
+    // Too many digits for 64 bits: the nearest balance there is.
+    bool below = text[0] == '-';
+    Log::Write("Saved coin balance \"" + text + "\" is out of range; starting from " +
+               (below ? std::string("0 coins") : std::string("the largest balance")));
+    return below ? 0 : kMax;
+  }
+  // A stored text that is not a whole decimal number falls back to the default balance.
+  Log::Write("Saved coin balance \"" + Log::Printable(text) +
+             "\" is not a whole number; starting from " + std::to_string(_defaultValue) + " coins");
+  return _defaultValue;
 }
 
 void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, bool /*isInit*/) {

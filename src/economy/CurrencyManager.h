@@ -24,8 +24,10 @@ class IncrementalUpgrade;
 
 class CurrencyManager : public platform::Component {
  public:
+  /// The key the game's scene keeps the balance under.
+  static constexpr const char* DEFAULT_KEY_CURRENCY_OWNED = "CoinsOwned";
   /// Preference-store key of the balance (a string holding its decimal text).
-  std::string KEY_CURRENCY_OWNED = "CoinsOwned";
+  std::string KEY_CURRENCY_OWNED = DEFAULT_KEY_CURRENCY_OWNED;
   /// Balance used when the store holds no balance yet.
   int64_t _defaultValue = 0;
   platform::Ref<platform::TextLabel> _currencyText;
@@ -65,6 +67,8 @@ class CurrencyManager : public platform::Component {
   void Spawn3DTestCoins();
 
  private:
+  /// The balance in the store, or _defaultValue when there is none that can be read.
+  int64_t StoredBalance();
   void CurrencyReachedUICallback(platform::SceneObject* obj, int64_t amountToAdd,
                                  int64_t remainder);
   void ResetHaptic();

@@ -1,5 +1,6 @@
 #include "economy/IncrementalUpgrade.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "flow/GameManager.h"
 #include "followers/MergeFollowers.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/ui/TextLabel.h"
@@ -33,7 +35,16 @@ void IncrementalUpgrade::Start() { InitUpgrade(); }
 
 void IncrementalUpgrade::InitUpgrade() {
   if (auto* merge = Object().GetComponent<MergeFollowers>()) mergeFollowers = merge;
-  upgradeLevel = Services::Of(GetEngine()).Prefs().GetInt(KEY_UPGRADE_LEVEL, 1);
+  int stored = Services::Of(GetEngine()).Prefs().GetInt(KEY_UPGRADE_LEVEL, 1);
+  // Below 1 the price turns negative and a purchase pays; near the int limit the next level
+  // overflows. Play the nearest level there is; the next purchase stores its successor.
+  upgradeLevel = std::clamp(stored, 1, kMaxStoredLevel);
+  if (upgradeLevel != stored && !_reportedStoredLevel) {
+    _reportedStoredLevel = true;
+    Log::Write("Saved upgrade level " + std::to_string(stored) + " of \"" +
+               Log::Printable(KEY_UPGRADE_LEVEL) + "\" is out of range; playing level " +
+               std::to_string(upgradeLevel));
+  }
   UpdateVisuals();
 }
 
@@ -42,14 +53,17 @@ void IncrementalUpgrade::UpgradeClicked() {
     overlay->SetActive(true);
     return;
   }
-  if (KEY_UPGRADE_LEVEL == "UPGRADE_MINIONS") {
+  if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_MINIONS) {
     PlayerController& player = *PlayerController::Instance;
     if (player.playerFollowers.size() >= player._followerPoints.size()) return;
     player.AddFollower(1, 0.7f, false);
-  } else if (KEY_UPGRADE_LEVEL == "UPGRADE_POWER") {
+  } else if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER) {
+    PlayerController& player = *PlayerController::Instance;
+    // At the last stage model there is nothing to transform into: no upgrade, no charge.
+    if (player.GetPlayerStage() >= player.LastStage()) return;
     lockButton = true;
-    PlayerController::Instance->UpgradePlayerModel_PowerButton(this);
-  } else if (KEY_UPGRADE_LEVEL == "MERGE") {
+    player.UpgradePlayerModel_PowerButton(this);
+  } else if (KEY_UPGRADE_LEVEL == KEY_MERGE) {
     if (MergeFollowers* merge = mergeFollowers.Get()) merge->MergeMinions();
   }
 

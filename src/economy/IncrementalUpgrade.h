@@ -33,6 +33,15 @@ class MergeFollowers;
 
 class IncrementalUpgrade : public platform::Component {
  public:
+  /// The three kinds of upgrade, each also the preference-store key of its button's level.
+  static constexpr const char* KEY_UPGRADE_MINIONS = "UPGRADE_MINIONS";
+  static constexpr const char* KEY_UPGRADE_POWER = "UPGRADE_POWER";
+  static constexpr const char* KEY_MERGE = "MERGE";
+  /// Highest stored level a button plays with. With the default prices the cost at this level,
+  /// 200 + 75 * 99999 = 7,500,125, is still a whole number a float holds exactly (below 2^24),
+  /// and a purchase's level + 1 stays far from the int limit.
+  static constexpr int kMaxStoredLevel = 100000;
+
   /// Shows "<sprite=0> " and the cost, or "MAX Level".
   platform::Ref<platform::TextLabel> upgradeCostText;
   /// Shows "LVL " and the level.
@@ -70,6 +79,9 @@ class IncrementalUpgrade : public platform::Component {
 
  private:
   void UpdateVisuals();
+
+  /// A stored level outside 1..kMaxStoredLevel is reported once, not on every refresh.
+  bool _reportedStoredLevel = false;
 };
 
 }  // namespace Zundral

@@ -1,5 +1,7 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "economy/CurrencyManager.h"
@@ -13,6 +15,7 @@
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -25,6 +28,15 @@
 using namespace platform;
 
 namespace Zundral {
+
+namespace {
+
+// Added to a level index past the authored levels to seed the draw of the level it replays.
+constexpr int kLevelSeedOffset = 1121997;
+static_assert(GameManager::kLastLevelIndex <= std::numeric_limits<int>::max() - kLevelSeedOffset,
+              "the seeded draw of the last level index must fit an int");
+
+}  // namespace
 
 Ref<GameManager> GameManager::Instance;
 
@@ -52,10 +64,17 @@ void GameManager::GameSettings() {
 void GameManager::InitLevel() {
   if (_testLevel == -99) return;
   int stored = Services::Of(GetEngine()).Prefs().GetInt(KEY_LEVEL_INDEX, 0);
-  _levelIndex = _testLevel == -1 ? stored : _testLevel - 1;
-  int levelNumber = _levelIndex < _maxLevels
-                        ? _levelIndex + 1
-                        : Utils::GetRandomNumberWithSeed(_levelIndex + 1121997, 1, _maxLevels + 1);
+  // A negative index names no level, one near the int limit overflows the seeded draw: play
+  // the nearest index there is. The store keeps its value until the next win writes one.
+  int storedIndex = std::clamp(stored, 0, kLastLevelIndex);
+  if (_testLevel == -1 && storedIndex != stored)
+    Log::Write("Saved level index " + std::to_string(stored) + " is out of range; playing index " +
+               std::to_string(storedIndex));
+  _levelIndex = _testLevel == -1 ? storedIndex : _testLevel - 1;
+  int levelNumber =
+      _levelIndex < _maxLevels
+          ? _levelIndex + 1
+          : Utils::GetRandomNumberWithSeed(_levelIndex + kLevelSeedOffset, 1, _maxLevels + 1);
   std::string path = "Levels/Level_";
   path += _testLevel == -111 ? std::string("Creative") : std::to_string(levelNumber);
   auto* level = Resources::Of(GetEngine()).Load<LevelData>(path);
@@ -124,7 +143,8 @@ void GameManager::ShowEndScreen(bool won) {
 
 void GameManager::ReloadGame(bool isSuccess) {
   if (isSuccess) {
-    ++_levelIndex;
+    // The last index is replayed rather than stepped past.
+    if (_levelIndex < kLastLevelIndex) ++_levelIndex;
     Services::Of(GetEngine()).Prefs().SetInt(KEY_LEVEL_INDEX, _levelIndex);
   }
   ReloadScene();

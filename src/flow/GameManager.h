@@ -29,6 +29,9 @@ class GameManager : public platform::Component {
   int _levelIndex = 0;
   int _maxLevels = 0;
   static constexpr const char* KEY_LEVEL_INDEX = "LevelIndex";
+  /// Highest level index the game plays and stores; the seeded level draw (index + 1121997)
+  /// and the advance to the next index stay well inside an int.
+  static constexpr int kLastLevelIndex = 1'000'000'000;
   platform::Ref<TransitionManager> _transitionManager;
   platform::Ref<CurrencyManager> coinManager;
   platform::Ref<LevelManager> levelManager;

@@ -55,17 +55,14 @@ void PlayerController::SetPlayer() {
   int stored = prefs.GetInt(KEY_PLAYER_LEVEL, 1);
   // A level outside the stage models has no model, anchor or gain to show: play the nearest
   // one, and say so. The store keeps its value until the next level change writes it.
-  int stages = static_cast<int>(_playerStageModels.size());
-  int level = std::clamp(stored, 1, std::max(1, stages));
+  int level = std::clamp(stored, 1, LastStage());
   if (level != stored)
     Log::Write("Saved player level " + std::to_string(stored) +
                " has no stage model; playing level " + std::to_string(level));
   _playerLevel = static_cast<float>(level);
-  int index = level - 1;
-  if (index < stages) {
-    _playerStageModels[static_cast<size_t>(index)]->SetActive(true);
-    _animator = _animators[static_cast<size_t>(index)];
-  }
+  size_t index = static_cast<size_t>(level - 1);
+  if (index < _playerStageModels.size()) _playerStageModels[index]->SetActive(true);
+  if (index < _animators.size()) _animator = _animators[index];
   SetPlayerLevelText();
   RestoreFollowers();
   UpdateAnimation(AnimationState::Idle);
@@ -144,6 +141,10 @@ void PlayerController::UpdateAnimationSpeed(float targetSpeed, float duration) {
 }
 
 int PlayerController::GetPlayerStage() const { return static_cast<int>(_playerLevel); }
+
+int PlayerController::LastStage() const {
+  return std::max(1, static_cast<int>(_playerStageModels.size()));
+}
 
 void PlayerController::SetPlayerLevelText() {
   _playerLevelText->SetText("Level " + NumberText(_playerLevel));

@@ -156,6 +156,8 @@ class PlayerController : public platform::Component {
   void UpdateAnimation(AnimationState targetState);
   /// The level truncated toward zero.
   int GetPlayerStage() const;
+  /// The highest level and follower stage there is: one per stage model (at least 1).
+  int LastStage() const;
   /// Binds to the press of an upgrade button: that press does not start a walk.
   void ClickedOnUpgradeButtons();
   /// Has no effect.

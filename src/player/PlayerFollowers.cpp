@@ -70,14 +70,29 @@ void PlayerController::RestoreFollowers() {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  int lastStage = LastStage();
   for (size_t i = 0; i + 1 < followers.size(); ++i) {
     const std::string& piece = followers[i];
     int stage = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), stage);
+    bool whole = !piece.empty() && end == piece.data() + piece.size();
+    // Digits too many for an int still name a stage, one past the last.
+    if (whole && ec == std::errc::result_out_of_range && piece[0] != '-') {
+      stage = lastStage + 1;
+      ec = std::errc();
+    }
     // A damaged piece cannot name a follower; it is skipped and reported, the rest restored.
-    if (ec != std::errc() || end != piece.data() + piece.size() || stage < 1) {
-      Log::Write("Saved band of followers has an unreadable entry \"" + piece + "\"; skipped");
+    if (ec != std::errc() || !whole || stage < 1) {
+      Log::Write("Saved band of followers has an unreadable entry \"" + Log::Printable(piece) +
+                 "\"; skipped");
       continue;
+    }
+    // A stage past the last has no model and would earn its number every 2.5 s: restore the
+    // strongest follower there is. AddFollower stores the band as restored.
+    if (stage > lastStage) {
+      Log::Write("Saved band of followers has a stage \"" + piece + "\" past the last stage " +
+                 std::to_string(lastStage) + "; restored as stage " + std::to_string(lastStage));
+      stage = lastStage;
     }
     AddFollower(stage, 0.7f, false);
   }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "platform/Log.h"
+#include "platform/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 using namespace soulroad;
@@ -13,8 +15,8 @@ namespace {
 
 class PrefsCommandTest : public ::testing::Test {
  protected:
-  int Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--prefs", dir.File("prefs.db")});
+  int Run(std::vector<std::string> args, const std::string& path = "") {
+    args.insert(args.begin(), {"--prefs", path.empty() ? dir.File("prefs.db") : path});
     out.str("");
     err.str("");
     return RunPrefs(args, out, err);
@@ -52,6 +54,50 @@ TEST_F(PrefsCommandTest, BadCallsAreRefused) {
   }
   EXPECT_EQ(Run({"list"}), 0);
   EXPECT_EQ(out.str(), "");  // nothing was written by the refused calls
+}
+
+TEST_F(PrefsCommandTest, TheGamesKeysAreWrittenInTheGamesKind) {
+  struct Case {
+    const char* heldInt;  // a key the store holds the int 1 under first, if any
+    std::vector<std::string> set;
+    int status;
+    const char* listed;  // the store afterwards
+    const char* error = "";
+  } cases[] = {
+      {nullptr, {"set", "CoinsOwned", "5000"}, 0, "CoinsOwned\tstring\t5000\n"},
+      {nullptr, {"set", "CoinsOwned", "5000", "--string"}, 0, "CoinsOwned\tstring\t5000\n"},
+      {nullptr, {"set", "PlayerFollowers", "1"}, 0, "PlayerFollowers\tstring\t1\n"},
+      {nullptr, {"set", "LevelIndex", "4"}, 0, "LevelIndex\tint\t4\n"},
+      {nullptr, {"set", "MERGE", "2", "--int"}, 0, "MERGE\tint\t2\n"},
+      // A balance an older editor stored as a number becomes text again.
+      {"CoinsOwned", {"set", "CoinsOwned", "7"}, 0, "CoinsOwned\tstring\t7\n"},
+      // A contradicting kind is refused and writes nothing.
+      {nullptr,
+       {"set", "CoinsOwned", "5000", "--int"},
+       2,
+       "",
+       "the game reads CoinsOwned as a string; refusing --int"},
+      {nullptr,
+       {"set", "UPGRADE_POWER", "3", "--string"},
+       2,
+       "",
+       "the game reads UPGRADE_POWER as an int; refusing --string"},
+      {"PlayerLevel", {"set", "PlayerLevel", "x"}, 2, "PlayerLevel\tint\t1\n", "not a 32-bit"},
+      // Other keys: a whole number makes an int unless told otherwise.
+      {nullptr, {"set", "Volume", "5"}, 0, "Volume\tint\t5\n"},
+      {nullptr, {"set", "Volume", "5", "--string"}, 0, "Volume\tstring\t5\n"},
+      {nullptr, {"set", "Name", "Ana"}, 0, "Name\tstring\tAna\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.set[1] << " " << c.set[2]);
+    std::string path = dir.File("keys.db");
+    std::filesystem::remove(path);
+    if (c.heldInt) platform::SqlitePreferenceStore::Open(path)->SetInt(c.heldInt, 1);
+    EXPECT_EQ(Run(c.set, path), c.status);
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"list"}, path), 0);
+    EXPECT_EQ(out.str(), c.listed);
+  }
 }
 
 TEST(ScriptTest, ParsesEveryCommandAndReportsTheFirstBadLine) {
