@@ -60,7 +60,7 @@ void IncrementalUpgrade::UpgradeClicked() {
   } else if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER) {
     PlayerController& player = *PlayerController::Instance;
     // At the last stage model there is nothing to transform into: no upgrade, no charge.
-    if (player.GetPlayerStage() >= player.LastStage()) return;
+    if (player.AtLastStage()) return;
     lockButton = true;
     player.UpgradePlayerModel_PowerButton(this);
   } else if (KEY_UPGRADE_LEVEL == KEY_MERGE) {
@@ -82,24 +82,30 @@ void IncrementalUpgrade::UpdateVisuals() {
   float balance = coins ? static_cast<float>(coins->currencyOwned) : 0.0f;
   MergeFollowers* merge = mergeFollowers.Get();
 
-  if (KEY_UPGRADE_LEVEL == "UPGRADE_MINIONS" || KEY_UPGRADE_LEVEL == "UPGRADE_POWER") {
+  const bool isMerge = IsMerge(KEY_UPGRADE_LEVEL);
+  if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_MINIONS || KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER) {
     cost = baseUpgradeCost + increamentCost * static_cast<float>(upgradeLevel - 1);
-  } else if (KEY_UPGRADE_LEVEL == "MERGE" && merge) {
+  } else if (KEY_UPGRADE_LEVEL == KEY_MERGE && merge) {
     merge->CanMergeMinions();  // brings _highestStage up to date
     cost = baseUpgradeCost * merge->_highestStage;
   }
+  // The power button has nothing left to sell once the player wears the last stage model,
+  // whatever its own level says (a level stored or reached in creative mode).
+  PlayerController* player = PlayerController::Instance.Get();
+  const bool lastStage = KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER && player && player->AtLastStage();
+  const bool belowMax = static_cast<float>(upgradeLevel) < maxLevel && !lastStage;
 
   ButtonAnimator* animator = buttonAnimator.Get();
   if (animator) animator->canBeClicked = cost < balance;
 
   bool available = cost <= balance;
-  if (IsMerge(KEY_UPGRADE_LEVEL))
+  if (isMerge)
     available = available && merge && merge->CanMergeMinions();
   else
-    available = available && static_cast<float>(upgradeLevel) < maxLevel;
+    available = available && belowMax;
 
   upgradeLevelText->SetText("LVL " + std::to_string(upgradeLevel));
-  if (static_cast<float>(upgradeLevel) < maxLevel) {
+  if (belowMax) {
     if (animator) animator->canBeClicked = cost <= balance;
     upgradeCostText->SetText("<sprite=0> " + NumberText(cost));
   } else {

@@ -1,5 +1,7 @@
 #include "followers/MergeFollowers.h"
 
+#include <algorithm>
+
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
 #include "followers/PlayerFollower.h"
@@ -65,7 +67,10 @@ Routine MergeFollowers::AddNewPlayer() {
   _mergedFollowers.clear();
   player.StartCoroutine(player.ReArrangeMinions());
   co_await WaitForSeconds(0.1f);
-  player.AddFollower(static_cast<int>(_highestStage) + 1, 0.5f, true);
+  // Creative mode's merge key skips the availability check and can merge the last stage; the
+  // band has no stage past the last model (followers have as many stages as the player).
+  player.AddFollower(std::min(static_cast<int>(_highestStage) + 1, player.LastStage()), 0.5f,
+                     true);
   // The button stays locked until the new follower is in: before that the stage counts still
   // hold the three taken followers, and a second merge would take them again.
   mergeButton->lockButton = false;

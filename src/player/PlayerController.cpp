@@ -146,6 +146,10 @@ int PlayerController::LastStage() const {
   return std::max(1, static_cast<int>(_playerStageModels.size()));
 }
 
+bool PlayerController::AtLastStage() const {
+  return !_playerStageModels.empty() && GetPlayerStage() >= LastStage();
+}
+
 void PlayerController::SetPlayerLevelText() {
   _playerLevelText->SetText("Level " + NumberText(_playerLevel));
 }

@@ -158,6 +158,8 @@ class PlayerController : public platform::Component {
   int GetPlayerStage() const;
   /// The highest level and follower stage there is: one per stage model (at least 1).
   int LastStage() const;
+  /// Whether the player wears the last of its stage models: no power upgrade is left to buy.
+  bool AtLastStage() const;
   /// Binds to the press of an upgrade button: that press does not start a walk.
   void ClickedOnUpgradeButtons();
   /// Has no effect.

@@ -224,6 +224,12 @@ TEST_F(SavedValuesTest, PowerUpgradeStopsAtTheLastStageModel) {
     for (const testjson::Value& e : d["analytics"].a)
       completed += e["event"].s == "level_completed";
     EXPECT_EQ(completed, c.completedLevels);
+    // And the button says so: nothing more to buy.
+    for (const testjson::Value& b : d["buttons"].a)
+      if (b["name"].s == "PowerButton") {
+        EXPECT_EQ(b["price"].s, "MAX Level");
+        EXPECT_FALSE(b["interactable"].b);
+      }
   }
 }
 
