@@ -27,7 +27,8 @@ struct PlayerTuning {
   static constexpr platform::Vec3 kLongViewRot{32, 0, 0};
   static constexpr platform::Vec3 kCloseViewPos{0, 8.5f, -11};
   static constexpr platform::Vec3 kCloseViewRot{30, 0, 0};
-  static constexpr platform::Vec3 kFrontViewPos{0, 3.5f, 8};
+  // Far enough ahead that the gate the player stands in frames it, rather than fills the view.
+  static constexpr platform::Vec3 kFrontViewPos{0, 4.5f, 14};
   static constexpr platform::Vec3 kFrontViewRot{12, 180, 0};
   static constexpr float kCameraFov = 55;
 };

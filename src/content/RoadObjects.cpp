@@ -88,8 +88,10 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
               Vec3(0.25f, h, 0.25f), kit::Rgb(250, 250, 255));
   kit::Part(e, frame, "Lintel", kit::Mesh::Cube, Vec3(0, h, 0), Vec3(w + 0.25f, 0.25f, 0.25f),
             kit::Rgb(250, 250, 255));
+  // The number turns to the camera, so it reads the right way from the front view as well.
   Canvas* canvas =
       WorldCanvas(e, frame, "NumberCanvas", Vec3(0, RoadTuning::kGateHeight + 0.6f, 0));
+  canvas->Object().AddComponent<FaceTowardsCamera>();
   SceneObject* bgObj = kit::Empty(e, &canvas->Object(), "Background");
   bgObj->AddComponent<InterfaceGroup>();
   kit::Picture(e, bgObj, "Plate", Vec2(0.5f), Vec2(0), Vec2(2.6f, 0.9f),
@@ -290,8 +292,9 @@ SceneObject* BuildBystander(Engine& e, SceneObject* row, int variant, bool hellS
     SceneObject* shape = BuildCharacter(en, body, "Shape", look, /*animated=*/false);
     for (const char* bone : kBones) {
       SceneObject* part = shape->Find(bone);
+      // Heavy enough that the push of 150 throws it ahead of the runner, not off the map.
       auto* rb = part->AddComponent<Rigidbody>();
-      rb->mass = 1;
+      rb->mass = 10;
       auto* c = part->AddComponent<SphereCollider>();
       c->radius = 0.15f;
       rag->_bones.emplace_back(part);
