@@ -93,7 +93,7 @@ TEST_F(BandScenarioTest, ThePowerButtonTransformsThePlayer) {
   Tap("PowerButton");
   EXPECT_EQ(Player()._playerLevelText->Text(), "Level 2") << "the label changes at once";
   EXPECT_TRUE(power.lockButton);
-  EXPECT_TRUE(Player()._transformationEffect->ActiveSelf());
+  EXPECT_TRUE(Shown("TransformationBurst"));
   Run(0.3f);
   EXPECT_TRUE(Player()._playerStageModels[0]->ActiveSelf()) << "the model changes after 0.6 s";
   Run(0.35f);
@@ -104,7 +104,7 @@ TEST_F(BandScenarioTest, ThePowerButtonTransformsThePlayer) {
   EXPECT_EQ(Prefs().GetInt("UPGRADE_POWER", 0), 2);
   EXPECT_EQ(Coins().currencyOwned, 800);
   Run(0.6f);
-  EXPECT_FALSE(Player()._transformationEffect->ActiveSelf());
+  EXPECT_FALSE(Shown("TransformationBurst"));
   // The gates are repriced at the new level.
   Run(0.5f);
   Gate_Set* set = NextAhead<Gate_Set>([&](Gate_Set& s) { return !IsSimulationSet(s); });
@@ -123,7 +123,7 @@ TEST_F(BandScenarioTest, AMergeMakesOneFollowerOfTheNextStage) {
   EXPECT_FALSE(Player()._canMove) << "no walking during a merge";
   EXPECT_EQ(Coins().currencyOwned, 800) << "priced by the merged stage";
   Run(0.8f);
-  EXPECT_TRUE(Player().mergeEffect->ActiveSelf());
+  EXPECT_TRUE(Shown("MergeFlash"));
   Run(0.35f);  // 1.15 s: the three are gone and the new one is on its way
   EXPECT_EQ(Stages(), (std::vector<int>{2, 2}));
   EXPECT_EQ(Stored(), "2,2,");

@@ -18,13 +18,6 @@ namespace {
 
 class RoadScenarioTest : public PlayedScene {
  protected:
-  /// An effect counts as shown while its object is active in the hierarchy and it emits.
-  bool Shown(const std::string& name) {
-    for (auto* p : All<ParticleEffect>())
-      if (p->Object().name == name && p->Object().ActiveInHierarchy() && p->IsEmitting())
-        return true;
-    return false;
-  }
   float WorthOf(float sign) { return Player().CalculatePlayerGain(sign); }
   float DistanceTo(SceneObject& o) { return DistanceOf(o.Position()); }
   /// Where the camera is now, among the rig's three views.
@@ -91,6 +84,7 @@ TEST_F(RoadScenarioTest, AGatePairPaysOrChargesItsWorthWithItsEffect) {
   Frames(1);
   if (won) {
     EXPECT_TRUE(Shown("GainSparkle"));
+    EXPECT_TRUE(Shown("GateGainRing")) << "the gate's own copy of the gain ring";
   } else {
     EXPECT_TRUE(Shown("GateLoseSmoke"));
     EXPECT_TRUE(Player()._screenShakeEffect->ActiveInHierarchy());
@@ -130,6 +124,7 @@ TEST_F(RoadScenarioTest, ASimulationGateCollectsSoulsThenGivesControlBack) {
     EXPECT_TRUE(CameraAt(Player().cameraFollow->frontCameraView.Get()));
     Run(1.5f);  // 2.1 s in: the souls flow
     EXPECT_EQ(Shown("SoulLoseRay"), !won);
+    EXPECT_TRUE(Shown("SoulStream")) << "the gate's souls flow";
     EXPECT_TRUE(Player().backGroundLight->Enabled());
     EXPECT_TRUE(set->Object().ActiveSelf()) << "a simulation gate stays on the road";
     Run(2.0f);  // 4.1 s: paid, and control is back
@@ -215,10 +210,11 @@ TEST_F(RoadScenarioTest, APartnerAcceptsAStrongPlayerWhoStopsAndRefusesAWeakOne)
     Run(0.6f);
     EXPECT_EQ(Coins().currencyOwned, 1000 + static_cast<int64_t>(c.sign * worth));
     EXPECT_FALSE(partner->_effect->ActiveSelf()) << "its marker goes when it reacts";
+    EXPECT_TRUE(Shown("Marker")) << "the other side's partner still shows its own";
     if (c.sign > 0) {
       Run(1);
       EXPECT_EQ(partner->_animator->CurrentState(), "Kiss");
-      EXPECT_TRUE(partner->_heartEffect->ActiveInHierarchy());
+      EXPECT_TRUE(Shown("Hearts"));
       Run(2);  // it walks along with the player now
       Hold();
       Run(1);

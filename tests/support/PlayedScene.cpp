@@ -1,5 +1,6 @@
 #include "support/PlayedScene.h"
 
+#include "platform/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
 
 namespace scene {
@@ -27,6 +28,13 @@ bool PlayedScene::WalkUntil(const std::function<bool()>& done, float seconds) {
     Frames(1);
   }
   return done();
+}
+
+bool PlayedScene::Shown(const std::string& effectName) {
+  for (auto* p : All<ParticleEffect>())
+    if (p->Object().name == effectName && p->Object().ActiveInHierarchy() && p->IsEmitting())
+      return true;
+  return false;
 }
 
 float PlayedScene::DistanceOf(Vec3 world) { return Road().NearestDistance(world); }

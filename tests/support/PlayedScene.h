@@ -120,6 +120,8 @@ class PlayedScene : public ::testing::Test {
     }
     return best;
   }
+  /// An effect counts as shown while its object is active in the hierarchy and it emits.
+  bool Shown(const std::string& effectName);
   bool IsSimulationSet(Gate_Set& set) {
     Gates* g = set._positiveGate ? set._positiveGate->GetComponent<Gates>() : nullptr;
     return g && g->simulationGates;

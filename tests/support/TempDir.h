@@ -32,7 +32,6 @@ class TempDir {
   std::string _path;
 };
 
-
 /// A test with a fresh directory `_dir`, removed afterwards; log lines are captured, not printed.
 class LoggedTempDirTest : public ::testing::Test {
  protected:
