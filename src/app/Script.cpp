@@ -188,7 +188,7 @@ bool ScriptRunner::BeforeFrame() {
         break;
       }
       case ScriptCommand::Kind::Click: {
-        SceneObject* target = _engine.FindObject(c.name);
+        SceneObject* target = _engine.FindShownObject(c.name);
         auto* rect = target ? target->GetComponent<RectTransform>() : nullptr;
         if (!rect) return Fail(c, "no interface element named '" + c.name + "'");
         _clickAt = rect->ScreenRect().Center();

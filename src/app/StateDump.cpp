@@ -181,7 +181,7 @@ std::string DumpState(Engine& engine) {
       w.BeginObject();
       bool started = ev.kind == RecordingAnalytics::Kind::LevelStarted;
       w.Key("event").String(started ? "level_started" : "level_completed");
-      if (started) w.Key("level").Int(ev.level);
+      if (ev.level >= 0) w.Key("level").Int(ev.level);
       w.Key("time").Number(ev.time);
       w.EndObject();
     }

@@ -7,6 +7,7 @@
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "flow/GameManager.h"
+#include "flow/LevelLap.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
@@ -72,6 +73,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
   managerObj->AddComponent<BackButtonSettings>();
+  managerObj->AddComponent<LevelLap>();
   managerObj->AddComponent<DynamicGraphicsQuality>();
   BuildHud(e, *gm, *player);
   BuildLoader(e);

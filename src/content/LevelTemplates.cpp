@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/PlayerRig.h"
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
+#include "content/RoadPlan.h"
 #include "content/SceneKit.h"
 #include "flow/LevelData.h"
+#include "flow/LevelRoad.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "road/NPC_Set.h"
@@ -17,21 +21,6 @@ using namespace platform;
 
 namespace Zundral::content {
 namespace {
-
-struct LevelPlan {
-  int rowsPerSide;
-  float firstZ;
-  float spacing;
-  int perRow;
-  kit::Vec4 banner;
-};
-
-// Level n: more rows, closer together, and wider rows as the levels go on.
-LevelPlan PlanFor(int level) {
-  if (level <= 0) return {14, 60, 38, 4, kit::Rgb(120, 255, 160)};  // creative: a crowd
-  return {3 + level, 80, 120 - 12.0f * static_cast<float>(level), 2 + (level + 1) / 2,
-          level % 2 ? kit::Rgb(255, 200, 80) : kit::Rgb(140, 200, 255)};
-}
 
 // A row of real bystanders across the road. The row shifts itself left, right or not at all
 // before its first frame; the shift is kept small enough that the row stays on the road and
@@ -54,27 +43,45 @@ void BystanderRow(Engine& e, SceneObject* parent, float z, bool hell, int count,
   }
 }
 
+// The distances of `rows` bystander rows, spread over the gaps between a side's objects.
+std::vector<float> RowPlaces(const SidePlan& side, int rows) {
+  std::vector<float> gaps = GapsBetweenObjects(side);
+  std::vector<float> places;
+  if (gaps.empty() || rows <= 0) return places;
+  const size_t count = std::min(gaps.size(), static_cast<size_t>(rows));
+  for (size_t i = 0; i < count; ++i) places.push_back(gaps[i * gaps.size() / count]);
+  return places;
+}
+
+// Level n: the road plan of its number (more and harder objects as the levels go on), its
+// lay-outs and bystander rows, and an arch over the start line in the level's colour.
 Template LevelTemplate(int level) {
   return [level](Engine& e) {
     SceneObject* root =
         e.CreateObject(level > 0 ? "Level_" + std::to_string(level) : "Level_Creative");
     root->AddComponent<LevelManager>();
-    LevelPlan plan = PlanFor(level);
+    const RoadPlan plan = PlanForLevel(level);
+    auto* road = root->AddComponent<LevelRoad>();
+    SceneObject* points = kit::Empty(e, root, "SpawnPoints");
+    road->heaven = AuthorLayouts(e, points, plan.heaven, false);
+    road->hell = AuthorLayouts(e, points, plan.hell, true);
+    road->soulPower = plan.soulPower;
     for (int side = 0; side < 2; ++side) {
-      bool hell = side == 1;
-      for (int r = 0; r < plan.rowsPerSide; ++r) {
-        float z = plan.firstZ + plan.spacing * static_cast<float>(r);
-        if (z > RoadShape::kLength - 30) break;
-        BystanderRow(e, root, hell ? RoadShape::kLength - z : z, hell, plan.perRow, r * 3 + side);
+      const bool hell = side == 1;
+      const std::vector<float> rows = RowPlaces(hell ? plan.hell : plan.heaven, plan.bystanderRows);
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const float z = hell ? RoadShape::kLength - rows[r] : rows[r];
+        BystanderRow(e, root, z, hell, plan.perRow, static_cast<int>(r) * 3 + side);
       }
     }
-    // An arch over the start line in the level's colour.
+    const Vec4 banner = level % 2 ? kit::Rgb(255, 200, 80) : kit::Rgb(140, 200, 255);
+    const float startZ = PlayerTuning::kStart.z;
     for (float s : {-1.0f, 1.0f})
       kit::Part(e, root, "ArchPost", kit::Mesh::Cylinder,
-                Vec3(RoadShape::kHeavenX + s * (RoadShape::kWidth * 0.5f + 0.6f), 3, 30),
-                Vec3(0.6f, 3, 0.6f), plan.banner);
-    kit::Part(e, root, "ArchTop", kit::Mesh::Cube, Vec3(RoadShape::kHeavenX, 6.3f, 30),
-              Vec3(RoadShape::kWidth + 2.4f, 0.8f, 0.8f), plan.banner);
+                Vec3(StraightX(startZ, false) + s * (RoadShape::kWidth * 0.5f + 0.6f), 3, startZ),
+                Vec3(0.6f, 3, 0.6f), banner);
+    kit::Part(e, root, "ArchTop", kit::Mesh::Cube, Vec3(StraightX(startZ, false), 6.3f, startZ),
+              Vec3(RoadShape::kWidth + 2.4f, 0.8f, 0.8f), banner);
     return root;
   };
 }

@@ -17,7 +17,7 @@ class PlayerController;
 namespace Zundral::content {
 
 struct PlayerTuning {
-  static constexpr float kWalkSpeed = 9;        // units per second along the road
+  static constexpr float kWalkSpeed = 10;       // units per second along the road
   static constexpr float kKnockBackSpeed = 14;  // units per second, backwards
   static constexpr int kStages = 10;
   static constexpr int kFollowerSlots = 10;

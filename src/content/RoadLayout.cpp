@@ -88,10 +88,12 @@ SplinePath* BuildRoad(Engine& e) {
     }
   }
   // Ground of each side: a plane is 10 by 10 at scale 1.
-  kit::Part(e, road, "HeavenGround", kit::Mesh::Plane, Vec3(-60, -0.3f, 300), Vec3(27, 1, 100),
-            kit::Rgb(135, 190, 245));
-  kit::Part(e, road, "HellGround", kit::Mesh::Plane, Vec3(210, -0.3f, 300), Vec3(27, 1, 100),
-            kit::Rgb(48, 14, 16));
+  // Each reaches 200 units past both ends of the road.
+  const float groundZ = RoadShape::kLength * 0.5f, groundLength = (RoadShape::kLength + 400) / 10;
+  kit::Part(e, road, "HeavenGround", kit::Mesh::Plane, Vec3(-60, -0.3f, groundZ),
+            Vec3(27, 1, groundLength), kit::Rgb(135, 190, 245));
+  kit::Part(e, road, "HellGround", kit::Mesh::Plane, Vec3(210, -0.3f, groundZ),
+            Vec3(27, 1, groundLength), kit::Rgb(48, 14, 16));
   Scenery(e, kit::Empty(e, road, "Scenery"), *path);
   return path;
 }

@@ -17,7 +17,7 @@ struct RoadShape {
   static constexpr float kHeavenX = 30;  // centre line of the heaven straight
   static constexpr float kHellX = 120;   // centre line of the hell straight
   static constexpr float kSideX = 75;    // the border between the two sides
-  static constexpr float kLength = 600;  // length of each straight along z
+  static constexpr float kLength = 360;  // length of each straight along z
   static constexpr float kWiggle = 10;   // sideways swing of the straights
   static constexpr float kWigglePeriod = 160;
   static constexpr float kWidth = 11;   // road width

@@ -1,10 +1,10 @@
 #include "content/RoadObjects.h"
 
-#include <cmath>
 #include <string>
 
 #include "content/Characters.h"
 #include "content/RoadLayout.h"
+#include "content/RoadPlan.h"
 #include "content/SceneKit.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
@@ -42,7 +42,7 @@ struct RoadTuning {
   static constexpr float kGateHeight = 3.6f;
   static constexpr float kEnemyPatrol = 4.0f;  // half the patrol width
   static constexpr float kPartnerFollowTime = 6.0f;
-  static constexpr float kPartnerSide = 7.5f;  // from the road's centre line
+  static constexpr float kPartnerSide = kPartnerSideOffset;
 };
 
 constexpr const char* kQuestions[][3] = {
@@ -323,36 +323,12 @@ void BuildRoadSets(Engine& e, PlayerController& player) {
   player._interactableObj = PartnerTemplate();
 
   // Lay-out points are children of a root at the origin, so their local placement is the world
-  // placement of the copies. Heaven travels +z, hell -z.
+  // placement of the copies.
   SceneObject* points = e.CreateObject("SpawnPoints");
-  auto point = [&](bool hell, float z, float side) {
-    float dz = 0.5f;
-    float x = StraightX(z, hell);
-    float ahead = StraightX(z + (hell ? -dz : dz), hell);
-    float yaw = std::atan2(ahead - x, hell ? -dz : dz) * 57.29578f;
-    SceneObject* p = kit::Empty(e, points, "Point", Vec3(x, 0, z));
-    p->SetLocalEulerAngles(Vec3(0, yaw, 0));
-    if (side != 0) p->SetLocalPosition(p->LocalPosition() + p->Right() * side);
-    return PlayerController::SceneObjectRef(p);
-  };
-  for (int hellSide = 0; hellSide < 2; ++hellSide) {
-    bool hell = hellSide == 1;
-    auto& layouts = hell ? player.spawnPointsHell : player.spawnPointsHeaven;
-    for (int variant = 0; variant < 3; ++variant) {
-      PlayerController::SpawnPoints layout;
-      float shift = 20.0f * static_cast<float>(variant);
-      // Distances along the straight from its start.
-      auto along = [&](float d) { return hell ? RoadShape::kLength - d : d; };
-      for (float d : {60.0f, 170.0f, 290.0f, 420.0f})
-        layout._gate_SpawnPoints.push_back(point(hell, along(d + shift), 0));
-      layout._simulationgate_SpawnPoints.push_back(point(hell, along(360 - shift), 0));
-      for (float d : {120.0f, 240.0f, 500.0f})
-        layout._enemy_SpawnPoints.push_back(point(hell, along(d + shift * 0.5f), 0));
-      layout._interactable_SpawnPoints.push_back(
-          point(hell, along(200 + shift), RoadTuning::kPartnerSide));
-      layouts.push_back(std::move(layout));
-    }
-  }
+  RoadPlan first = PlanForLevel(1);
+  player.spawnPointsHeaven = AuthorLayouts(e, points, first.heaven, false);
+  player.spawnPointsHell = AuthorLayouts(e, points, first.hell, true);
+  player.soulCollectionPower = first.soulPower;
 
   // Reset points at the far ends of the turns: crossing to the hell side lays heaven out
   // afresh, and crossing back lays out hell.

@@ -15,6 +15,9 @@ class PlayerController;
 
 namespace Zundral::content {
 
+/// How far right of the road's centre line a partner stands (world units).
+inline constexpr float kPartnerSideOffset = 7.5f;
+
 platform::Template GatePairTemplate(bool simulation);
 platform::Template EnemyTemplate();
 platform::Template PartnerTemplate();
@@ -22,8 +25,9 @@ platform::Template PartnerTemplate();
 platform::SceneObject* BuildBystander(platform::Engine& e, platform::SceneObject* row, int variant,
                                       bool hellSide);
 
-/// Gives the player its templates and the authored lay-outs of both sides, and places the
-/// reset points that lay a side out afresh while the player is on the other one.
+/// Gives the player its templates and the first level's lay-outs of both sides (a level
+/// template brings its own), and places the reset points that lay a side out afresh while the
+/// player is on the other one.
 void BuildRoadSets(platform::Engine& e, PlayerController& player);
 
 }  // namespace Zundral::content

@@ -44,9 +44,10 @@ void GameManager::Awake() {
   Instance = this;
   _transitionManager->StopTransition(0.5f, nullptr);
   GameSettings();
+  // The level is laid out before anything starts: its template brings the lay-outs the
+  // player's road sets are drawn from before the player's first frame.
+  InitLevel();
 }
-
-void GameManager::Start() { InitLevel(); }
 
 void GameManager::GameSettings() {
   Engine& engine = GetEngine();
@@ -135,6 +136,12 @@ void GameManager::LevelFailed() { ShowEndScreen(false); }
 void GameManager::ShowEndScreen(bool won) {
   if (_levelEnded) return;
   _levelEnded = true;
+  // The level is over: the player stops where it is and nothing on the road meets it any more.
+  PlayerController& player = *PlayerController::Instance;
+  player.StopWalking();
+  player._canMove = false;
+  player.isAlive = false;
+  if (won) Services::Of(GetEngine()).GetAnalytics().LevelCompleted(_levelIndex + 1);
   int64_t product =
       coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
   double coins = static_cast<double>(product);
@@ -142,10 +149,15 @@ void GameManager::ShowEndScreen(bool won) {
 }
 
 void GameManager::ReloadGame(bool isSuccess) {
+  // A second tap on NEXT while the screen is being covered would skip a level.
+  if (_reloading) return;
+  _reloading = true;
   if (isSuccess) {
     // The last index is replayed rather than stepped past.
     if (_levelIndex < kLastLevelIndex) ++_levelIndex;
-    Services::Of(GetEngine()).Prefs().SetInt(KEY_LEVEL_INDEX, _levelIndex);
+    Services& services = Services::Of(GetEngine());
+    services.Prefs().SetInt(KEY_LEVEL_INDEX, _levelIndex);
+    services.GetAnalytics().LevelStarted(_levelIndex + 1);
   }
   ReloadScene();
 }
@@ -169,7 +181,8 @@ void GameManager::ShowSettingScreen() {
 }
 
 void GameManager::ClickedOnSettingCancelButton() {
-  PlayerController::Instance->_canMove = true;
+  // After the level's end the player stays where the end screen stopped it.
+  PlayerController::Instance->_canMove = !_levelEnded;
   _settingScreen->SetActive(false);
 }
 

@@ -56,8 +56,8 @@ class GameManager : public platform::Component {
   platform::Ref<platform::SceneObject> _hand;
   bool creative = false;
 
+  /// Publishes the manager, uncovers the screen, applies the settings and lays out the level.
   void Awake() override;
-  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -79,6 +79,9 @@ class GameManager : public platform::Component {
   void ReloadScene();
   void SetFollowersWalkingOrIdle();
   platform::Routine MakeMinionsWalk();
+
+  /// Set by the first ReloadGame: the scene is on its way out.
+  bool _reloading = false;
 };
 
 }  // namespace Zundral

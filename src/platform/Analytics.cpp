@@ -37,8 +37,10 @@ void RecordingAnalytics::LevelStarted(int level) {
   OnRecorded(_events.back());
 }
 
-void RecordingAnalytics::LevelCompleted() {
-  _events.push_back({Kind::LevelCompleted, _currentLevel, _clock->unscaledTime});
+void RecordingAnalytics::LevelCompleted() { LevelCompleted(_currentLevel); }
+
+void RecordingAnalytics::LevelCompleted(int level) {
+  _events.push_back({Kind::LevelCompleted, level, _clock->unscaledTime});
   OnRecorded(_events.back());
 }
 

@@ -17,6 +17,8 @@ class Analytics {
   virtual void LevelStarted(int level) = 0;
   /// The level begun last was won.
   virtual void LevelCompleted() = 0;
+  /// This level (the number the player sees) was won.
+  virtual void LevelCompleted(int level) = 0;
 };
 
 /// Keeps every event in order, stamped from the clock it was given.
@@ -36,6 +38,7 @@ class RecordingAnalytics : public Analytics {
   explicit RecordingAnalytics(const Time& clock);
   void LevelStarted(int level) final;
   void LevelCompleted() final;
+  void LevelCompleted(int level) final;
   const std::vector<Event>& Events() const { return _events; }
 
  protected:

@@ -298,4 +298,10 @@ SceneObject* Engine::FindObject(const std::string& name) const {
   return nullptr;
 }
 
+SceneObject* Engine::FindShownObject(const std::string& name) const {
+  for (auto& o : _objects)
+    if (o->name == name && o->ActiveInHierarchy()) return o.get();
+  return FindObject(name);
+}
+
 }  // namespace platform

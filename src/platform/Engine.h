@@ -46,6 +46,9 @@ class Engine {
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return _objects; }
   /// First root or descendant with this name (any active state), or nullptr.
   SceneObject* FindObject(const std::string& name) const;
+  /// First object with this name that is active in the hierarchy, else FindObject's: of two
+  /// like-named buttons on two screens, the one on the screen shown.
+  SceneObject* FindShownObject(const std::string& name) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& o : _objects)

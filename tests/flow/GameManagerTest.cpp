@@ -10,8 +10,10 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/SqlitePreferenceStore.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "presentation/LevelProgressBar.h"
+#include "support/TempDir.h"
 
 using namespace soulroad;
 using namespace Zundral;
@@ -23,19 +25,21 @@ class GameManagerTest : public ::testing::Test {
   void SetUp() override { platform::Log::SetQuiet(true); }
   void TearDown() override { platform::Log::SetQuiet(false); }
 
-  // A session on an in-memory store, optionally with a stored level index, run for a moment.
+  // A session on a fresh store, optionally holding a level index before the scene loads (the
+  // level is laid out as the scene wakes).
   std::unique_ptr<GameSession> Start(int testLevel, int storedIndex = -1) {
     SessionOptions o;
-    o.prefsInMemory = true;
+    o.prefsPath = dir.File("prefs" + std::to_string(++saves) + ".db");
     o.scene.testLevel = testLevel;
-    auto s = std::make_unique<GameSession>(o);
     if (storedIndex >= 0)
-      platform::Services::Of(s->GetEngine()).Prefs().SetInt("LevelIndex", storedIndex);
-    return s;
+      platform::SqlitePreferenceStore::Open(o.prefsPath)->SetInt("LevelIndex", storedIndex);
+    return std::make_unique<GameSession>(o);
   }
   static void Run(GameSession& s, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) s.Step(1.0f / 60);
   }
+  TempDir dir;
+  int saves = 0;
   static int LaidOutLevel(GameSession& s) {
     LevelManager* level = s.GetEngine().FindObjectOfType<LevelManager>();
     if (!level) return -1;
@@ -45,7 +49,6 @@ class GameManagerTest : public ::testing::Test {
 };
 
 TEST_F(GameManagerTest, ChoosesTheLevelTemplate) {
-  // The store is read when the manager starts, in the first frame: store before stepping.
   struct Case {
     int testLevel, storedIndex, expectedLevel, expectedIndex;
   } cases[] = {

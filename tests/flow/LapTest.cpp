@@ -1,13 +1,14 @@
-// Full laps of the road in the real game scene, played as a player would (walking, stopping
-// beside partners and to buy upgrades), with what must hold everywhere checked on every frame:
-// whatever the runner's path crosses is met, the balance and the band stay in range, partners
-// never share a spot and the scene does not grow from lap to lap.
+// Levels of one lap of the road each, in the real game scene, played as a player would (walking,
+// stopping beside partners and to buy upgrades, going on to the next level), with what must
+// hold everywhere checked on every frame: whatever the runner's path crosses is met, the balance
+// and the band stay in range, partners never share a spot and a lap does not grow the scene.
 #include <cmath>
 #include <sstream>
 
 #include "platform/Animator.h"
 #include "platform/RoutineScheduler.h"
 #include "presentation/ButtonAnimator.h"
+#include "presentation/LevelEndScreenBase.h"
 #include "support/PlayedScene.h"
 
 namespace scene {
@@ -28,6 +29,16 @@ class LapTest : public PlayedScene {
     return E().FindObject(button)->GetComponent<ButtonAnimator>()->canBeClicked;
   }
   bool KnockedBack() { return E().Routines().IsRunning(Player()._knockBackroutine); }
+  /// The scene's objects but the player's own (whose band grows as it is bought).
+  size_t SceneSize() {
+    size_t player = 0;
+    std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+      ++player;
+      for (const SceneObject* c : o.Children()) count(*c);
+    };
+    count(Player().Object());
+    return E().Objects().size() - player;
+  }
 
   /// What the road holds now, gathered every half second rather than every frame.
   template <class T>
@@ -99,59 +110,77 @@ void LapTest::CheckFrame(double before, double now) {
   if (_overlapFrames > 3) Fault("walked through an enemy");
 }
 
-TEST_F(LapTest, ThreeLapsMeetEverythingOnTheWay) {
+TEST_F(LapTest, ThreeLevelsOfALapEachMeetEverythingOnTheWay) {
   options.seed = 7;
   StoreInt("PlayerLevel", 5);  // partners ask for 4, 5 or 6: some accept, some refuse
   StoreString("CoinsOwned", "600");
   Start();
-  _start = Distance();
-  Gather(_bystanders);  // the level's rows stay for the whole scene
-  ASSERT_FALSE(_bystanders.empty());
-  _rockAt = DistanceOf(Player()._rock->Position());
-  Gather();
 
-  size_t firstLapObjects = 0, lastLapObjects = 0;
-  int frame = 0, lap = 0, stops = 0;
-  double before = Travelled();
+  int frame = 0, stops = 0;
+  size_t levelObjects = 0, mostObjects = 0;
+  double before = 0;
   onFrame = [&] {
+    // Between two levels the old scene is gone before the new one wakes.
+    if (!PlayerController::Instance || !GameManager::Instance) return;
     if (++frame % 30 == 0) Gather();
     double now = Travelled();
     CheckFrame(before, now);
     before = now;
-    size_t objects = E().Objects().size();
-    if (lap == 0) firstLapObjects = std::max(firstLapObjects, objects);
-    lastLapObjects = std::max(lastLapObjects, objects);
+    mostObjects = std::max(mostObjects, SceneSize());
   };
 
-  const int laps = 3;
-  Hold();
-  while (Travelled() < laps * RoadLength()) {
-    ASSERT_LT(E().GetTime().time, 900) << "three laps take far less";
-    int lapNow = static_cast<int>(Travelled() / RoadLength());
-    if (lapNow != lap) lap = lapNow, lastLapObjects = 0;
-    // Stop beside a partner on every other lap, and let it react.
-    bool meeting = !Player().interatableCharacters.empty() && lap % 2 == 1;
-    // And every 25 s of play, stop and buy what can be bought.
-    bool shopping = frame % (25 * 60) == 0;
-    if ((meeting || shopping) && Player()._canMove && Player().isScreenHeld) {
-      ++stops;
-      Release();
-      Run(meeting ? 4.0f : 0.5f);
-      for (const char* button : {"AddFollowerButton", "MergeButton", "PowerButton"})
-        if (Player()._canMove && Interactable(button)) Tap(button);
-      Run(1.5f);
-      Hold();
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_EQ(Manager()._levelIndex, level - 1);
+    _start = Distance();
+    before = Travelled();
+    Gather(_bystanders);  // the level's rows stay for the whole level
+    ASSERT_FALSE(_bystanders.empty());
+    _rockAt = DistanceOf(Player()._rock->Position());
+    Gather();
+    levelObjects = SceneSize();
+    mostObjects = levelObjects;
+
+    Hold();
+    while (!Manager()._levelEnded) {
+      ASSERT_LT(Travelled() - before, 1.2 * RoadLength()) << "the lap ends at the start line";
+      // Stop beside a partner on every other level, and let it react.
+      bool meeting = !Player().interatableCharacters.empty() && level % 2 == 1;
+      // And every 25 s of play, stop and buy what can be bought.
+      bool shopping = frame % (25 * 60) == 0;
+      if ((meeting || shopping) && Player()._canMove && Player().isScreenHeld) {
+        ++stops;
+        Release();
+        Run(meeting ? 4.0f : 0.5f);
+        for (const char* button : {"AddFollowerButton", "MergeButton", "PowerButton"})
+          if (Player()._canMove && Interactable(button)) Tap(button);
+        Run(1.5f);
+        Hold();
+      }
+      Frames(1);
+      if (!Player().isScreenHeld && Player()._canMove) Hold();  // let go by a soul scene
     }
-    Frames(1);
-    if (!Player().isScreenHeld && Player()._canMove) Hold();  // let go by a soul scene
+    // Back at the start line: the level is won once, and the player stands. Once the last
+    // ragdolls and souls of the lap are gone (5 s), the scene holds about as many objects as
+    // at the lap's start: nothing the road laid out was left behind.
+    Run(5.5f);
+    EXPECT_TRUE(Manager()._winScreen->Object().ActiveSelf());
+    EXPECT_FALSE(Player().isScreenHeld);
+    EXPECT_FALSE(Player()._pathFollower->follow);
+    EXPECT_LE(SceneSize(), levelObjects + levelObjects / 50);
+    EXPECT_LE(mostObjects, levelObjects + levelObjects / 4) << "while it played";
+    Ref<GameManager> ended(&Manager());
+    Release();
+    Tap("ContinueButton");
+    Run(2.5f);  // the cover, the loader and the new scene
+    ASSERT_FALSE(ended) << "the scene was reloaded";
+    EXPECT_EQ(Prefs().GetInt("LevelIndex", 0), level);
   }
   std::ostringstream faults;
   for (auto& f : _faults) faults << f << "\n";
   EXPECT_TRUE(_faults.empty()) << faults.str();
   EXPECT_GT(stops, 3);
   EXPECT_FALSE(Player().playerFollowers.empty()) << "the band grew on the way";
-  // The scene holds about as many objects on the last lap as on the first.
-  EXPECT_LE(lastLapObjects, firstLapObjects + firstLapObjects / 10);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "content/RoadPlan.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
@@ -35,9 +36,12 @@ TEST_F(RoadScenarioTest, BothSidesAreLaidOutAndAResetPointLaysOneOutAfresh) {
   ASSERT_FALSE(p._levelObjectsHell.empty());
   for (auto& o : p._levelObjectsHeaven) EXPECT_TRUE(Heaven(*o)) << o->name;
   for (auto& o : p._levelObjectsHell) EXPECT_FALSE(Heaven(*o)) << o->name;
-  // Heaven: gate pairs and a simulation gate, enemies; a partner beside the road on each side.
-  EXPECT_EQ(p._gatesHeaven.size(), 4u);
-  EXPECT_EQ(p._gatesHell.size(), 4u);
+  // Each side as the first level plans it, and a partner beside the road on each side.
+  const content::RoadPlan plan = content::PlanForLevel(1);
+  EXPECT_EQ(p._gatesHeaven.size(), size_t(plan.heaven.gates));
+  EXPECT_EQ(p._gatesHell.size(), size_t(plan.hell.gates));
+  EXPECT_EQ(p._levelObjectsHell.size(),
+            size_t(plan.hell.gates + plan.hell.enemies + plan.hell.simulationGates));
   std::vector<InteratableCharacter*> partners = All<InteratableCharacter>();
   ASSERT_EQ(partners.size(), 2u);
 
@@ -52,7 +56,7 @@ TEST_F(RoadScenarioTest, BothSidesAreLaidOutAndAResetPointLaysOneOutAfresh) {
   Frames(1);
   for (auto& o : oldHeaven) EXPECT_FALSE(o) << "the old heaven lay-out is gone";
   EXPECT_EQ(p._levelObjectsHell, oldHell) << "the other side is untouched";
-  EXPECT_EQ(p._gatesHeaven.size(), 4u);
+  EXPECT_EQ(p._gatesHeaven.size(), size_t(plan.heaven.gates));
   EXPECT_TRUE(p._rock->ActiveSelf()) << "every lay-out puts the rock back";
   // A partner still waiting keeps its spot: the new lay-out puts no second one there.
   std::vector<InteratableCharacter*> now = All<InteratableCharacter>();
@@ -269,6 +273,7 @@ TEST_F(RoadScenarioTest, ABystanderRowIsReachedAndItsNearestBystanderDies) {
   Run(0.1f);
   const float rowAt = DistanceTo(*row);
   ASSERT_TRUE(WalkUntil([&] { return Distance() > rowAt + 3; }, 3));
+  Release();  // before the next row
   int dead = 0;
   for (NPC* n : members) {
     // Who stood in the runner's way (within the two bodies' half widths) dies, no one else.

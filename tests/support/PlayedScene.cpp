@@ -6,7 +6,7 @@
 namespace scene {
 
 void PlayedScene::Tap(const std::string& buttonName) {
-  SceneObject* button = E().FindObject(buttonName);
+  SceneObject* button = E().FindShownObject(buttonName);
   ASSERT_NE(button, nullptr) << buttonName;
   auto* rect = button->GetComponent<RectTransform>();
   ASSERT_NE(rect, nullptr) << buttonName;
