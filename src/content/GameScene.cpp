@@ -7,6 +7,7 @@
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "flow/GameManager.h"
+#include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
 #include "platform/SceneManager.h"
@@ -55,7 +56,10 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
   managerObj->AddComponent<BackButtonSettings>();
-  managerObj->AddComponent<DynamicGraphicsQuality>();
+  // The renderer has a preset for every level, down to Very Low: adapt over all of them.
+  auto* quality = managerObj->AddComponent<DynamicGraphicsQuality>();
+  quality->_minimumQuality = 0;
+  quality->_maximumQuality = Display::kQualityLevelCount - 1;
   BuildHud(e, *gm, *player);
   BuildLoader(e);
 

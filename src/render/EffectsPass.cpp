@@ -72,12 +72,18 @@ void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
        platform::ParticleEffectRegistry::Of(engine).Items()) {
     if (!effect || !visible(*effect)) continue;
     Vec3 rgb(effect->color);
-    for (const auto& p : effect->Particles())
-      if (p.alpha > 0 && p.size > 0)
-        _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+    float share = 0;  // a particle is drawn each time the running share passes a whole one
+    for (const auto& p : effect->Particles()) {
+      if (p.alpha <= 0 || p.size <= 0) continue;
+      share += particleFraction;
+      if (share < 1) continue;
+      share -= 1;
+      _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+    }
   }
-  for (const platform::Trail* trail : platform::TrailRegistry::Of(engine).Items())
-    if (trail && visible(*trail)) AddTrail(*trail, view);
+  if (trails)
+    for (const platform::Trail* trail : platform::TrailRegistry::Of(engine).Items())
+      if (trail && visible(*trail)) AddTrail(*trail, view);
   if (!_particles.empty())
     UploadStream(_particleBuffer, _particleBytes, _particles.data(),
                  _particles.size() * sizeof(ParticleInstance));

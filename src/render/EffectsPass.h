@@ -1,7 +1,8 @@
 #pragma once
-// Particles and trails, drawn after the transparent objects: every live particle of every
-// effect as a camera-facing soft disc (one instanced call), and every trail as a ribbon that
-// turns to face the camera, narrowing and fading towards its tail (one call for all).
+// Particles and trails, drawn after the transparent objects: the live particles of every effect
+// as camera-facing soft discs (one instanced call), and every trail as a ribbon that turns to
+// face the camera, narrowing and fading towards its tail (one call for all). The quality level
+// thins the particles out and may leave the trails undrawn.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace soulroad::render {
 
 class EffectsPass {
  public:
+  /// Set from the quality level before Collect: the share of each effect's particles drawn
+  /// (spread evenly over the effect), and whether trails are drawn at all.
+  float particleFraction = 1;
+  bool trails = true;
+
   EffectsPass() = default;
   EffectsPass(const EffectsPass&) = delete;
   EffectsPass& operator=(const EffectsPass&) = delete;

@@ -1,6 +1,7 @@
 #include "render/GlTestContext.h"
 
 #include "platform/Camera.h"
+#include "platform/Display.h"
 #include "platform/Light.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
@@ -33,6 +34,8 @@ GlTestContext& SharedGl() {
 TestScene BuildTestScene(Engine& engine) {
   TestScene s;
   Canvas::SetScreenSize(engine, {kWidth, kHeight});
+  // Every pixel, particle and pass drawn; tests of the lower levels step down from here.
+  Display::Of(engine).SetQualityLevel(Display::kQualityLevelCount - 1);
 
   s.camera = engine.CreateObject("Main Camera");
   s.camera->tag = "MainCamera";

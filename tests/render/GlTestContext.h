@@ -39,7 +39,8 @@ struct TestScene {
 };
 
 /// Ground plane, a red cube standing for the player, a camera looking down at it, a sun, and a
-/// canvas with a white label near the top and a coin image near the bottom.
+/// canvas with a white label near the top and a coin image near the bottom; the engine at the
+/// highest quality level.
 TestScene BuildTestScene(platform::Engine& engine);
 
 /// Renders a frame and reads it back (RGBA, rows top-down).
