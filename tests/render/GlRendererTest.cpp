@@ -17,18 +17,6 @@ using namespace soulroad::gltest;
 
 namespace {
 
-// Installs the renderer's font metrics for one test, as the desktop front end does.
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GlTestContext& gl = SharedGl();
-    ASSERT_TRUE(gl.error.empty()) << "no GLES 3 context for drawing tests: " << gl.error;
-    gl.window.MakeCurrent();
-    TextMetrics::SetCurrent(&gl.renderer.Fonts());
-  }
-  void TearDown() override { TextMetrics::SetCurrent(nullptr); }
-};
-
 bool IsRed(const uint8_t* p) { return p[0] > 40 && p[0] > 3 * p[1] && p[0] > 3 * p[2]; }
 bool IsWhite(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 bool IsGold(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 110; }

@@ -22,13 +22,11 @@ using soulroad::render::QualityPresetFor;
 
 namespace {
 
-class QualityRenderTest : public ::testing::Test {
+class QualityRenderTest : public RenderTest {
  protected:
   void SetUp() override {
-    GlTestContext& gl = SharedGl();
-    ASSERT_TRUE(gl.error.empty()) << "no GLES 3 context for drawing tests: " << gl.error;
-    gl.window.MakeCurrent();
-    TextMetrics::SetCurrent(&gl.renderer.Fonts());
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
     scene = BuildTestScene(e);
     // 40 still particles in the sky, a trail beside the cube, a grey pass on the camera and a
     // tower far down the view.
@@ -53,8 +51,6 @@ class QualityRenderTest : public ::testing::Test {
     tower->SetLocalScale(Vec3(8));
     tower->AddComponent<MeshRenderer>();
   }
-  void TearDown() override { TextMetrics::SetCurrent(nullptr); }
-
   const soulroad::render::FrameStats& Stats() const { return SharedGl().renderer.LastFrame(); }
   const uint8_t* CubePixel(const std::vector<uint8_t>& image) {
     Vec3 p = Camera::Main(e)->WorldToScreenPoint(scene.cube->Position());
