@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/Ambient.h"
 #include "content/Hud.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerRig.h"
@@ -61,6 +62,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   quality->_minimumQuality = 0;
   quality->_maximumQuality = Display::kQualityLevelCount - 1;
   BuildHud(e, *gm, *player);
+  BuildAmbient(e, *gm, *player);
   BuildLoader(e);
 
   // A rock across the heaven road a little ahead of the start.

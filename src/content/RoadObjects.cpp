@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/Ambient.h"
 #include "content/Characters.h"
 #include "content/RoadLayout.h"
 #include "content/SceneKit.h"
@@ -113,6 +114,7 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
     stream->color = positive ? Vec4(0.6f, 0.9f, 1, 1) : Vec4(1, 0.3f, 0.2f, 1);
     stream->rateOverTime = 40;
     stream->shapeRadius = 1.2f;
+    BuildSoulHands(e, fx, positive);
     fx->SetActive(false);
     gate->book = book;
     gate->otherBook = other;

@@ -44,6 +44,7 @@ void GlRenderer::FollowQualityLevel(platform::Engine& engine) {
     _scene.highlights = _quality->highlights;
     _effects.particleFraction = _quality->particleFraction;
     _effects.trails = _quality->trails;
+    _effects.drawDistance = _quality->drawDistance;
   }
   _sceneWidth = std::max(1, static_cast<int>(std::lround(_width * _quality->renderScale)));
   _sceneHeight = std::max(1, static_cast<int>(std::lround(_height * _quality->renderScale)));

@@ -103,3 +103,27 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
 }
 
 }  // namespace
+
+TEST_F(QualityRenderTest, EffectsOutOfSightAreNotDrawn) {
+  RenderFrame(e);
+  const int particles = Stats().particles, ribbon = Stats().ribbonVertices;
+  ASSERT_EQ(particles, 40);
+  ASSERT_GT(ribbon, 0);
+  // Another cloud and another ribbon, both behind the camera.
+  Vec3 behind = scene.camera->Position() - scene.camera->Forward() * 10.0f;
+  SceneObject* burst = e.CreateObject("BehindBurst");
+  burst->SetPosition(behind);
+  auto* effect = burst->AddComponent<ParticleEffect>();
+  effect->SetEmission(false);
+  effect->startSpeed = 0;
+  effect->Emit(30);
+  SceneObject* runner = e.CreateObject("BehindRunner");
+  runner->AddComponent<Trail>()->time = 100;
+  for (int i = 0; i <= 10; ++i) {
+    runner->SetPosition(behind + Vec3(0.3f * static_cast<float>(i), 0, 0));
+    e.Step(1.0f / 60);
+  }
+  RenderFrame(e);
+  EXPECT_EQ(Stats().particles, particles);
+  EXPECT_EQ(Stats().ribbonVertices, ribbon);
+}
