@@ -61,19 +61,19 @@ SceneObject* Glowing(SceneObject* o, float emission = 0.4f) {
   return o;
 }
 
-// A hand about 0.7 units tall, palm towards -Z; `curl` bends the fingers in (0 open, 1 a fist),
-// except the index finger when `pointing`.
+// A hand about 0.7 units tall, palm towards -Z; `curl` folds the fingers forward from the top
+// of the palm (0 open, 1 a fist), except the index finger when `pointing`.
 SceneObject* HandModel(Engine& e, SceneObject* parent, const std::string& name, Vec4 color,
                        float curl, bool pointing) {
   SceneObject* hand = kit::Empty(e, parent, name);
   Glowing(kit::Part(e, hand, "Palm", kit::Mesh::Cube, Vec3(0), Vec3(0.36f, 0.34f, 0.12f), color));
   for (int f = 0; f < 4; ++f) {
-    float bend = f == 0 && pointing ? 0 : curl;
     float length = f == 0 || f == 3 ? 0.22f : 0.27f;
-    SceneObject* pivot = kit::Empty(e, hand, "Finger", Vec3(-0.135f + 0.09f * f, 0.17f, 0));
-    pivot->SetLocalEulerAngles(Vec3(-95 * bend, 0, 0));
-    Glowing(kit::Part(e, pivot, "Bone", kit::Mesh::Capsule, Vec3(0, length * 0.5f, 0),
-                      Vec3(0.075f, length * 0.5f, 0.075f), color));
+    Vec3 fold(-95 * (f == 0 && pointing ? 0 : curl), 0, 0);
+    Vec3 along = EulerToQuat(fold) * kUp;  // from the knuckle to the tip
+    Vec3 knuckle(-0.135f + 0.09f * static_cast<float>(f), 0.17f, 0);
+    Glowing(kit::Part(e, hand, "Finger", kit::Mesh::Capsule, knuckle + along * (length * 0.5f),
+                      Vec3(0.075f, length * 0.5f, 0.075f), color, fold));
   }
   Glowing(kit::Part(e, hand, "Thumb", kit::Mesh::Capsule, Vec3(-0.22f, -0.02f, -0.02f),
                     Vec3(0.075f, 0.11f, 0.075f), color, Vec3(0, 0, -40 + 30 * curl)));
