@@ -1,6 +1,7 @@
 #include "content/Ambient.h"
 
 #include <string>
+#include <vector>
 
 #include "content/Characters.h"
 #include "content/RoadLayout.h"
@@ -54,6 +55,8 @@ class EnableWhileShown : public Component {
   }
 };
 
+// Drawn unlit and brighter than its colour, so that the part reads as a light of its own, also
+// while the soul scenes dim the world.
 SceneObject* Glowing(SceneObject* o, float emission = 0.4f) {
   Material& m = o->GetComponent<MeshRenderer>()->material();
   m.shader = "Unlit/Color";
