@@ -25,7 +25,8 @@ constexpr const char* kHelp =
     "  soulroad prefs [--prefs PATH] list | get KEY | set KEY VALUE [--int|--string] | delete KEY\n"
     "\n"
     "options: --prefs PATH  --seed N  --fps N  --screen W H  --creative  --test-level N\n"
-    "play only: --window W H  --fullscreen  --script FILE  --screenshot FILE.png  --stats\n";
+    "play only: --window W H  --fullscreen  --script FILE  --screenshot FILE.png  --stats\n"
+    "           --quality N (0 Very Low .. 5 Ultra)  --unpaced\n";
 
 }  // namespace
 

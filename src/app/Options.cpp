@@ -69,6 +69,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
       out.fullscreen = true;
     } else if (a == "--stats") {
       out.stats = true;
+    } else if (a == "--quality") {
+      if (!need(1)) return false;
+      if (!ToInt(args[++i], 0, 5, v)) return error = "--quality takes a level from 0 to 5", false;
+      out.qualityLevel = static_cast<int>(v);
+    } else if (a == "--unpaced") {
+      out.unpaced = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       error = "unknown option " + a;
       return false;

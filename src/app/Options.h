@@ -18,6 +18,11 @@ struct RunOptions {
   int windowHeight = 960;
   bool fullscreen = false;
   bool stats = false;
+  /// play: the quality level the game starts at (0..5; -1 the engine's default). The adaptive
+  /// quality may move it after its first decision interval.
+  int qualityLevel = -1;
+  /// play: no sleeping to the game's frame rate, for measuring how fast frames can be drawn.
+  bool unpaced = false;
 };
 
 /// Parses the options after the command word; false with a message on a bad option.

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/Ambient.h"
 #include "content/Hud.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerRig.h"
@@ -9,6 +10,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelLap.h"
 #include "platform/Collider.h"
+#include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
 #include "platform/SceneManager.h"
@@ -74,8 +76,12 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->creative = settings.creative;
   managerObj->AddComponent<BackButtonSettings>();
   managerObj->AddComponent<LevelLap>();
-  managerObj->AddComponent<DynamicGraphicsQuality>();
+  // The renderer has a preset for every level, down to Very Low: adapt over all of them.
+  auto* quality = managerObj->AddComponent<DynamicGraphicsQuality>();
+  quality->_minimumQuality = 0;
+  quality->_maximumQuality = Display::kQualityLevelCount - 1;
   BuildHud(e, *gm, *player);
+  BuildAmbient(e, *gm, *player);
   BuildLoader(e);
 
   BuildRock(e, *player);

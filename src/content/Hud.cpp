@@ -23,6 +23,7 @@
 #include "presentation/ButtonAnimator.h"
 #include "presentation/GenericEndScreen.h"
 #include "presentation/LevelProgressBar.h"
+#include "presentation/OpenHyperlink.h"
 #include "presentation/ScrollingUVs.h"
 #include "quality/FPSCounter.h"
 
@@ -195,6 +196,11 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
              kit::Rgb(40, 50, 90));
   kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 60), Vec2(700, 80), "Game paused", 46,
              kit::Rgb(80, 90, 120));
+  kit::Label(e, s, "PrivacyLink", Vec2(0.5f), Vec2(0, -45), Vec2(700, 70),
+             "<link=\"https://soulroad.example/privacy\">Privacy policy</link>", 40,
+             kit::Rgb(50, 100, 220))
+      ->Object()
+      .AddComponent<OpenHyperlink>();
   Button* close = kit::Pushable(e, s, "CloseButton", Vec2(0.5f), Vec2(0, -170), Vec2(420, 130),
                                 kPanelBlue, "CLOSE", 52);
   Ref<GameManager> g(&gm);
@@ -231,6 +237,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   gm.mergePanel = &merge->Object();
   CurrencyManager* coins = CoinCounter(e, root);
   gm.coinManager = coins;
+  gm.soulCollectionPoint = coins->_currencyIcon;
   gm.levelProgressBar = ProgressBar(e, root);
   gm._addMinionBtn =
       UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER",

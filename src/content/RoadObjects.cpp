@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Ambient.h"
 #include "content/Characters.h"
 #include "content/RoadLayout.h"
 #include "content/RoadPlan.h"
@@ -118,6 +119,7 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
     stream->color = positive ? Vec4(0.6f, 0.9f, 1, 1) : Vec4(1, 0.3f, 0.2f, 1);
     stream->rateOverTime = 40;
     stream->shapeRadius = 1.2f;
+    BuildSoulHands(e, fx, positive);
     fx->SetActive(false);
     gate->book = book;
     gate->otherBook = other;

@@ -162,7 +162,7 @@ int RunDesktop(const DesktopOptions& options) {
     times.Add(FrameTimes::kRender, t2 - t1);
     window.Swap();
     times.Add(FrameTimes::kPresent, Clock::now() - t2);
-    times.EndFrame();
+    times.EndFrame(frameStart);
     platform::SystemUrlOpener::ReapFinished();
     if (display.QuitRequested()) running = false;
     if (running && options.paceFrames) {

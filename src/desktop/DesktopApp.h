@@ -37,7 +37,7 @@ struct DesktopOptions {
   bool hidden = false;
   /// With a script: saves the window's image after its last line as this PNG.
   std::string screenshotPath;
-  /// Prints per-frame CPU times (game logic and drawing) on exit.
+  /// Prints per-frame CPU times (game logic and drawing) and the frame rate on exit.
   bool stats = false;
   /// Sleeps to the game's frame rate; off plays a script as fast as the machine can.
   bool paceFrames = true;

@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/Script.h"
 #include "desktop/DesktopApp.h"
+#include "platform/Display.h"
 
 namespace soulroad {
 namespace {
@@ -69,13 +70,17 @@ int PlayInWindow(const RunOptions& options) {
   desktop.fullscreen = options.fullscreen;
   desktop.screenshotPath = options.screenshotPath;
   desktop.stats = options.stats;
+  desktop.paceFrames = !options.unpaced;
   const float frameTime = options.fps > 0 ? 1.0f / options.fps : 1.0f / 60;
   desktop.makeGame = [&](int width, int height, int refreshRate) {
     SessionOptions session = options.session;
     session.screenWidth = width;
     session.screenHeight = height;
     if (refreshRate > 0) session.refreshRate = refreshRate;
-    return std::make_unique<SessionGame>(session, std::move(script), frameTime);
+    auto game = std::make_unique<SessionGame>(session, std::move(script), frameTime);
+    if (options.qualityLevel >= 0)
+      platform::Display::Of(game->GetEngine()).SetQualityLevel(options.qualityLevel);
+    return game;
   };
   return RunDesktop(desktop);
 }

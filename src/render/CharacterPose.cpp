@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 namespace soulroad::render {
 namespace {
@@ -98,13 +99,27 @@ CharacterPose PoseForState(std::string_view state, float normalizedTime) {
 
 platform::Mat4 PosedLocalMatrix(const Vec3& position, const platform::Quat& rotation,
                                 const Vec3& scale, const PartPose& pose, const Vec3& pivot) {
+  return PosedLocalMatrix(position, rotation, scale, platform::EulerToQuat(pose.eulerDegrees),
+                          pose.offset, pivot);
+}
+
+platform::Mat4 PosedLocalMatrix(const Vec3& position, const platform::Quat& rotation,
+                                const Vec3& scale, const platform::Quat& turn, const Vec3& offset,
+                                const Vec3& pivot) {
   // The turn goes between rotation and scale so that a stretched limb swings without shearing.
   Vec3 scaledPivot = pivot * scale;
   platform::Mat4 m = glm::translate(platform::Mat4(1), position) * glm::mat4_cast(rotation);
-  m = glm::translate(m, scaledPivot + pose.offset);
-  m *= glm::mat4_cast(platform::EulerToQuat(pose.eulerDegrees));
+  m = glm::translate(m, scaledPivot + offset);
+  m *= glm::mat4_cast(turn);
   m = glm::translate(m, -scaledPivot);
   return glm::scale(m, scale);
+}
+
+platform::Quat ReachTurn(const platform::Quat& animated, const Vec3& direction, float weight) {
+  float length = glm::length(direction);
+  if (!(length > 1e-6f)) return animated;
+  platform::Quat reach = glm::rotation(Vec3(0, -1, 0), direction / length);
+  return glm::normalize(glm::slerp(animated, reach, std::clamp(weight, 0.0f, 1.0f)));
 }
 
 }  // namespace soulroad::render

@@ -11,6 +11,8 @@
 // the bottom (Body, Head: waist and neck). Rotations are about the part's own axes, so keep
 // limbs unrotated and hanging along -Y, the character facing +Z, and left at -X. The root itself
 // leans and bobs about its origin. Parts are found at any depth under the nearest Animator.
+// An Animator's hand goals with a position weight above 0 turn the arms towards them (see
+// ReachTurn); characters have no hand bones, so the goals' rotations are not shown.
 #include <array>
 #include <string_view>
 
@@ -47,5 +49,15 @@ CharacterPose PoseForState(std::string_view state, float normalizedTime);
 platform::Mat4 PosedLocalMatrix(const platform::Vec3& position, const platform::Quat& rotation,
                                 const platform::Vec3& scale, const PartPose& pose,
                                 const platform::Vec3& pivot);
+/// The same with the pose's turn given as a rotation.
+platform::Mat4 PosedLocalMatrix(const platform::Vec3& position, const platform::Quat& rotation,
+                                const platform::Vec3& scale, const platform::Quat& turn,
+                                const platform::Vec3& offset, const platform::Vec3& pivot);
+
+/// The turn of a limb hanging along its -Y that points it along `direction` (in the limb's own
+/// frame), blended from the animated turn by `weight`: 0 keeps the animation, 1 points
+/// straight. A zero direction keeps the animation.
+platform::Quat ReachTurn(const platform::Quat& animated, const platform::Vec3& direction,
+                         float weight);
 
 }  // namespace soulroad::render

@@ -1,5 +1,7 @@
 #include "render/EffectsPass.h"
 
+#include <algorithm>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/ParticleEffect.h"
@@ -13,6 +15,21 @@ namespace {
 
 using platform::Vec3;
 using platform::Vec4;
+
+// A sphere holding every particle of an effect (its live particles are in world space).
+void Bounds(const platform::ParticleEffect& e, Vec3& centre, float& radius) {
+  Vec3 lo(0), hi(0);
+  float largest = 0;
+  bool first = true;
+  for (const auto& p : e.Particles()) {
+    lo = first ? p.position : glm::min(lo, p.position);
+    hi = first ? p.position : glm::max(hi, p.position);
+    largest = std::max(largest, p.size);
+    first = false;
+  }
+  centre = (lo + hi) * 0.5f;
+  radius = glm::length(hi - lo) * 0.5f + largest;
+}
 
 }  // namespace
 
@@ -60,6 +77,11 @@ bool EffectsPass::Init(std::string* error) {
   return true;
 }
 
+bool EffectsPass::InView(const FrameView& view, const Vec3& centre, float radius) const {
+  return view.SphereVisible(centre, radius) &&
+         (drawDistance <= 0 || view.Depth(centre) - radius <= drawDistance);
+}
+
 void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
   _particles.clear();
   _ribbon.clear();
@@ -70,14 +92,24 @@ void EffectsPass::Collect(platform::Engine& engine, const FrameView& view) {
   };
   for (const platform::ParticleEffect* effect :
        platform::ParticleEffectRegistry::Of(engine).Items()) {
-    if (!effect || !visible(*effect)) continue;
+    if (!effect || !visible(*effect) || !effect->HasLiveParticles()) continue;
+    Vec3 centre;
+    float radius;
+    Bounds(*effect, centre, radius);
+    if (!InView(view, centre, radius)) continue;
     Vec3 rgb(effect->color);
-    for (const auto& p : effect->Particles())
-      if (p.alpha > 0 && p.size > 0)
-        _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+    float share = 0;  // a particle is drawn each time the running share passes a whole one
+    for (const auto& p : effect->Particles()) {
+      if (p.alpha <= 0 || p.size <= 0) continue;
+      share += particleFraction;
+      if (share < 1) continue;
+      share -= 1;
+      _particles.push_back({Vec4(p.position, p.size), Vec4(rgb, p.alpha)});
+    }
   }
-  for (const platform::Trail* trail : platform::TrailRegistry::Of(engine).Items())
-    if (trail && visible(*trail)) AddTrail(*trail, view);
+  if (trails)
+    for (const platform::Trail* trail : platform::TrailRegistry::Of(engine).Items())
+      if (trail && visible(*trail)) AddTrail(*trail, view);
   if (!_particles.empty())
     UploadStream(_particleBuffer, _particleBytes, _particles.data(),
                  _particles.size() * sizeof(ParticleInstance));
@@ -101,6 +133,14 @@ void EffectsPass::AddTrail(const platform::Trail& trail, const FrameView& view) 
   }
   const size_t n = _points.size();
   if (n < 2) return;
+  Vec3 lo = _points[0], hi = _points[0];
+  float widest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    lo = glm::min(lo, _points[i]);
+    hi = glm::max(hi, _points[i]);
+    widest = std::max(widest, _widths[i]);
+  }
+  if (!InView(view, (lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + widest)) return;
   Vec3 side{0};
   Vec3 lastLeft{0}, lastRight{0};
   Vec4 lastColor{0};

@@ -1,7 +1,9 @@
 #pragma once
-// Particles and trails, drawn after the transparent objects: every live particle of every
-// effect as a camera-facing soft disc (one instanced call), and every trail as a ribbon that
-// turns to face the camera, narrowing and fading towards its tail (one call for all).
+// Particles and trails, drawn after the transparent objects: the live particles of every effect
+// as camera-facing soft discs (one instanced call), and every trail as a ribbon that turns to
+// face the camera, narrowing and fading towards its tail (one call for all). Effects and trails
+// wholly outside the view, or beyond the quality level's draw distance, are skipped; the level
+// also thins the particles out and may leave the trails undrawn.
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ namespace soulroad::render {
 
 class EffectsPass {
  public:
+  /// Set from the quality level before Collect: the share of each effect's particles drawn
+  /// (spread evenly over the effect), whether trails are drawn at all, and the distance along
+  /// the view beyond which nothing is drawn (0 for none).
+  float particleFraction = 1;
+  bool trails = true;
+  float drawDistance = 0;
+
   EffectsPass() = default;
   EffectsPass(const EffectsPass&) = delete;
   EffectsPass& operator=(const EffectsPass&) = delete;
@@ -40,6 +49,7 @@ class EffectsPass {
     platform::Vec4 color;
   };
   void AddTrail(const platform::Trail& trail, const FrameView& view);
+  bool InView(const FrameView& view, const platform::Vec3& centre, float radius) const;
 
   ShaderProgram _particleProgram, _ribbonProgram;
   GLint _particleViewProjection = -1, _cameraRight = -1, _cameraUp = -1;

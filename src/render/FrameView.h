@@ -15,8 +15,11 @@ struct FrameView {
   platform::Vec3 position{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   /// Layers the camera draws.
   int cullingMask = -1;
-  /// Screen pixels covered by one world unit seen face-on one unit in front of the camera.
+  /// Pixels of the scene's target covered by one world unit seen face-on one unit in front of
+  /// the camera.
   float pixelsPerUnitAtUnitDepth = 1;
+  /// Scaled seconds since the level loaded, for surfaces that move by themselves (water).
+  float time = 0;
 
   /// Lights in shader form (see the mesh shader), and the layers each one lights.
   int lightCount = 0;

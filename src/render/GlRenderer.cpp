@@ -31,6 +31,25 @@ void GlRenderer::SetAmbient(const Vec3& sky, const Vec3& ground) {
   _scene.ambientGround = ground;
 }
 
+void GlRenderer::FollowQualityLevel(platform::Engine& engine) {
+  // The level is polled, not signalled: one comparison a frame, and a renderer shared between
+  // engines (tests) notices another engine's level as well as a change.
+  const platform::Display& display = platform::Display::Of(engine);
+  if (display.QualityChangeCount() != _qualityChanges || display.QualityLevel() != _qualityLevel) {
+    _qualityChanges = display.QualityChangeCount();
+    _qualityLevel = display.QualityLevel();
+    _quality = &QualityPresetFor(_qualityLevel);
+    _scene.coarseBelowPixels = _quality->coarseBelowPixels;
+    _scene.drawDistance = _quality->drawDistance;
+    _scene.highlights = _quality->highlights;
+    _effects.particleFraction = _quality->particleFraction;
+    _effects.trails = _quality->trails;
+    _effects.drawDistance = _quality->drawDistance;
+  }
+  _sceneWidth = std::max(1, static_cast<int>(std::lround(_width * _quality->renderScale)));
+  _sceneHeight = std::max(1, static_cast<int>(std::lround(_height * _quality->renderScale)));
+}
+
 void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& engine) {
   const platform::SceneObject& o = camera.Object();
   _view.view = camera.ViewMatrix();
@@ -47,7 +66,8 @@ void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& eng
   _view.forward = rotation * platform::kForward;
   _view.cullingMask = camera.cullingMask;
   _view.pixelsPerUnitAtUnitDepth =
-      static_cast<float>(_height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+      static_cast<float>(_sceneHeight) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  _view.time = static_cast<float>(engine.GetTime().timeSinceLevelLoad);
   GatherLights(engine);
 }
 
@@ -74,8 +94,9 @@ void GlRenderer::GatherLights(platform::Engine& engine) {
   std::sort(_points.begin(), _points.end(), [](const PointCandidate& a, const PointCandidate& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
   });
+  int pointsLeft = _quality->pointLights;
   for (const PointCandidate& p : _points) {
-    if (_view.lightCount >= kMaxLights) break;
+    if (_view.lightCount >= kMaxLights || pointsLeft-- <= 0) break;
     auto i = static_cast<size_t>(_view.lightCount++);
     _view.lightVector[i] = p.vector;
     _view.lightColor[i] = p.color;
@@ -88,6 +109,10 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
   if (!_ready || widthPx <= 0 || heightPx <= 0) return;
   _width = widthPx;
   _height = heightPx;
+  FollowQualityLevel(engine);
+  _stats.sceneWidth = _sceneWidth;
+  _stats.sceneHeight = _sceneHeight;
+  _stats.qualityLevel = _qualityLevel;
   platform::Camera* camera = platform::Camera::Main(engine);
 
   // Gather everything first: glyph uploads and buffer updates happen before any drawing.
@@ -100,7 +125,8 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
   _ui.Build(engine, camera ? &_view : nullptr);
 
   static const std::vector<platform::Ref<platform::Material>> kNoPasses;
-  _post.BeginScene(camera ? camera->postProcess : kNoPasses, 0, widthPx, heightPx);
+  _post.BeginScene(camera && _quality->postProcess ? camera->postProcess : kNoPasses, 0, widthPx,
+                   heightPx, _sceneWidth, _sceneHeight);
   Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
   glClearColor(background.r, background.g, background.b, 1);
   glDepthMask(GL_TRUE);

@@ -1,19 +1,22 @@
 #pragma once
 // Draws an engine's scene and interface with OpenGL ES 3.0 (the same calls run on WebGL 2 and
 // Android). It only reads the engine: the main camera, lights, renderers, particles, trails,
-// animators (for character poses) and canvases. The same scene renders the same pixels every
-// time: nothing here depends on the clock or on random numbers.
+// animators (for character poses and hand goals), canvases and the Display's quality level,
+// whose preset (QualityPresets.h) it takes up in the first frame after a change. The same scene
+// renders the same pixels every time: nothing here depends on the clock or on random numbers.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Engine.h"
 #include "render/EffectsPass.h"
 #include "render/FontAtlas.h"
 #include "render/MeshLibrary.h"
 #include "render/PosedTransforms.h"
 #include "render/PostProcess.h"
+#include "render/QualityPresets.h"
 #include "render/ScenePass.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiRenderer.h"
@@ -31,6 +34,10 @@ struct FrameStats {
   int particles = 0;
   int ribbonVertices = 0;
   int uiVertices = 0;
+  /// Size the 3D scene was drawn at (the interface is always drawn at the full size).
+  int sceneWidth = 0, sceneHeight = 0;
+  /// Quality level whose preset the frame was drawn with.
+  int qualityLevel = 0;
 };
 
 class GlRenderer {
@@ -55,10 +62,13 @@ class GlRenderer {
   /// Ambient light from above and below, for scenes with only direct lights.
   void SetAmbient(const platform::Vec3& sky, const platform::Vec3& ground);
   const FrameStats& LastFrame() const { return _stats; }
+  /// The preset in use since the last frame drawn.
+  const QualityPreset& Quality() const { return *_quality; }
   int Width() const { return _width; }
   int Height() const { return _height; }
 
  private:
+  void FollowQualityLevel(platform::Engine& engine);
   void SetUpView(const platform::Camera& camera, platform::Engine& engine);
   void GatherLights(platform::Engine& engine);
 
@@ -79,6 +89,10 @@ class GlRenderer {
   };
   std::vector<PointCandidate> _points;
   int _width = 0, _height = 0;
+  int _sceneWidth = 0, _sceneHeight = 0;
+  const QualityPreset* _quality = &QualityPresetFor(platform::Display::kQualityLevelCount - 1);
+  int _qualityLevel = -1;    // level of _quality; -1 before the first frame
+  int _qualityChanges = -1;  // the Display's change count when _quality was taken
   bool _ready = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/Renderer.h"
 #include "render/MeshLibrary.h"
 
@@ -25,20 +27,26 @@ Vec3 PivotOf(const platform::SceneObject& part, BodyPart kind) {
 
 void PosedTransforms::BeginFrame(platform::Engine& engine) {
   _posed.clear();
+  using platform::AvatarIKGoal;
   for (platform::Animator* a : platform::AnimationSystem::Of(engine).Items()) {
     if (!a || !a->IsActiveAndEnabled()) continue;
-    _posed.push_back({&a->Object(), PoseForState(a->CurrentState(), a->NormalizedTime())});
+    _posed.push_back({&a->Object(),
+                      PoseForState(a->CurrentState(), a->NormalizedTime()),
+                      {HandGoal{a->GetIKPosition(AvatarIKGoal::LeftHand),
+                                a->GetIKPositionWeight(AvatarIKGoal::LeftHand)},
+                       HandGoal{a->GetIKPosition(AvatarIKGoal::RightHand),
+                                a->GetIKPositionWeight(AvatarIKGoal::RightHand)}}});
   }
   std::sort(_posed.begin(), _posed.end(), [](const Posed& x, const Posed& y) {
     return std::less<const platform::SceneObject*>()(x.object, y.object);
   });
 }
 
-const CharacterPose* PosedTransforms::PoseOn(const platform::SceneObject* object) const {
+const PosedTransforms::Posed* PosedTransforms::PosedOn(const platform::SceneObject* object) const {
   auto it = std::lower_bound(_posed.begin(), _posed.end(), object, [](const Posed& p, auto* o) {
     return std::less<const platform::SceneObject*>()(p.object, o);
   });
-  return it != _posed.end() && it->object == object ? &it->pose : nullptr;
+  return it != _posed.end() && it->object == object ? &*it : nullptr;
 }
 
 Mat4 PosedTransforms::WorldMatrix(const platform::SceneObject& object) {
@@ -48,24 +56,39 @@ Mat4 PosedTransforms::WorldMatrix(const platform::SceneObject& object) {
   // Down from the root: each node's matrix, posed when it is a character root or a named part
   // under the nearest one above it.
   Mat4 m(1);
-  const CharacterPose* pose = nullptr;
+  const Posed* character = nullptr;
   for (auto it = _chain.rbegin(); it != _chain.rend(); ++it) {
     const platform::SceneObject& node = **it;
     const PartPose* part = nullptr;
+    BodyPart kind = BodyPart::Root;
     Vec3 pivot(0);
-    if (const CharacterPose* own = PoseOn(&node)) {
-      part = &own->Of(BodyPart::Root);
-      pose = own;
-    } else if (pose) {
-      BodyPart kind = PartFromName(node.name);
+    if (const Posed* own = PosedOn(&node)) {
+      part = &own->pose.Of(BodyPart::Root);
+      character = own;
+    } else if (character) {
+      kind = PartFromName(node.name);
       if (kind != BodyPart::Count) {
-        part = &pose->Of(kind);
+        part = &character->pose.Of(kind);
         pivot = PivotOf(node, kind);
       }
     }
-    m *= part ? PosedLocalMatrix(node.LocalPosition(), node.LocalRotation(), node.LocalScale(),
-                                 *part, pivot)
-              : node.LocalMatrix();
+    if (!part) {
+      m *= node.LocalMatrix();
+      continue;
+    }
+    platform::Quat turn = platform::EulerToQuat(part->eulerDegrees);
+    const HandGoal* hand = kind == BodyPart::LeftArm    ? &character->hands[0]
+                           : kind == BodyPart::RightArm ? &character->hands[1]
+                                                        : nullptr;
+    if (hand && hand->weight > 0) {
+      // The arm's own frame, where it turns about its shoulder: aim it at the goal from there.
+      Mat4 frame = glm::translate(m, node.LocalPosition()) * glm::mat4_cast(node.LocalRotation());
+      Vec3 shoulder(frame * platform::Vec4(pivot * node.LocalScale() + part->offset, 1));
+      Vec3 towards = glm::inverse(glm::mat3(frame)) * (hand->position - shoulder);
+      turn = ReachTurn(turn, towards, hand->weight);
+    }
+    m *= PosedLocalMatrix(node.LocalPosition(), node.LocalRotation(), node.LocalScale(), turn,
+                          part->offset, pivot);
   }
   return m;
 }

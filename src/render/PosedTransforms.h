@@ -1,6 +1,8 @@
 #pragma once
 // World matrices for drawing: the scene's own placements, with each character's animation pose
-// (see CharacterPose.h) folded in on the way down from the root. Nothing in the scene changes.
+// and hand goals (see CharacterPose.h) folded in on the way down from the root. Nothing in the
+// scene changes.
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,12 +21,18 @@ class PosedTransforms {
   platform::Mat4 WorldMatrix(const platform::SceneObject& object);
 
  private:
-  const CharacterPose* PoseOn(const platform::SceneObject* object) const;
-
+  // A hand goal as the controller holds it: world position and how much it counts.
+  struct HandGoal {
+    platform::Vec3 position{0};
+    float weight = 0;
+  };
   struct Posed {
     const platform::SceneObject* object;
     CharacterPose pose;
+    std::array<HandGoal, 2> hands;  // left, right
   };
+  const Posed* PosedOn(const platform::SceneObject* object) const;
+
   std::vector<Posed> _posed;  // sorted by object address for lookup
   std::vector<const platform::SceneObject*> _chain;
 };

@@ -32,10 +32,12 @@ bool PostProcess::IsKnownPass(const std::string& shader) { return shader == "Hid
 void PostProcess::Create(Target& t, bool withDepth) {
   glGenTextures(1, &t.color);
   glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // Same size as the screen, so each pixel reads exactly one texel.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _madeWidth, _madeHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  // At the screen's size each pixel reads exactly one texel; a smaller scene is blended up.
+  GLint filter = _madeFiltered ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &t.framebuffer);
@@ -44,7 +46,7 @@ void PostProcess::Create(Target& t, bool withDepth) {
   if (withDepth) {
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _width, _height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _madeWidth, _madeHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
 }
@@ -57,37 +59,44 @@ void PostProcess::Destroy(Target& t) {
 }
 
 void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>>& passes,
-                             GLuint target, int widthPx, int heightPx) {
+                             GLuint target, int widthPx, int heightPx, int sceneWidthPx,
+                             int sceneHeightPx) {
   _active.clear();
   for (const auto& pass : passes)
     if (const platform::Material* m = pass.Get(); m && IsKnownPass(m->shader)) _active.push_back(m);
   _width = widthPx;
   _height = heightPx;
-  // Without a pass the scene goes straight to the target, saving a full-screen copy.
-  _offscreen = !_active.empty() || !_targetHasDepth;
+  _sceneWidth = sceneWidthPx;
+  _sceneHeight = sceneHeightPx;
+  bool scaled = sceneWidthPx != widthPx || sceneHeightPx != heightPx;
+  // Without a pass or a change of size the scene goes straight to the target, saving a copy.
+  _offscreen = !_active.empty() || !_targetHasDepth || scaled;
   if (!_offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, _width, _height);
     return;
   }
-  if (widthPx != _sceneWidth || heightPx != _sceneHeight || !_scene.framebuffer) {
+  if (sceneWidthPx != _madeWidth || sceneHeightPx != _madeHeight || scaled != _madeFiltered ||
+      !_scene.framebuffer) {
     Destroy(_scene);
     Destroy(_ping);
-    _sceneWidth = widthPx;
-    _sceneHeight = heightPx;
+    _madeWidth = sceneWidthPx;
+    _madeHeight = sceneHeightPx;
+    _madeFiltered = scaled;
     Create(_scene, true);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer);
-  glViewport(0, 0, _width, _height);
+  glViewport(0, 0, _sceneWidth, _sceneHeight);
 }
 
 const ShaderProgram& PostProcess::ProgramFor(const std::string& shader) const {
   return shader == "Hidden/Grayscale" ? _grayscale : _copy;
 }
 
-void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer) {
+void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
+                       int heightPx) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, _width, _height);
+  glViewport(0, 0, widthPx, heightPx);
   program.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
@@ -102,16 +111,20 @@ int PostProcess::Finish(GLuint target) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (_active.empty()) {
-    Draw(_copy, _scene.color, target);
+    Draw(_copy, _scene.color, target, _width, _height);
     return 1;
   }
   if (_active.size() > 1 && !_ping.framebuffer) Create(_ping, false);
-  // Alternate between the scene texture and the spare one; the last pass goes to the target.
+  // Alternate between the scene texture and the spare one at the scene's size; the last pass
+  // goes to the target at its own size.
   Target* from = &_scene;
   Target* to = &_ping;
   for (size_t i = 0; i < _active.size(); ++i) {
-    bool last = i + 1 == _active.size();
-    Draw(ProgramFor(_active[i]->shader), from->color, last ? target : to->framebuffer);
+    const ShaderProgram& program = ProgramFor(_active[i]->shader);
+    if (i + 1 == _active.size())
+      Draw(program, from->color, target, _width, _height);
+    else
+      Draw(program, from->color, to->framebuffer, _sceneWidth, _sceneHeight);
     std::swap(from, to);
   }
   return static_cast<int>(_active.size());

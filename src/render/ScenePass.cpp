@@ -30,6 +30,14 @@ Vec4 ShadingOf(const platform::Material& m) {
   return {unlit, gloss, emission, 0};
 }
 
+bool IsWater(const platform::Material& m) { return Contains(m.shader, "Water"); }
+
+// The water program's parameters: the ripple centre, and whether the material has one.
+Vec4 WaterOf(const platform::Material& m) {
+  bool centred = m.HasFloat("_CU") && m.HasFloat("_CV");
+  return {m.GetFloat("_CU"), m.GetFloat("_CV"), 0, centred ? 1.0f : 0.0f};
+}
+
 bool IsTransparent(const platform::Material& m) {
   return m.color.w < 0.999f || Contains(m.shader, "Transparent") || Contains(m.shader, "Fade");
 }
@@ -53,15 +61,20 @@ ScenePass::~ScenePass() {
 bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std::string* error) {
   _meshes = &meshes;
   _sprites = &sprites;
-  if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-  if (!_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
+  if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !_water.Build("water", shaders::kMeshVertex, shaders::kWaterFragment, error) ||
+      !_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
     return false;
   _sprite.BindSampler("uAtlas", 0);
   _spriteViewProjection = _sprite.Uniform("uViewProjection");
-  _litUniforms = {_lit.Uniform("uViewProjection"), _lit.Uniform("uCameraPosition"),
-                  _lit.Uniform("uAmbientSky"),     _lit.Uniform("uAmbientGround"),
-                  _lit.Uniform("uLightCount"),     _lit.Uniform("uLightVector"),
-                  _lit.Uniform("uLightColor")};
+  auto uniformsOf = [](const ShaderProgram& p) {
+    return MeshUniforms{
+        p.Uniform("uViewProjection"), p.Uniform("uCameraPosition"), p.Uniform("uAmbientSky"),
+        p.Uniform("uAmbientGround"),  p.Uniform("uLightCount"),     p.Uniform("uLightVector"),
+        p.Uniform("uLightColor"),     p.Uniform("uHighlights"),     p.Uniform("uTime")};
+  };
+  _litUniforms = uniformsOf(_lit);
+  _waterUniforms = uniformsOf(_water);
   glGenBuffers(1, &_instanceBuffer);
   for (int slot = 0; slot < kMeshSlotCount; ++slot) {
     const auto& mesh = meshes.Get(slot);
@@ -123,32 +136,44 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
     const platform::Material& material = r->material();
     MeshInstance instance{poses.WorldMatrix(object), material.color, ShadingOf(material),
                           view.LightMaskFor(object.layer)};
+    // Far enough along the view that even the object's nearest side lies beyond the limit.
+    auto tooFar = [&](const Vec3& centre, float radius) {
+      return drawDistance > 0 && view.Depth(centre) - radius > drawDistance;
+    };
     int kind = 0;
+    Program program = Program::Lit;
     if (auto* mesh = dynamic_cast<const platform::MeshRenderer*>(r)) {
       float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
       Vec3 centre(instance.model[3]);
-      if (!view.SphereVisible(centre, radius)) continue;
+      if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
       float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
-      kind = MeshSlot(mesh->mesh, pixels < kCoarseBelowPixels);
+      kind = MeshSlot(mesh->mesh, pixels < coarseBelowPixels);
+      if (IsWater(material)) {
+        program = Program::Water;
+        instance.params = WaterOf(material);
+      }
       if (!IsTransparent(material)) {
         bool mirrored = Mirrored(instance.model);
-        auto& group = _opaque[static_cast<size_t>(kind * 2 + (mirrored ? 1 : 0))];
-        group.push_back(
-            {view.Depth(Vec3(instance.model[3])), static_cast<int>(group.size()), instance});
+        int group = (kind * 2 + (mirrored ? 1 : 0)) * 2 + (program == Program::Water ? 1 : 0);
+        auto& list = _opaque[static_cast<size_t>(group)];
+        list.push_back({view.Depth(centre), static_cast<int>(list.size()), instance});
         continue;
       }
     } else if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(r)) {
       kind = kSpriteKind;
+      program = Program::Sprite;
       instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));
-      if (!view.SphereVisible(Vec3(instance.model[3]), 0.7072f * MaxScale(instance.model)))
-        continue;
+      Vec3 centre(instance.model[3]);
+      float radius = 0.7072f * MaxScale(instance.model);
+      if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
       const SpriteRegion& region = _sprites->Find(sprite->sprite);
       instance.params = {region.uvMin, region.uvMax};
     } else {
       continue;
     }
     _sorted.push_back({r->sortingOrder, view.Depth(Vec3(instance.model[3])),
-                       static_cast<int>(_transparent.size()), kind, Mirrored(instance.model)});
+                       static_cast<int>(_transparent.size()), kind, Mirrored(instance.model),
+                       program});
     _transparent.push_back(instance);
   }
 
@@ -158,8 +183,9 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
     std::sort(group.begin(), group.end(), [](const Opaque& a, const Opaque& b) {
       return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
-    _opaqueRuns.push_back({static_cast<int>(g / 2), (g & 1) != 0, static_cast<int>(_upload.size()),
-                           static_cast<int>(group.size())});
+    _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0,
+                           (g & 1) != 0 ? Program::Water : Program::Lit,
+                           static_cast<int>(_upload.size()), static_cast<int>(group.size())});
     for (const Opaque& o : group) _upload.push_back(o.instance);
   }
   // Lower sorting orders first, then far to near; the index keeps ties stable.
@@ -170,10 +196,11 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
   });
   for (const Sorted& s : _sorted) {
     Run* last = _transparentRuns.empty() ? nullptr : &_transparentRuns.back();
-    if (last && last->kind == s.kind && last->mirrored == s.mirrored)
+    if (last && last->kind == s.kind && last->mirrored == s.mirrored && last->program == s.program)
       ++last->count;
     else
-      _transparentRuns.push_back({s.kind, s.mirrored, static_cast<int>(_upload.size()), 1});
+      _transparentRuns.push_back(
+          {s.kind, s.mirrored, s.program, static_cast<int>(_upload.size()), 1});
     _upload.push_back(_transparent[static_cast<size_t>(s.index)]);
   }
 
@@ -182,14 +209,18 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
                  _upload.size() * sizeof(MeshInstance));
 }
 
-void ScenePass::SetFrameUniforms(const ShaderProgram& program, const FrameView& view) const {
-  program.Use();
-  if (&program != &_lit) {
+void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
+  if (program == Program::Sprite) {
+    _sprite.Use();
     glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     return;
   }
-  const LitUniforms& u = _litUniforms;
+  bool water = program == Program::Water;
+  (water ? _water : _lit).Use();
+  const MeshUniforms& u = water ? _waterUniforms : _litUniforms;
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform1i(u.highlights, highlights ? 1 : 0);
+  glUniform1f(u.time, view.time);
   glUniform3fv(u.cameraPosition, 1, glm::value_ptr(view.position));
   glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
   glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
@@ -200,13 +231,14 @@ void ScenePass::SetFrameUniforms(const ShaderProgram& program, const FrameView& 
 
 int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
   int calls = 0;
-  const ShaderProgram* current = nullptr;
+  bool any = false;
+  Program current = Program::Lit;
   for (const Run& run : runs) {
-    bool sprite = run.kind == kSpriteKind;
-    const ShaderProgram& program = sprite ? _sprite : _lit;
-    if (current != &program) {
-      SetFrameUniforms(program, view);
-      current = &program;
+    bool sprite = run.program == Program::Sprite;
+    if (!any || current != run.program) {
+      SetFrameUniforms(run.program, view);
+      current = run.program;
+      any = true;
     }
     int slot = sprite ? MeshSlot(MeshKind::Quad, false) : run.kind;
     glBindVertexArray(_vaos[static_cast<size_t>(slot)]);

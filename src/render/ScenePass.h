@@ -2,8 +2,9 @@
 // The 3D objects: every visible MeshRenderer and SpriteRenderer, as instances grouped by mesh.
 // Opaque ones draw first, one instanced call per mesh (and handedness), near to far within it so
 // hidden pixels are rejected before shading; transparent ones and sprites follow, back to front
-// (after their sorting order), merged into runs of the same mesh. Objects outside the view are
-// skipped.
+// (after their sorting order), merged into runs of the same mesh. Objects outside the view, or
+// beyond the quality level's draw distance, are skipped. "Water" materials draw with the water
+// program, which ripples around the point their "_CU" and "_CV" floats give.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,12 @@ class ScenePass {
  public:
   /// Ambient light from above and from below (the scene sets only direct lights).
   platform::Vec3 ambientSky{0.36f, 0.37f, 0.42f}, ambientGround{0.20f, 0.18f, 0.18f};
+  /// Set from the quality level before Collect: round meshes below this radius on screen (in
+  /// pixels of the scene's target) draw coarse; objects wholly beyond `drawDistance` along the
+  /// view are skipped (0 keeps all); `highlights` switches glossy highlights and the rim.
+  float coarseBelowPixels = kCoarseBelowPixels;
+  float drawDistance = 0;
+  bool highlights = true;
 
   ScenePass() = default;
   ScenePass(const ScenePass&) = delete;
@@ -50,9 +57,12 @@ class ScenePass {
 
  private:
   static constexpr int kSpriteKind = kMeshSlotCount;  // runs of SpriteRenderers
+  // What a run is drawn with; sprites always with the sprite program.
+  enum class Program : uint8_t { Lit, Water, Sprite };
   struct Run {
     int kind;  // mesh slot, or kSpriteKind
     bool mirrored;
+    Program program;
     int first, count;
   };
   struct Opaque {
@@ -66,25 +76,28 @@ class ScenePass {
     int index;  // into _transparent
     int kind;
     bool mirrored;
+    Program program;
+  };
+  // Uniform locations of a program drawing meshes.
+  struct MeshUniforms {
+    GLint viewProjection, cameraPosition, ambientSky, ambientGround, lightCount, lightVector,
+        lightColor, highlights, time;
   };
   void PointInstances(int first) const;
-  void SetFrameUniforms(const ShaderProgram& program, const FrameView& view) const;
+  void SetFrameUniforms(Program program, const FrameView& view) const;
   int DrawRuns(const std::vector<Run>& runs, const FrameView& view);
 
   const MeshLibrary* _meshes = nullptr;
   const SpriteAtlas* _sprites = nullptr;
-  ShaderProgram _lit, _sprite;
-  struct LitUniforms {
-    GLint viewProjection, cameraPosition, ambientSky, ambientGround, lightCount, lightVector,
-        lightColor;
-  } _litUniforms{};
+  ShaderProgram _lit, _water, _sprite;
+  MeshUniforms _litUniforms{}, _waterUniforms{};
   GLint _spriteViewProjection = -1;
   std::array<GLuint, kMeshSlotCount> _vaos{};
   GLuint _instanceBuffer = 0;
   size_t _instanceBytes = 0;
 
-  // Reused every frame.
-  std::array<std::vector<Opaque>, kMeshSlotCount * 2> _opaque;
+  // Reused every frame; opaque groups by mesh slot, handedness and program (lit or water).
+  std::array<std::vector<Opaque>, kMeshSlotCount * 4> _opaque;
   std::vector<MeshInstance> _transparent;
   std::vector<Sorted> _sorted;
   std::vector<MeshInstance> _upload;

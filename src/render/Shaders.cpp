@@ -49,6 +49,7 @@ uniform vec3 uAmbientGround;
 uniform int uLightCount;
 uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
 uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
+uniform bool uHighlights;               // glossy highlights and the rim (off at low quality)
 out vec4 fragColor;
 // Highlights roll off instead of clipping, so a white side of the world keeps its shading.
 vec3 Shoulder(vec3 c) {
@@ -61,7 +62,7 @@ void main() {
   vec3 v = normalize(uCameraPosition - vWorld);
   vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 specular = vec3(0.0);
-  float gloss = vParams.y;
+  float gloss = uHighlights ? vParams.y : 0.0;
   for (int i = 0; i < kMaxLights; ++i) {
     if (i >= uLightCount) break;
     if (((vLightMask >> uint(i)) & 1u) == 0u) continue;
@@ -83,9 +84,58 @@ void main() {
   }
   vec3 lit = albedo * diffuse + specular * 0.6;
   // A faint rim keeps dark shapes readable against a dark side of the world.
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-  lit += rim * (0.22 * albedo + 0.05);
+  if (uHighlights) {
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    lit += rim * (0.22 * albedo + 0.05);
+  }
   vec3 rgb = mix(Shoulder(lit), albedo, vParams.x) + albedo * vParams.z;
+  fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
+}
+)";
+
+const char* const kWaterFragment = R"(#version 300 es
+precision highp float;
+const int kMaxLights = 8;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vParams;  // x "_CU", y "_CV", w 1 when the material has them
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uLightCount;
+uniform vec4 uLightVector[kMaxLights];
+uniform vec4 uLightColor[kMaxLights];
+uniform bool uHighlights;
+uniform float uTime;  // scaled seconds since the level loaded
+out vec4 fragColor;
+void main() {
+  // "_CU" and "_CV" hold the pipe's world x and z in a frame of ten units to one UV:
+  // undo that, and the rings centre under the pipe wherever the surface lies.
+  vec2 pipe = (0.5 - vParams.xy) * 10.0;
+  vec2 away = vWorld.xz - pipe;
+  float d = length(away);
+  float strength = vParams.w * exp(-0.4 * d);
+  float wave = sin(d * 6.0 - uTime * 5.0);
+  vec2 slope = (d > 1e-3 ? away / d : vec2(0.0)) * wave * strength * 0.7;
+  // A slow swell over the whole surface keeps still water from looking like paint.
+  slope += 0.08 * vec2(sin(vWorld.z * 0.9 + uTime * 1.3), cos(vWorld.x * 0.8 + uTime * 1.1));
+  vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+  vec3 v = normalize(uCameraPosition - vWorld);
+  vec3 light = mix(uAmbientGround, uAmbientSky, 0.75);
+  vec3 glint = vec3(0.0);
+  for (int i = 0; i < kMaxLights; ++i) {
+    if (i >= uLightCount) break;
+    if (uLightVector[i].w > 0.5) continue;  // the sun and the like only
+    vec3 l = uLightVector[i].xyz;
+    light += uLightColor[i].rgb * max(dot(n, l), 0.0) * 0.6;
+    if (uHighlights) glint += uLightColor[i].rgb * pow(max(dot(n, normalize(l + v)), 0.0), 60.0);
+  }
+  float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  vec3 rgb = vColor.rgb * light + fresnel * uAmbientSky * 0.8 + glint * 0.8;
+  // White foam on the crests close to the pipe and a splash right under it.
+  rgb += vec3(smoothstep(0.6, 1.0, wave) * strength * 0.45);
+  rgb += vec3(0.7 * vParams.w * (1.0 - smoothstep(0.15, 0.7, d)));
   fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
 }
 )";

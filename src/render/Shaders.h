@@ -7,6 +7,9 @@ namespace soulroad::render::shaders {
 /// mask of lights that reach the object's layer.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+/// Water surfaces ("Water" materials) on the mesh vertex program: rings spreading from the
+/// pipe position held in the material's "_CU" and "_CV", and a slow swell.
+extern const char* const kWaterFragment;
 /// Instanced world-space sprites (SpriteRenderer) sampling the sprite atlas.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;

@@ -11,7 +11,9 @@ using platform::Vec3;
 using platform::Vec4;
 
 // Names by cell index; cell 0 is the white fallback.
-constexpr std::string_view kNames[] = {"", "circle", "coin", "rounded", "heart", "hand", "arrow"};
+constexpr std::string_view kNames[] = {
+    "",     "circle", "coin",        "rounded",     "heart",
+    "hand", "arrow",  "coin_shine1", "coin_shine2", "coin_shine3"};
 constexpr int kSamples = 4;  // per axis, for smooth edges
 
 float Box(Vec2 p, Vec2 centre, Vec2 half, float radius) {
@@ -39,20 +41,33 @@ float Triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return inside ? -dist : dist;
 }
 
+// A gold coin; `glint` > 0 lays a bright band across it, centred that far along the diagonal
+// from the lower left (the frames of a passing shine), 0 for none.
+Vec4 Coin(Vec2 p, float glint) {
+  float d = Disc(p, Vec2(0), 0.94f);
+  if (d >= 0) return Vec4(0);
+  Vec4 c{1.0f, 0.80f, 0.20f, 1};
+  if (d > -0.14f)
+    c = {0.80f, 0.50f, 0.08f, 1};  // rim
+  else if (Disc(p, Vec2(-0.22f, 0.26f), 0.22f) < 0)
+    c = {1, 0.95f, 0.62f, 1};  // shine
+  else if (std::abs(Disc(p, Vec2(0), 0.56f)) < 0.06f)
+    c = {0.90f, 0.62f, 0.12f, 1};
+  if (glint > 0) {
+    float along = (p.x + p.y) * 0.70711f - (glint - 1.0f);
+    float band = std::clamp(1.0f - std::abs(along) / 0.2f, 0.0f, 1.0f);
+    c = glm::mix(c, Vec4(1, 1, 0.92f, 1), 0.85f * band);
+  }
+  return c;
+}
+
 // The colour of a sprite at a point of its cell, p in [-1, 1]^2 (y up); alpha 0 outside.
 Vec4 Shade(int cell, Vec2 p) {
   const Vec4 clear{0};
   switch (cell) {
     case 0: return Vec4(1);
     case 1: return Disc(p, Vec2(0), 0.94f) < 0 ? Vec4(1) : clear;
-    case 2: {
-      float d = Disc(p, Vec2(0), 0.94f);
-      if (d >= 0) return clear;
-      if (d > -0.14f) return {0.80f, 0.50f, 0.08f, 1};                           // rim
-      if (Disc(p, Vec2(-0.22f, 0.26f), 0.22f) < 0) return {1, 0.95f, 0.62f, 1};  // shine
-      if (std::abs(Disc(p, Vec2(0), 0.56f)) < 0.06f) return {0.90f, 0.62f, 0.12f, 1};
-      return {1.0f, 0.80f, 0.20f, 1};
-    }
+    case 2: return Coin(p, 0);
     case 3: return Box(p, Vec2(0), Vec2(0.97f), 0.5f) < 0 ? Vec4(1) : clear;
     case 4: {
       // Two lobes and a point.
@@ -78,6 +93,9 @@ Vec4 Shade(int cell, Vec2 p) {
                 Box(p, {0, -0.42f}, {0.3f, 0.5f}, 0.05f) < 0;
       return in ? Vec4(1) : clear;
     }
+    case 7:
+    case 8:
+    case 9: return Coin(p, 0.5f * static_cast<float>(cell - 6));  // the shine's three frames
     default: return clear;
   }
 }

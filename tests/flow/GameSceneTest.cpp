@@ -161,7 +161,8 @@ TEST_F(GameSceneTest, TallScreensWidenTheFieldOfView) {
 }
 
 TEST_F(GameSceneTest, WalkingThroughTheFirstGatePaysOrChargesItsSoulGain) {
-  auto d = Run("wait 0.5\npress\nwait 9\ndump\n");
+  // Far enough for the first gate pair of every lay-out (100 units at most), short of the rest.
+  auto d = Run("wait 0.5\npress\nwait 12\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   const Value& s = d[0];
   // The player's gain table gives 10 at level 1; a positive gate pays it, a negative one takes it.

@@ -1,6 +1,7 @@
 // The renderer's CPU-side geometry: built-in mesh sizes, interface fills and character poses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Animator.h"
@@ -206,3 +207,51 @@ TEST(RenderPoseTest, EveryNamedStateHasADistinctPose) {
 }
 
 }  // namespace
+
+TEST(RenderPoseTest, HandGoalsTurnTheArmsTowardsThemByTheirWeight) {
+  Engine e;
+  SceneObject* root = e.CreateObject("Dancer");
+  root->SetPosition({2, 0, 5});
+  root->SetEulerAngles({0, 70, 0});  // goals are world points: the character's turn must not matter
+  auto* animator = root->AddComponent<Animator>();
+  animator->AddState("Idle");
+  SceneObject* arm = e.CreateObject("LeftArm", root);
+  arm->SetLocalPosition({-0.4f, 1.5f, 0});
+  SceneObject* hand = e.CreateObject("Sleeve", arm);
+  hand->SetLocalPosition({0, -0.6f, 0});
+  SceneObject* other = e.CreateObject("RightArm", root);
+  other->SetLocalPosition({0.4f, 1.5f, 0});
+  SceneObject* otherHand = e.CreateObject("Sleeve", other);
+  otherHand->SetLocalPosition({0, -0.6f, 0});
+
+  PosedTransforms poses;
+  poses.BeginFrame(e);
+  Vec3 shoulder(poses.WorldMatrix(*arm)[3]);
+  Vec3 animated = glm::normalize(Vec3(poses.WorldMatrix(*hand)[3]) - shoulder);
+  Vec3 otherAnimated(poses.WorldMatrix(*otherHand)[3]);
+  const Vec3 goal = shoulder + Vec3(-0.3f, 0.2f, 0.5f);
+  const Vec3 reach = glm::normalize(goal - shoulder);
+  animator->SetIKPosition(AvatarIKGoal::LeftHand, goal);
+
+  struct Case {
+    float weight;
+    float share;  // of the angle from the animated direction to the goal
+  } cases[] = {{0, 0}, {0.5f, 0.5f}, {1, 1}};
+  const float apart = std::acos(glm::dot(animated, reach));
+  for (const Case& c : cases) {
+    animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, c.weight);
+    poses.BeginFrame(e);
+    Vec3 drawn = Vec3(poses.WorldMatrix(*hand)[3]) - Vec3(poses.WorldMatrix(*arm)[3]);
+    EXPECT_NEAR(glm::length(drawn), 0.6f, 1e-4f) << c.weight;  // the arm keeps its length
+    drawn = glm::normalize(drawn);
+    EXPECT_NEAR(std::acos(std::clamp(glm::dot(animated, drawn), -1.0f, 1.0f)), c.share * apart,
+                1e-3f)
+        << c.weight;
+    EXPECT_NEAR(std::acos(std::clamp(glm::dot(drawn, reach), -1.0f, 1.0f)), (1 - c.share) * apart,
+                1e-3f)
+        << c.weight;
+    // The other hand has no goal and keeps its animated place.
+    EXPECT_NEAR(glm::distance(Vec3(poses.WorldMatrix(*otherHand)[3]), otherAnimated), 0, 1e-5f);
+  }
+  EXPECT_EQ(arm->LocalRotation(), Quat(1, 0, 0, 0));  // drawn only: the scene is untouched
+}

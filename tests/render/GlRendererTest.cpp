@@ -17,18 +17,6 @@ using namespace soulroad::gltest;
 
 namespace {
 
-// Installs the renderer's font metrics for one test, as the desktop front end does.
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GlTestContext& gl = SharedGl();
-    ASSERT_TRUE(gl.error.empty()) << "no GLES 3 context for drawing tests: " << gl.error;
-    gl.window.MakeCurrent();
-    TextMetrics::SetCurrent(&gl.renderer.Fonts());
-  }
-  void TearDown() override { TextMetrics::SetCurrent(nullptr); }
-};
-
 bool IsRed(const uint8_t* p) { return p[0] > 40 && p[0] > 3 * p[1] && p[0] > 3 * p[2]; }
 bool IsWhite(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 bool IsGold(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 110; }
@@ -212,3 +200,34 @@ TEST_F(RenderTest, ParticlesAndTrailsShowWhereTheyAre) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, WaterShowsItsSplashUnderThePipeTheMaterialNames) {
+  Engine e;
+  BuildTestScene(e);
+  SceneObject* pond = e.CreateObject("Pond");
+  pond->SetPosition({0, 0.02f, 0});
+  auto* water = pond->AddComponent<MeshRenderer>();
+  water->mesh = MeshRenderer::Mesh::Plane;
+  Material& m = water->material();
+  m.shader = "Water";
+  m.color = {0.1f, 0.35f, 0.6f, 1};
+  auto brightness = [&](const std::vector<uint8_t>& image, Vec3 world) {
+    Vec3 s = Camera::Main(e)->WorldToScreenPoint(world);
+    const uint8_t* p = PixelAt(image, static_cast<int>(s.x), static_cast<int>(s.y));
+    return p[0] + p[1] + p[2];
+  };
+  const Vec3 a{-1.5f, 0.02f, 2}, b{1.5f, 0.02f, -1};
+  // No pipe position yet: plain water at both points.
+  std::vector<uint8_t> still = RenderFrame(e);
+  EXPECT_LT(brightness(still, a), 500);
+  EXPECT_LT(brightness(still, b), 500);
+  for (Vec3 pipe : {a, b}) {
+    // As the pipe component writes them: 0.5 - world x / 10 and 0.5 - world z / 10.
+    m.SetFloat("_CU", 0.5f - pipe.x / 10);
+    m.SetFloat("_CV", 0.5f - pipe.z / 10);
+    std::vector<uint8_t> image = RenderFrame(e);
+    Vec3 elsewhere = pipe == a ? b : a;
+    EXPECT_GT(brightness(image, pipe), 600) << pipe.x;
+    EXPECT_LT(brightness(image, elsewhere), 500) << pipe.x;
+  }
+}

@@ -1,6 +1,7 @@
 #include "render/GlTestContext.h"
 
 #include "platform/Camera.h"
+#include "platform/Display.h"
 #include "platform/Light.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLayout.h"
 
 namespace soulroad::gltest {
 
@@ -33,6 +35,8 @@ GlTestContext& SharedGl() {
 TestScene BuildTestScene(Engine& engine) {
   TestScene s;
   Canvas::SetScreenSize(engine, {kWidth, kHeight});
+  // Every pixel, particle and pass drawn; tests of the lower levels step down from here.
+  Display::Of(engine).SetQualityLevel(Display::kQualityLevelCount - 1);
 
   s.camera = engine.CreateObject("Main Camera");
   s.camera->tag = "MainCamera";
@@ -83,6 +87,15 @@ std::vector<uint8_t> RenderFrame(Engine& engine) {
   gl.renderer.Render(engine, kWidth, kHeight);
   return gl.renderer.ReadPixels();
 }
+
+void RenderTest::SetUp() {
+  GlTestContext& gl = SharedGl();
+  ASSERT_TRUE(gl.error.empty()) << "no GLES 3 context for drawing tests: " << gl.error;
+  gl.window.MakeCurrent();
+  TextMetrics::SetCurrent(&gl.renderer.Fonts());
+}
+
+void RenderTest::TearDown() { TextMetrics::SetCurrent(nullptr); }
 
 const uint8_t* PixelAt(const std::vector<uint8_t>& image, int x, int y) {
   return &image[(static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4];
