@@ -10,6 +10,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
+#include "flow/LevelLap.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -22,6 +23,7 @@
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/LevelEndScreenBase.h"
 
 using namespace platform;
 using Zundral::CurrencyManager;
@@ -124,6 +126,25 @@ void WriteEffects(JsonWriter& w, Engine& engine) {
   w.EndArray();
 }
 
+// The level as the player sees it: the number on the bar, how far along the lap, and which end
+// screen shows.
+void WriteLevel(JsonWriter& w, GameManager* gm) {
+  w.Key("level").BeginObject();
+  Zundral::LevelLap* lap = gm ? gm->Object().GetComponent<Zundral::LevelLap>() : nullptr;
+  w.Key("number").Int(gm ? gm->_levelIndex + 1 : 0);
+  w.Key("progress").Number(lap ? lap->Progress() : 0);
+  w.Key("ended").Bool(gm && gm->_levelEnded);
+  auto shows = [](const auto& screen) { return screen && screen->Object().ActiveInHierarchy(); };
+  w.Key("endScreen");
+  if (gm && shows(gm->_winScreen))
+    w.String("win");
+  else if (gm && shows(gm->_loseScreen))
+    w.String("lose");
+  else
+    w.Null();
+  w.EndObject();
+}
+
 }  // namespace
 
 std::string CameraViewName(Engine& engine) {
@@ -159,6 +180,7 @@ std::string DumpState(Engine& engine) {
   w.EndObject();
   w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
   w.Key("levelEnded").Bool(gm && gm->_levelEnded);
+  WriteLevel(w, gm);
   WriteEconomy(w, gm ? gm->coinManager.Get() : nullptr);
   WriteWorld(w, engine);
   WriteEffects(w, engine);

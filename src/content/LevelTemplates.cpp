@@ -74,13 +74,15 @@ Template LevelTemplate(int level) {
         BystanderRow(e, root, z, hell, plan.perRow, static_cast<int>(r) * 3 + side);
       }
     }
+    // Tall enough that the standing view at the start line looks under its top.
     const Vec4 banner = level % 2 ? kit::Rgb(255, 200, 80) : kit::Rgb(140, 200, 255);
-    const float startZ = PlayerTuning::kStart.z;
+    const float startZ = PlayerTuning::kStart.z, top = 9.5f;
     for (float s : {-1.0f, 1.0f})
       kit::Part(e, root, "ArchPost", kit::Mesh::Cylinder,
-                Vec3(StraightX(startZ, false) + s * (RoadShape::kWidth * 0.5f + 0.6f), 3, startZ),
-                Vec3(0.6f, 3, 0.6f), banner);
-    kit::Part(e, root, "ArchTop", kit::Mesh::Cube, Vec3(StraightX(startZ, false), 6.3f, startZ),
+                Vec3(StraightX(startZ, false) + s * (RoadShape::kWidth * 0.5f + 0.6f), top * 0.5f,
+                     startZ),
+                Vec3(0.6f, top * 0.5f, 0.6f), banner);
+    kit::Part(e, root, "ArchTop", kit::Mesh::Cube, Vec3(StraightX(startZ, false), top, startZ),
               Vec3(RoadShape::kWidth + 2.4f, 0.8f, 0.8f), banner);
     return root;
   };

@@ -149,9 +149,6 @@ void GameManager::ShowEndScreen(bool won) {
 }
 
 void GameManager::ReloadGame(bool isSuccess) {
-  // A second tap on NEXT while the screen is being covered would skip a level.
-  if (_reloading) return;
-  _reloading = true;
   if (isSuccess) {
     // The last index is replayed rather than stepped past.
     if (_levelIndex < kLastLevelIndex) ++_levelIndex;

@@ -79,9 +79,6 @@ class GameManager : public platform::Component {
   void ReloadScene();
   void SetFollowersWalkingOrIdle();
   platform::Routine MakeMinionsWalk();
-
-  /// Set by the first ReloadGame: the scene is on its way out.
-  bool _reloading = false;
 };
 
 }  // namespace Zundral

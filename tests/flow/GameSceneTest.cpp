@@ -171,6 +171,30 @@ TEST_F(GameSceneTest, WalkingThroughTheFirstGatePaysOrChargesItsSoulGain) {
   EXPECT_EQ(s["prefs"]["CoinsOwned"].s, kind == "success" ? "260" : "240") << kind;
 }
 
+TEST_F(GameSceneTest, ALapEndsTheLevelAndNextPlaysTheNext) {
+  // Held all the way: the soul scenes give the walk back to the finger that stayed down.
+  auto d =
+      Run("wait 0.5\ndump\npress\nwait 150\ndump\nrelease\nwait 3\n"
+          "click ContinueButton\nwait 3\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["level"]["number"].n, 1);
+  EXPECT_FALSE(d[0]["level"]["ended"].b);
+  EXPECT_TRUE(d[0]["level"]["endScreen"].type == Value::Type::Null);
+  EXPECT_EQ(d[1]["level"]["progress"].n, 1);
+  EXPECT_TRUE(d[1]["level"]["ended"].b);
+  EXPECT_EQ(d[1]["level"]["endScreen"].s, "win");
+  EXPECT_FALSE(d[1]["player"]["walking"].b);
+  int completed = 0;
+  for (const Value& e : d[1]["analytics"].a)
+    completed += e["event"].s == "level_completed" && e["level"].n == 1;
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(d[2]["level"]["number"].n, 2);
+  EXPECT_LT(d[2]["level"]["progress"].n, 0.01);
+  EXPECT_TRUE(d[2]["level"]["endScreen"].type == Value::Type::Null);
+  EXPECT_EQ(d[2]["prefs"]["LevelIndex"].n, 1);
+}
+
 TEST_F(GameSceneTest, MalformedScriptFailsBeforeAnyFrame) {
   auto d = Run("wait 1\npress 10\ndump\n");
   EXPECT_EQ(status, 2);
