@@ -24,6 +24,7 @@ GameSession::GameSession(const SessionOptions& options) : _engine(std::make_uniq
     services.SetPrefs(SqlitePreferenceStore::Open(
         options.prefsPath.empty() ? DefaultPreferencePath() : options.prefsPath));
   if (options.analyticsFile) services.EnableAnalyticsFile();
+  if (options.makeSound) services.SetSound(options.makeSound(e.GetTime()));
   Display& display = Display::Of(e);
   display.currentRefreshRate = options.refreshRate;
   Canvas::SetScreenSize(

@@ -3,6 +3,7 @@
 // the game scene registered and loaded, the screen size and seed applied. The headless
 // simulator and the window share it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,9 @@
 
 namespace platform {
 class Engine;
-}
+class Sound;
+struct Time;
+}  // namespace platform
 
 namespace soulroad {
 
@@ -25,6 +28,8 @@ struct SessionOptions {
   /// Display refresh rate the front end reports (0 = unknown).
   int refreshRate = 60;
   bool analyticsFile = false;
+  /// The sound device, made before the game loads its sounds; empty keeps the recording one.
+  std::function<std::unique_ptr<platform::Sound>(const platform::Time&)> makeSound;
   Zundral::content::GameSceneSettings scene;
 };
 

@@ -6,12 +6,14 @@
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
 #include "player/PlayerController.h"
+#include "presentation/SoundSwitch.h"
 
 using platform::PreferenceStore;
 using Zundral::CurrencyManager;
 using Zundral::GameManager;
 using Zundral::IncrementalUpgrade;
 using Zundral::PlayerController;
+using Zundral::SoundSwitch;
 
 namespace soulroad {
 namespace {
@@ -25,6 +27,7 @@ constexpr std::array kGameKeys{
     SavedKey{IncrementalUpgrade::KEY_UPGRADE_MINIONS, PreferenceStore::Kind::Int},
     SavedKey{IncrementalUpgrade::KEY_UPGRADE_POWER, PreferenceStore::Kind::Int},
     SavedKey{IncrementalUpgrade::KEY_MERGE, PreferenceStore::Kind::Int},
+    SavedKey{SoundSwitch::KEY_SOUND_ON, PreferenceStore::Kind::Int},
 };
 
 }  // namespace

@@ -208,6 +208,18 @@ std::string DumpState(Engine& engine) {
       w.EndObject();
     }
   w.EndArray();
+  w.Key("sounds").BeginArray();
+  Sound& sound = services.GetSound();
+  if (auto* rec = dynamic_cast<RecordingSound*>(&sound))
+    for (auto& ev : rec->Events()) {
+      w.BeginObject();
+      w.Key("name").String(rec->ClipName(ev.clip));
+      w.Key("time").Number(ev.time);
+      w.EndObject();
+    }
+  w.EndArray();
+  w.Key("muted").Bool(sound.Muted());
+  w.Key("music").String(std::string(sound.Music()));
   w.Key("haptics").BeginArray();
   if (auto* rec = dynamic_cast<RecordingHaptics*>(&services.GetHaptics()))
     for (auto& ev : rec->Events()) {

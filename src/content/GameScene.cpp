@@ -7,6 +7,7 @@
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
+#include "content/SoundBank.h"
 #include "flow/GameManager.h"
 #include "flow/LevelLap.h"
 #include "platform/Collider.h"
@@ -16,6 +17,8 @@
 #include "platform/SceneManager.h"
 #include "player/PlayerController.h"
 #include "presentation/BackButtonSettings.h"
+#include "presentation/SideMusic.h"
+#include "presentation/SoundSwitch.h"
 #include "quality/DynamicGraphicsQuality.h"
 
 using namespace platform;
@@ -76,6 +79,8 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->creative = settings.creative;
   managerObj->AddComponent<BackButtonSettings>();
   managerObj->AddComponent<LevelLap>();
+  managerObj->AddComponent<SoundSwitch>();
+  managerObj->AddComponent<SideMusic>();
   // The renderer has a preset for every level, down to Very Low: adapt over all of them.
   auto* quality = managerObj->AddComponent<DynamicGraphicsQuality>();
   quality->_minimumQuality = 0;
@@ -89,6 +94,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
 
 void RegisterGame(Engine& e, const GameSceneSettings& settings) {
   RegisterLevelTemplates(e);
+  LoadGameSounds(e);
   SceneManager::Of(e).RegisterScene(
       kGameSceneIndex, "Game", [settings](Engine& engine) { BuildGameScene(engine, settings); });
 }

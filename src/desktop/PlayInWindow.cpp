@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/Script.h"
+#include "audio/OpenAlSound.h"
 #include "desktop/DesktopApp.h"
 #include "platform/Display.h"
 
@@ -74,6 +75,9 @@ int PlayInWindow(const RunOptions& options) {
   const float frameTime = options.fps > 0 ? 1.0f / options.fps : 1.0f / 60;
   desktop.makeGame = [&](int width, int height, int refreshRate) {
     SessionOptions session = options.session;
+    session.makeSound = [](const platform::Time& clock) {
+      return std::make_unique<audio::OpenAlSound>(clock);
+    };
     session.screenWidth = width;
     session.screenHeight = height;
     if (refreshRate > 0) session.refreshRate = refreshRate;

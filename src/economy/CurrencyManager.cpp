@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/TweenEngine.h"
 #include "platform/ui/TextLabel.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -81,6 +82,8 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, boo
   currencyOwned = sum < 0 ? 0 : ThroughFloat(sum);
   Services::Of(GetEngine()).Prefs().SetString(KEY_CURRENCY_OWNED, std::to_string(currencyOwned));
 
+  // Coins coming in tick as the icon pops (the sound limits itself to a tick at a time).
+  if (value > 0) GameSounds::Play(GetEngine(), GameSounds::kCoin);
   if (SceneObject* icon = _currencyIcon.Get(); icon && value > 0) {
     // Pops are not stopped by later ones: each starts from the scale of its moment.
     TweenEngine::Of(GetEngine())

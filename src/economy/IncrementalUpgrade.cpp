@@ -15,6 +15,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -57,6 +58,7 @@ void IncrementalUpgrade::UpgradeClicked() {
     PlayerController& player = *PlayerController::Instance;
     if (player.playerFollowers.size() >= player._followerPoints.size()) return;
     player.AddFollower(1, 0.7f, false);
+    GameSounds::Play(GetEngine(), GameSounds::kFollowerBought);
   } else if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER) {
     PlayerController& player = *PlayerController::Instance;
     // At the last stage model there is nothing to transform into: no upgrade, no charge.

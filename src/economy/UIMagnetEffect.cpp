@@ -7,6 +7,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/TweenEngine.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -59,6 +60,7 @@ void UIMagnetEffect::SpawnObjects(int quantityToSpawn, Vec3 spawnPos, const Temp
 void UIMagnetEffect::Landed(SceneObject* icon, int amount, CurrencyManager* manager) {
   if (_canPlayHaptic) {
     Services::Of(GetEngine()).GetHaptics().Play(HapticType::LightImpact);
+    GameSounds::Play(GetEngine(), GameSounds::kCoin);
     _canPlayHaptic = false;
     StartCoroutine(ResetHapticLater());
   }

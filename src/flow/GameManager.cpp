@@ -23,6 +23,7 @@
 #include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
 #include "presentation/LevelEndScreenBase.h"
+#include "presentation/GameSounds.h"
 #include "presentation/LevelProgressBar.h"
 
 using namespace platform;
@@ -155,6 +156,7 @@ void GameManager::ReloadGame(bool isSuccess) {
     Services& services = Services::Of(GetEngine());
     services.Prefs().SetInt(KEY_LEVEL_INDEX, _levelIndex);
     services.GetAnalytics().LevelStarted(_levelIndex + 1);
+    GameSounds::Play(GetEngine(), GameSounds::kLevelStart);
   }
   ReloadScene();
 }

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -39,6 +40,7 @@ bool MergeFollowers::CanMergeMinions() {
 void MergeFollowers::MergeMinions() {
   PlayerController& player = *PlayerController::Instance;
   if (!GameManager::Instance->creative) player._canMove = false;
+  GameSounds::Play(GetEngine(), GameSounds::kMerge);
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   int taken = 0;
   for (auto& f : player.playerFollowers) {
@@ -69,8 +71,7 @@ Routine MergeFollowers::AddNewPlayer() {
   co_await WaitForSeconds(0.1f);
   // Creative mode's merge key skips the availability check and can merge the last stage; the
   // band has no stage past the last model (followers have as many stages as the player).
-  player.AddFollower(std::min(static_cast<int>(_highestStage) + 1, player.LastStage()), 0.5f,
-                     true);
+  player.AddFollower(std::min(static_cast<int>(_highestStage) + 1, player.LastStage()), 0.5f, true);
   // The button stays locked until the new follower is in: before that the stage counts still
   // hold the three taken followers, and a second merge would take them again.
   mergeButton->lockButton = false;

@@ -9,6 +9,7 @@ Services::Services(Engine& engine) : _engine(&engine) {
   SetAnalytics(nullptr);
   SetUrlOpener(nullptr);
   SetPrefs(nullptr);
+  SetSound(nullptr);
 }
 
 Services::~Services() = default;
@@ -35,5 +36,11 @@ void Services::SetUrlOpener(std::unique_ptr<UrlOpener> opener) {
 void Services::SetPrefs(std::unique_ptr<PreferenceStore> prefs) {
   _prefs = prefs ? std::move(prefs) : std::make_unique<MemoryPreferenceStore>();
 }
+
+void Services::SetSound(std::unique_ptr<Sound> sound) {
+  _sound = sound ? std::move(sound) : std::make_unique<RecordingSound>(_engine->GetTime());
+}
+
+void Services::OnEndOfFrame() { _sound->Tick(_engine->GetTime().unscaledDeltaTime); }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // The game's outside-world services behind small interfaces: vibration, analytics, opening
-// links and the saved game. Each engine has one set; every service starts as an in-memory or
-// recording default and the front end swaps in the real ones (SDL rumble, the desktop opener,
-// the SQLite store, an analytics file).
+// links, the saved game and sound. Each engine has one set; every service starts as an
+// in-memory or recording default and the front end swaps in the real ones (SDL rumble, the
+// desktop opener, the SQLite store, an analytics file, OpenAL).
 #include <memory>
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/Haptics.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Sound.h"
 #include "platform/UrlOpener.h"
 
 namespace platform {
@@ -47,12 +48,22 @@ class Services final : public EngineSystem {
   /// nullptr puts the default back.
   void SetPrefs(std::unique_ptr<PreferenceStore> prefs);
 
+  /// Default: RecordingSound on the engine clock. Lives as long as the engine, so the music
+  /// plays on across scene loads.
+  Sound& GetSound() { return *_sound; }
+  /// nullptr puts the default back. Set it before the game loads its sounds.
+  void SetSound(std::unique_ptr<Sound> sound);
+
+  /// Runs the music's fades.
+  void OnEndOfFrame() override;
+
  private:
   Engine* _engine;
   std::unique_ptr<Haptics> _haptics;
   std::unique_ptr<Analytics> _analytics;
   std::unique_ptr<UrlOpener> _urlOpener;
   std::unique_ptr<PreferenceStore> _prefs;
+  std::unique_ptr<Sound> _sound;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -77,6 +78,7 @@ Routine PlayerController::UpgradePlayerModel(Ref<IncrementalUpgrade> btn) {
   int level = GetPlayerStage();
   analytics.LevelCompleted();
   analytics.LevelStarted(level);
+  GameSounds::Play(GetEngine(), GameSounds::kTransformation);
   _transformationEffect->SetActive(true);
   UpdateAnimation(AnimationState::Transform);
   TweenEngine& tweens = TweenEngine::Of(GetEngine());

@@ -19,6 +19,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/GameSounds.h"
 #include "road/Enemy.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"
@@ -89,6 +90,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     if (Enemy* enemy = volume.GetComponentInParent<Enemy>())
       StartCoroutine(enemy->PushPlayerBack());
     services.GetHaptics().Play(HapticType::Failure);
+    GameSounds::Play(GetEngine(), GameSounds::kEnemyHit);
     DegradePlayer();
     ShowScreenShakeEffect();
   }
@@ -121,6 +123,7 @@ Routine PlayerController::GateCollision(Ref<Gates> gate) {
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   if (value == 1) {
     services.GetHaptics().Play(HapticType::Success);
+    GameSounds::Play(GetEngine(), GameSounds::kGateGain);
     UpdateAnimation(AnimationState::SoulOut);
     UpdateAnimationSpeed(2, 0);
     SceneObject* gainObj =
@@ -148,6 +151,7 @@ Routine PlayerController::GateCollision(Ref<Gates> gate) {
     co_return;
   }
   services.GetHaptics().Play(HapticType::Failure);
+  GameSounds::Play(GetEngine(), GameSounds::kGateLoss);
   ShowScreenShakeEffect();
   SceneObject* lose = _gateCollsitionLoseEffect.Get();
   if (lose) lose->SetActive(true);
@@ -201,6 +205,7 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
   Services& services = Services::Of(GetEngine());
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   services.GetHaptics().Play(sign == 1 ? HapticType::Success : HapticType::Failure);
+  GameSounds::Play(GetEngine(), sign == 1 ? GameSounds::kSoulsIn : GameSounds::kSoulsOut);
   if (gate && gate->otherBook) gate->otherBook->SetActive(false);
   if (gate && gate->book) {
     SceneObject* book = gate->book.Get();

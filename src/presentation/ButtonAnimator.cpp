@@ -4,6 +4,7 @@
 #include "platform/SceneObject.h"
 #include "platform/TweenEngine.h"
 #include "platform/ui/Button.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -31,6 +32,7 @@ void ButtonAnimator::OnClick() {
   }
 
   if (canBeClicked) {
+    GameSounds::Play(GetEngine(), GameSounds::kTap);
     Ref<ButtonAnimator> self(this);
     tweens.NewSequence(target)
         .Append(tweens.Scale(target, 0.9f, 0.05f).SetEase(Ease::Linear))
@@ -44,6 +46,7 @@ void ButtonAnimator::OnClick() {
     return;
   }
 
+  GameSounds::Play(GetEngine(), GameSounds::kRefused);
   target->SetLocalEulerAngles(Vec3(0, 0, -5));
   tweens.LocalRotate(target, Vec3(0, 0, 5), 0.05f)
       .SetEase(Ease::Linear)

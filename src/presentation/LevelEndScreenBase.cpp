@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -18,6 +19,7 @@ void LevelEndScreenBase::PlayHaptics(bool isSuccess) {
   Services::Of(GetEngine())
       .GetHaptics()
       .Play(isSuccess ? HapticType::Success : HapticType::Failure);
+  GameSounds::Play(GetEngine(), isSuccess ? GameSounds::kLevelComplete : GameSounds::kLevelFailed);
 }
 
 }  // namespace Zundral

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
+#include "presentation/GameSounds.h"
 
 using namespace platform;
 
@@ -135,6 +136,7 @@ void InteratableCharacter::Refuse(PlayerController& player) {
 void InteratableCharacter::Shove() {
   PlayerController* player = PlayerController::Instance.Get();
   if (!player) return;
+  GameSounds::Play(GetEngine(), GameSounds::kPartnerShove);
   if (SceneObject* model = PlayerModel(*player))
     TweenEngine::Of(GetEngine())
         .LocalMoveX(model, -2, kShoveOut)
@@ -211,6 +213,7 @@ Routine InteratableCharacter::StartTimer() {
   }
   _kissStarted = true;
   UpdateAnimation(AnimationState::Kiss);
+  GameSounds::Play(GetEngine(), GameSounds::kPartnerKiss);
   if (SceneObject* hearts = _heartEffect.Get()) {
     hearts->SetActive(true);
     hearts->SetParent(nullptr, true);

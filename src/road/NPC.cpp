@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "player/PlayerController.h"
+#include "presentation/GameSounds.h"
 #include "road/Ragdoll.h"
 #include "road/SoulVFX.h"
 
@@ -24,6 +25,7 @@ void NPC::OnTriggerEnter(Collider& other) {
 void NPC::NPC_Died(Vec3 dir) {
   if (!_isAlive) return;
   _isAlive = false;
+  GameSounds::Play(GetEngine(), GameSounds::kBystander);
   if (npcModel) npcModel->SetActive(false);
   _ragdollCopy = Ragdoll::SpawnRagdoll(ragdoll, Object(), _bones, dir, kRagdollForce);
   if (!soulVFX) return;

@@ -1,0 +1,129 @@
+#include "audio/OpenAlSound.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/Log.h"
+
+namespace soulroad::audio {
+namespace {
+
+ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
+ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
+
+}  // namespace
+
+OpenAlSound::OpenAlSound(const platform::Time& clock) : Sound(clock) {
+  _device = alcOpenDevice(nullptr);
+  if (!_device) {
+    platform::Log::Write("Sound: no audio device could be opened; the game plays in silence");
+    return;
+  }
+  _context = alcCreateContext(Device(_device), nullptr);
+  if (!_context || !alcMakeContextCurrent(Context(_context))) {
+    platform::Log::Write("Sound: the audio device would not start; the game plays in silence");
+    if (_context) alcDestroyContext(Context(_context));
+    _context = nullptr;
+    alcCloseDevice(Device(_device));
+    _device = nullptr;
+    return;
+  }
+  for (Voice& v : _voices) alGenSources(1, &v.source);
+  for (unsigned& m : _music) {
+    alGenSources(1, &m);
+    alSourcei(m, AL_LOOPING, AL_TRUE);
+  }
+  // The game's sounds are not placed in space: every source plays at the listener.
+  for (Voice& v : _voices) alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+  for (unsigned m : _music) alSourcei(m, AL_SOURCE_RELATIVE, AL_TRUE);
+}
+
+OpenAlSound::~OpenAlSound() {
+  if (!_context) return;
+  for (Voice& v : _voices) {
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+  }
+  for (unsigned& m : _music) {
+    alSourceStop(m);
+    alDeleteSources(1, &m);
+  }
+  for (unsigned b : _buffers)
+    if (b) alDeleteBuffers(1, &b);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(Context(_context));
+  alcCloseDevice(Device(_device));
+}
+
+void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
+  if (static_cast<size_t>(clip) >= _buffers.size()) _buffers.resize(static_cast<size_t>(clip) + 1);
+  if (!_context || samples.samples.empty()) return;
+  unsigned buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples.samples.data(),
+               static_cast<ALsizei>(samples.samples.size() * sizeof(int16_t)), samples.sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    platform::Log::Write("Sound: \"" + platform::Log::Printable(ClipName(clip)) +
+                         "\" could not be loaded; it stays silent");
+    alDeleteBuffers(1, &buffer);
+    return;
+  }
+  _buffers[static_cast<size_t>(clip)] = buffer;
+}
+
+int OpenAlSound::PickVoice(int priority) {
+  int best = -1;
+  for (int i = 0; i < kVoices; ++i) {
+    ALint state = 0;
+    alGetSourcei(_voices[static_cast<size_t>(i)].source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return i;
+    const Voice& v = _voices[static_cast<size_t>(i)];
+    if (v.priority > priority) continue;  // never steal from a more important sound
+    if (best < 0) {
+      best = i;
+      continue;
+    }
+    const Voice& b = _voices[static_cast<size_t>(best)];
+    if (v.priority < b.priority || (v.priority == b.priority && v.started < b.started)) best = i;
+  }
+  return best;
+}
+
+void OpenAlSound::OnPlay(int clip, float gain, float pitch, int priority) {
+  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return;
+  int index = PickVoice(priority);
+  if (index < 0) return;  // every voice plays something more important
+  Voice& v = _voices[static_cast<size_t>(index)];
+  alSourceStop(v.source);
+  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<size_t>(clip)]));
+  alSourcef(v.source, AL_GAIN, gain);
+  alSourcef(v.source, AL_PITCH, pitch);
+  alSourcePlay(v.source);
+  v.priority = priority;
+  v.started = Clock().unscaledTime;
+}
+
+void OpenAlSound::OnMusicStart(int slot, int clip) {
+  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return;
+  unsigned source = _music[static_cast<size_t>(slot)];
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<size_t>(clip)]));
+  alSourcePlay(source);
+}
+
+void OpenAlSound::OnMusicGain(int slot, float gain) {
+  if (_context) alSourcef(_music[static_cast<size_t>(slot)], AL_GAIN, gain);
+}
+
+void OpenAlSound::OnMusicStop(int slot) {
+  if (!_context) return;
+  unsigned source = _music[static_cast<size_t>(slot)];
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, 0);
+}
+
+void OpenAlSound::OnMasterGain(float gain) {
+  if (_context) alListenerf(AL_GAIN, gain);
+}
+
+}  // namespace soulroad::audio
