@@ -42,8 +42,13 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
       out.fps = static_cast<float>(v);
     } else if (a == "--screen" || a == "--window") {
       if (!need(2)) return false;
-      if (!ToInt(args[i + 1], 16, 16384, v) || !ToInt(args[i + 2], 16, 16384, v2))
-        return error = a + " takes a width and a height in pixels", false;
+      // A window is drawn: past 4096 pixels a frame costs seconds and gigabytes. The
+      // simulator's screen is only measured, so it may be as large as a canvas may be.
+      const long long most = a == "--window" ? 4096 : 16384;
+      if (!ToInt(args[i + 1], 16, most, v) || !ToInt(args[i + 2], 16, most, v2))
+        return error =
+                   a + " takes a width and a height in pixels, from 16 to " + std::to_string(most),
+               false;
       i += 2;
       if (a == "--screen") {
         out.session.screenWidth = static_cast<int>(v);

@@ -1,9 +1,11 @@
 #include "app/PrefsCommand.h"
 
 #include <charconv>
+#include <cstdint>
 #include <ostream>
 
 #include "app/SavedKeys.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
 
@@ -20,6 +22,9 @@ bool ParseInt32(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
+
+// One key a line, whatever a key or value holds: tabs, newlines and control bytes as \xNN.
+std::string Escaped(std::string_view text) { return Log::Printable(text, SIZE_MAX); }
 
 }  // namespace
 
@@ -74,9 +79,9 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
   if (verb == "list") {
     for (auto& e : store->List()) {
       if (e.kind == PreferenceStore::Kind::Int)
-        out << e.key << "\tint\t" << e.intValue << "\n";
+        out << Escaped(e.key) << "\tint\t" << e.intValue << "\n";
       else
-        out << e.key << "\tstring\t" << e.stringValue << "\n";
+        out << Escaped(e.key) << "\tstring\t" << Escaped(e.stringValue) << "\n";
     }
     return 0;
   }

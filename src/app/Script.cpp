@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/PathFollower.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -15,6 +16,11 @@ using namespace platform;
 
 namespace soulroad {
 namespace {
+
+// A day of simulated time, and ten million frames (46 hours at 60 frames a second): as long as
+// any real script needs, and short of a run that never ends.
+constexpr float kLongestWait = 86400;
+constexpr int kMostFrames = 10000000;
 
 bool ParseFloat(const std::string& s, float& out) {
   char* end = nullptr;
@@ -68,12 +74,13 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
     const std::string& verb = w[0];
     if (verb == "wait") {
       c.kind = ScriptCommand::Kind::Wait;
-      if (w.size() != 2 || !ParseFloat(w[1], c.seconds) || c.seconds < 0)
-        return fail("wait takes one number of seconds, 0 or more");
+      if (w.size() != 2 || !ParseFloat(w[1], c.seconds) || c.seconds < 0 ||
+          c.seconds > kLongestWait)
+        return fail("wait takes one number of seconds, from 0 to 86400 (a day)");
     } else if (verb == "frames") {
       c.kind = ScriptCommand::Kind::Frames;
-      if (w.size() != 2 || !ParseInt(w[1], c.frames) || c.frames < 0)
-        return fail("frames takes one whole number, 0 or more");
+      if (w.size() != 2 || !ParseInt(w[1], c.frames) || c.frames < 0 || c.frames > kMostFrames)
+        return fail("frames takes one whole number, from 0 to 10000000");
     } else if (verb == "press") {
       c.kind = ScriptCommand::Kind::Press;
       if (w.size() == 3) {
@@ -104,7 +111,7 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
       c.kind = ScriptCommand::Kind::Dump;
       if (w.size() != 1) return fail("dump takes nothing");
     } else {
-      return fail("unknown command '" + verb + "'");
+      return fail("unknown command '" + Log::Printable(verb) + "'");
     }
     out.push_back(std::move(c));
   }
@@ -190,7 +197,7 @@ bool ScriptRunner::BeforeFrame() {
       case ScriptCommand::Kind::Click: {
         SceneObject* target = _engine.FindShownObject(c.name);
         auto* rect = target ? target->GetComponent<RectTransform>() : nullptr;
-        if (!rect) return Fail(c, "no interface element named '" + c.name + "'");
+        if (!rect) return Fail(c, "no interface element named '" + Log::Printable(c.name) + "'");
         _clickAt = rect->ScreenRect().Center();
         input.QueuePointerMove(_clickAt);
         input.QueuePointerDown(_clickAt);

@@ -37,6 +37,10 @@ std::string CurrencyFormat::FormatNumber(double value) {
   if (std::isinf(value)) value = DBL_MAX;
   int n = static_cast<int>(std::log(value) / std::log(1000.0));
   double p = std::pow(1000.0, n);
+  // The logarithm rounds up to the next unit for values just below a power of 1000 (999.99...
+  // would read "0.99K"): the unit is the largest whose power does not exceed the value, so the
+  // number shown is always at least 1.
+  if (n > 0 && value < p) p = std::pow(1000.0, --n);
 
   std::string unit;
   if (n < static_cast<int>(units.size())) {

@@ -16,8 +16,10 @@ class Log {
   static const std::vector<std::string>& Captured();
   /// Silences standard error (the captured copy is still kept).
   static void SetQuiet(bool quiet);
-  /// Text from outside (keys, links) made safe for one log line: control bytes as \xNN.
-  static std::string Printable(std::string_view text);
+  /// Text from outside (keys, links, values) made safe for one line of a terminal: control
+  /// bytes, bytes that are no UTF-8 and the backslash as \xNN, cut after about `most` bytes
+  /// (long enough for anything worth reading) with the whole length said.
+  static std::string Printable(std::string_view text, size_t most = 160);
 };
 
 }  // namespace platform

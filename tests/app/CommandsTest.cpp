@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "platform/Log.h"
@@ -54,6 +55,12 @@ TEST_F(PrefsCommandTest, BadCallsAreRefused) {
   }
   EXPECT_EQ(Run({"list"}), 0);
   EXPECT_EQ(out.str(), "");  // nothing was written by the refused calls
+}
+
+TEST_F(PrefsCommandTest, ListShowsEveryKeyOnItsOwnLine) {
+  platform::SqlitePreferenceStore::Open(dir.File("prefs.db"))->SetString("Note", "one\ntwo\x1b");
+  EXPECT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out.str(), "Note\tstring\tone\\x0atwo\\x1b\n");
 }
 
 TEST_F(PrefsCommandTest, TheGamesKeysAreWrittenInTheGamesKind) {
@@ -118,15 +125,68 @@ TEST(ScriptTest, ParsesEveryCommandAndReportsTheFirstBadLine) {
   struct Bad {
     const char* text;
     const char* line;
-  } bad[] = {{"wait\n", "line 1"},     {"dump\nwait -1\n", "line 2"}, {"frames 1.5\n", "line 1"},
-             {"press 1\n", "line 1"},  {"key Q\n", "line 1"},         {"jump\n", "line 1"},
-             {"wait nan\n", "line 1"}, {"click\n", "line 1"},         {"dump now\n", "line 1"}};
+  } bad[] = {{"wait\n", "line 1"},
+             {"dump\nwait -1\n", "line 2"},
+             {"frames 1.5\n", "line 1"},
+             {"press 1\n", "line 1"},
+             {"key Q\n", "line 1"},
+             {"jump\n", "line 1"},
+             {"wait nan\n", "line 1"},
+             {"click\n", "line 1"},
+             {"dump now\n", "line 1"},
+             // Runs no real use needs, which would hang the machine.
+             {"wait 1e30\n", "line 1"},
+             {"frames 2147483647\n", "line 1"},
+             {"wait 86401\n", "line 1"}};
   for (const auto& b : bad) {
     std::istringstream in(b.text);
     std::vector<ScriptCommand> c;
     EXPECT_FALSE(ParseScript(in, c, error)) << b.text;
     EXPECT_EQ(error.rfind(b.line, 0), 0u) << error;
   }
+  // A bad word is echoed printable and cut short, not byte for byte.
+  std::istringstream huge(std::string(1 << 20, 'x') + "\x1b[2J\n");
+  std::vector<ScriptCommand> c;
+  EXPECT_FALSE(ParseScript(huge, c, error));
+  EXPECT_LT(error.size(), 300u);
+  EXPECT_EQ(error.find('\x1b'), std::string::npos);
+}
+
+TEST(OptionsTest, AWindowLargerThanAnyScreenIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {{{"--window", "540", "1260"}, true},
+               {{"--window", "3840", "2160"}, true},
+               {{"--window", "16384", "16384"}, false},
+               {{"--screen", "16384", "16384"}, true}};  // only measured, never drawn
+  for (const Case& c : cases) {
+    RunOptions options;
+    std::vector<std::string> positional;
+    std::string error;
+    EXPECT_EQ(ParseRunOptions(c.args, options, positional, error), c.ok) << c.args[1] << error;
+  }
+}
+
+TEST(LogTest, PrintableTextIsOneSafeLineOfASaneLength) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"two\nlines\ttab", "two\\x0alines\\x09tab"},
+      {"\x1b[31mred", "\\x1b[31mred"},                           // a terminal escape
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 passes
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b"
+       "2J"},                              // a C1 control does not
+      {"bad \xff\xc3", "bad \\xff\\xc3"},  // nor bytes that are no UTF-8
+      {"back\\slash", "back\\x5cslash"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Log::Printable(c.in), c.out) << c.in;
+  std::string cut = platform::Log::Printable(std::string(10000, 'a'));
+  EXPECT_LT(cut.size(), 200u);
+  EXPECT_NE(cut.find("10000 bytes"), std::string::npos);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST(CurrencyFormatTest, ShortTextCutsToTwoDecimalsOfItsPowerOfAThousand) {
       // Past "ab" the second letter runs on, then the first: n = 30 is "az", 31 "ba".
       {std::pow(1000.0, 30) * 2, "2az"},
       {std::pow(1000.0, 31) * 3, "3ba"},
+      // Just below a power of 1000 the logarithm rounds up; the number shown stays at least 1.
+      {999.9999999999998, "999"},
+      {999999999999999.0, "999.99T"},
+      {std::nextafter(1e15, 0), "999.99T"},
   };
   for (const Case& c : cases) EXPECT_EQ(CurrencyFormat::FormatNumber(c.value), c.text) << c.value;
 }

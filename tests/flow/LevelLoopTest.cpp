@@ -123,7 +123,9 @@ TEST_F(LevelLoopTest, AKillAtTheEndScreenLeavesAConsistentSave) {
       Frames(2);
       int64_t coins = Coins().currencyOwned;
       if (write(pipeFds[1], &coins, sizeof coins) != sizeof coins) _exit(1);
-      for (;;) Frames(1);  // plays on until killed
+      // Killed here: the band keeps earning while the game runs, so it waits, still, for the
+      // kill, and what it reported is all it has written.
+      for (;;) pause();
     }
     close(pipeFds[1]);
     int64_t coins = -1;
