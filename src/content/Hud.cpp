@@ -199,7 +199,7 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   content->SetShrinkToFitWidth(20);
   SceneObject* block = &content->Object();
   // The glow lights up behind the banner at the pop and fades out again.
-  Image* glow = kit::Picture(e, block, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1300, 720),
+  Image* glow = kit::Picture(e, block, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1500, 900),
                              kit::Rgb(255, 240, 170, 0.9f), "glow");
   glow->raycastTarget = false;
   glow->Object().SetActive(false);
@@ -354,7 +354,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   // A red pulse round the edges of the screen when the player is hit.
   RectTransform* shakeRect = kit::FullRect(e, root, "ScreenShake");
   auto* shake = shakeRect->Object().AddComponent<Image>();
-  shake->color = kit::Rgb(255, 30, 30, 0.7f);
+  shake->color = kit::Rgb(255, 30, 30, 0.6f);
   shake->sprite = "vignette";
   shake->raycastTarget = false;
   shake->Object().SetLocalScale(Vec3(1.2f));

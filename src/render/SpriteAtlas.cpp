@@ -98,16 +98,17 @@ Vec4 Shade(int cell, Vec2 p) {
     case 8:
     case 9: return Coin(p, 0.5f * static_cast<float>(cell - 6));  // the shine's three frames
     case 10: {
-      // A ring that fades out towards its tail, so that a spinning copy shows its turning.
+      // A ring that fades out towards its tail, so that a spinning copy shows its turning: the
+      // head just below its left end leads a clockwise turn (the loader's spinner).
       float r = glm::length(p);
       if (r < 0.62f || r > 0.94f) return clear;
-      float turn = std::atan2(p.y, p.x) / 6.2831853f + 0.5f;  // 0..1 round the ring
+      float turn = 0.5f - std::atan2(p.y, p.x) / 6.2831853f;  // 0..1 clockwise from the left
       return {1, 1, 1, 0.15f + 0.85f * turn};
     }
     case 11: {
-      // A soft light: full in the middle, falling off smoothly to nothing at the rim.
+      // A soft light: full in the middle, still bright halfway out, nothing at the rim.
       float fade = std::max(1.0f - glm::length(p), 0.0f);
-      return {1, 1, 1, fade * fade};
+      return {1, 1, 1, fade * (2 - fade)};
     }
     case 12: {
       // Clear in the middle, darkening towards the edges and corners of the screen.

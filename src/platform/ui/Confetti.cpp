@@ -33,7 +33,7 @@ void Confetti::OnEnable() {
   uint32_t state = seed ? seed : 1;
   for (Piece& p : _pieces) {
     p.x = Between(state, 0, size.x);
-    p.top = Between(state, 30, 260);
+    p.top = Between(state, 20, 180);
     p.delay = Between(state, 0, spread);
     p.speed = Between(state, startSpeed.x, startSpeed.y);
     p.swayWidth = Between(state, sway.x, sway.y);

@@ -18,7 +18,7 @@ class Confetti : public Component {
   /// Seconds over which the pieces set off (each waits a random part of it).
   float spread = 0.8f;
   /// Downward speed at the start, canvas units per second (each piece picks within the range).
-  Vec2 startSpeed{250, 480};
+  Vec2 startSpeed{350, 600};
   /// Downward acceleration, canvas units per second squared.
   float gravity = 320;
   /// Side-to-side sway, canvas units either way.
