@@ -186,15 +186,18 @@ void ConfettiPieces(Engine& e, SceneObject* confetti) {
 // button that plays on. Its content sits in one block in the middle of the screen that shrinks
 // on a screen too narrow for it; the dimmed backdrop and the confetti cover the whole screen.
 GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& gm,
-                            PlayerController& player) {
+                            PlayerController& player, SceneObject* buttonRow) {
   RectTransform* rootRect = kit::FullRect(e, hud, win ? "WinScreen" : "LoseScreen");
   SceneObject* root = &rootRect->Object();
   root->AddComponent<Image>()->color = kit::Rgb(10, 10, 30, 0.6f);
   auto* screen = root->AddComponent<GenericEndScreen>();
   screen->isWinScreen = win;
   screen->_rootGroup = root->AddComponent<InterfaceGroup>();
-  // The player's label would stand out over the dimmed scene, between the banner and the coins.
+  // The player's label would stand out over the dimmed scene, between the banner and the coins,
+  // and on a low landscape window the upgrade buttons would lie under NEXT; neither can be used
+  // any more once the level is over.
   screen->hiddenWhileShown.emplace_back(player._playerCanvas.Get());
+  screen->hiddenWhileShown.emplace_back(buttonRow);
   RectTransform* content = kit::Rect(e, root, "Content", Vec2(0.5f), Vec2(0), Vec2(1000, 800));
   content->SetShrinkToFitWidth(20);
   SceneObject* block = &content->Object();
@@ -348,8 +351,8 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
     fps->Object().AddComponent<FPSCounter>();
   }
 
-  gm._winScreen = EndScreen(e, root, true, gm, player);
-  gm._loseScreen = EndScreen(e, root, false, gm, player);
+  gm._winScreen = EndScreen(e, root, true, gm, player, &row->Object());
+  gm._loseScreen = EndScreen(e, root, false, gm, player, &row->Object());
 
   // A red pulse round the edges of the screen when the player is hit.
   RectTransform* shakeRect = kit::FullRect(e, root, "ScreenShake");
