@@ -1,5 +1,6 @@
 #include "content/Hud.h"
 
+#include <iterator>
 #include <string>
 
 #include "content/SceneKit.h"
@@ -14,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Confetti.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -37,21 +39,35 @@ constexpr Vec4 kPanelGold = kit::Rgb(240, 170, 40);
 constexpr Vec4 kPanelPurple = kit::Rgb(150, 80, 210);
 constexpr float kButtonWidth = 300;
 constexpr float kButtonHeight = 250;
+// The three upgrade buttons stand this far apart, centre to centre, in one row.
+constexpr float kButtonPitch = 340;
+constexpr float kRowWidth = 2 * kButtonPitch + kButtonWidth;
+// Space kept clear between the interface and the edges of the safe area, canvas units.
+constexpr float kEdgeMargin = 36;
+// The button row's bottom edge above the safe area's bottom.
+constexpr float kRowLift = 90;
+// Dark rim of texts that stand over the 3D scene, where the ground may be light or dark.
+constexpr Vec4 kRim = kit::Rgb(15, 20, 45, 0.9f);
 
 // One upgrade button: title, level and cost texts, the cover shown while out of reach, the
 // press animator and the upgrade itself, keeping its level under `key`.
 IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* name,
                                   const char* title, const char* key, float x, Vec4 color,
                                   PlayerController& player) {
-  Button* b = kit::Pushable(e, panel, name, Vec2(0.5f, 0), Vec2(x, 90),
+  Button* b = kit::Pushable(e, panel, name, Vec2(0.5f, 0), Vec2(x, 0),
                             Vec2(kButtonWidth, kButtonHeight), color, "", 0);
   SceneObject* o = &b->Object();
-  kit::Label(e, o, "Title", Vec2(0.5f, 1), Vec2(0, -20), Vec2(280, 70), title, 46, Vec4(1));
-  TextLabel* level = kit::Label(e, o, "LevelText", Vec2(0.5f), Vec2(0, 0), Vec2(280, 60), "LVL 1",
+  // Every text of the button can outgrow it (a long title, a high level, a big price): each
+  // shrinks to its box instead of spilling over the edge.
+  kit::Label(e, o, "Title", Vec2(0.5f, 1), Vec2(0, -20), Vec2(264, 70), title, 46, Vec4(1))
+      ->fitWidth = true;
+  TextLabel* level = kit::Label(e, o, "LevelText", Vec2(0.5f), Vec2(0, 0), Vec2(264, 60), "LVL 1",
                                 40, kit::Rgb(255, 255, 255, 0.9f));
-  TextLabel* cost = kit::Label(e, o, "CostText", Vec2(0.5f, 0), Vec2(0, 20), Vec2(280, 70),
+  level->fitWidth = true;
+  TextLabel* cost = kit::Label(e, o, "CostText", Vec2(0.5f, 0), Vec2(0, 20), Vec2(264, 70),
                                "<sprite=0> 200", 44, Vec4(1));
   cost->spriteSet = "coins";
+  cost->fitWidth = true;
   Image* overlay =
       kit::Picture(e, o, "Overlay", Vec2(0.5f), Vec2(0), Vec2(kButtonWidth, kButtonHeight),
                    kit::Rgb(20, 20, 30, 0.55f), "rounded");
@@ -76,19 +92,23 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
   return upgrade;
 }
 
-// The coin counter of the top bar, and the coins that fly into it.
-CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
-  SceneObject* bar =
-      &kit::Rect(e, hud, "CoinCounter", Vec2(0, 1), Vec2(40, -40), Vec2(360, 100))->Object();
+// The coin counter in the top-left corner of the safe area, and the coins that fly into it.
+CurrencyManager* CoinCounter(Engine& e, SceneObject* hud, SceneObject* safeArea) {
+  // Centred on the same line as the pause button in the opposite corner.
+  SceneObject* bar = &kit::Rect(e, safeArea, "CoinCounter", Vec2(0, 1),
+                                Vec2(kEdgeMargin, -kEdgeMargin - 10), Vec2(360, 100))
+                          ->Object();
   kit::Picture(e, bar, "Back", Vec2(0.5f), Vec2(0), Vec2(360, 100), kit::Rgb(20, 30, 60, 0.55f),
                "rounded")
       ->raycastTarget = false;
   Image* icon =
       kit::Picture(e, bar, "CoinIcon", Vec2(0, 0.5f), Vec2(10, 0), Vec2(84, 84), Vec4(1), "coin");
   icon->raycastTarget = false;
+  // The balance only grows so far in the short format ("999.99aa"); past the box it shrinks.
   TextLabel* text =
-      kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(110, 0), Vec2(240, 90), "0", 56, Vec4(1));
+      kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(108, 0), Vec2(234, 90), "0", 56, Vec4(1));
   text->alignment = TextAlignment::Left;
+  text->fitWidth = true;
   auto* coins = hud->AddComponent<CurrencyManager>();
   coins->_defaultValue = 250;
   coins->_currencyText = text;
@@ -112,9 +132,25 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud) {
   return coins;
 }
 
-LevelProgressBar* ProgressBar(Engine& e, SceneObject* hud) {
-  SceneObject* root =
-      &kit::Rect(e, hud, "LevelProgress", Vec2(0.5f, 1), Vec2(0, -160), Vec2(560, 110))->Object();
+// A level number on a round badge, so that it reads over the bright sky and road alike.
+TextLabel* LevelBadge(Engine& e, SceneObject* bar, const char* name, Vec2 anchor, Vec4 color,
+                      const char* text) {
+  Image* badge = kit::Picture(e, bar, std::string(name) + "Badge", anchor, Vec2(0, -8), Vec2(92),
+                              color, "circle");
+  badge->raycastTarget = false;
+  TextLabel* label =
+      kit::Label(e, &badge->Object(), name, Vec2(0.5f), Vec2(0), Vec2(76, 80), text, 44, Vec4(1));
+  label->fitWidth = true;
+  label->outlineWidth = 2;
+  label->outlineColor = kRim;
+  label->raycastTarget = false;
+  return label;
+}
+
+LevelProgressBar* ProgressBar(Engine& e, SceneObject* safeArea) {
+  SceneObject* root = &kit::Rect(e, safeArea, "LevelProgress", Vec2(0.5f, 1),
+                                 Vec2(0, -kEdgeMargin - 130), Vec2(560, 110))
+                           ->Object();
   SceneObject* track = &kit::Picture(e, root, "Track", Vec2(0.5f), Vec2(0, -8), Vec2(380, 34),
                                      kit::Rgb(20, 30, 60, 0.55f), "rounded")
                             ->Object();
@@ -124,29 +160,62 @@ LevelProgressBar* ProgressBar(Engine& e, SceneObject* hud) {
   slider->fill = fill;
   auto* bar = root->AddComponent<LevelProgressBar>();
   bar->_progressSlider = slider;
-  bar->_currentLevelNumber = kit::Label(e, root, "CurrentLevel", Vec2(0, 0.5f), Vec2(0, -8),
-                                        Vec2(80, 80), "1", 48, Vec4(1));
+  bar->_currentLevelNumber =
+      LevelBadge(e, root, "CurrentLevel", Vec2(0, 0.5f), kit::Rgb(60, 170, 90), "1");
   bar->_nextLevelNumber =
-      kit::Label(e, root, "NextLevel", Vec2(1, 0.5f), Vec2(0, -8), Vec2(80, 80), "2", 48, Vec4(1));
+      LevelBadge(e, root, "NextLevel", Vec2(1, 0.5f), kit::Rgb(30, 40, 80, 0.9f), "2");
   return bar;
 }
 
+// Paper pieces for the win screen's shower, in turns of these colours.
+void ConfettiPieces(Engine& e, SceneObject* confetti) {
+  constexpr Vec4 kColors[] = {kit::Rgb(255, 90, 90),   kit::Rgb(255, 200, 60),
+                              kit::Rgb(90, 200, 120),  kit::Rgb(80, 160, 255),
+                              kit::Rgb(200, 110, 240), kit::Rgb(255, 255, 255)};
+  constexpr int kPieces = 72;
+  for (int i = 0; i < kPieces; ++i) {
+    // A few sizes, some pieces square-ish and some long strips.
+    Vec2 size = i % 3 == 0 ? Vec2(18, 18) : Vec2(30 + 6 * static_cast<float>(i % 4), 14);
+    Image* piece = kit::Picture(e, confetti, "Piece", Vec2(0), Vec2(0), size,
+                                kColors[static_cast<size_t>(i) % std::size(kColors)]);
+    piece->raycastTarget = false;  // the shower never keeps a tap from the NEXT button
+  }
+}
+
 // A win or lose screen: fading root, sliding banner with its header, the coins line and a
-// button that plays on.
-GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& gm) {
+// button that plays on. Its content sits in one block in the middle of the screen that shrinks
+// on a screen too narrow for it; the dimmed backdrop and the confetti cover the whole screen.
+GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& gm,
+                            PlayerController& player, SceneObject* buttonRow) {
   RectTransform* rootRect = kit::FullRect(e, hud, win ? "WinScreen" : "LoseScreen");
   SceneObject* root = &rootRect->Object();
   root->AddComponent<Image>()->color = kit::Rgb(10, 10, 30, 0.6f);
   auto* screen = root->AddComponent<GenericEndScreen>();
   screen->isWinScreen = win;
   screen->_rootGroup = root->AddComponent<InterfaceGroup>();
-  SceneObject* scale = kit::Empty(e, root, "ScaleContainer");
+  // The player's label would stand out over the dimmed scene, between the banner and the coins,
+  // and on a low landscape window the upgrade buttons would lie under NEXT; neither can be used
+  // any more once the level is over.
+  screen->hiddenWhileShown.emplace_back(player._playerCanvas.Get());
+  screen->hiddenWhileShown.emplace_back(buttonRow);
+  RectTransform* content = kit::Rect(e, root, "Content", Vec2(0.5f), Vec2(0), Vec2(1000, 800));
+  content->SetShrinkToFitWidth(20);
+  SceneObject* block = &content->Object();
+  // The glow lights up behind the banner at the pop and fades out again.
+  Image* glow = kit::Picture(e, block, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1500, 900),
+                             kit::Rgb(255, 240, 170, 0.9f), "glow");
+  glow->raycastTarget = false;
+  glow->Object().SetActive(false);
+  screen->_glow = glow;
+  SceneObject* scale = kit::Empty(e, block, "ScaleContainer");
+  // The banner waits left of any screen, even a wide desktop window, and slides in to the
+  // middle. Its group is opaque from the start: the root's fade shows it, so the slide is seen.
   RectTransform* banner =
-      kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-1200, 260), Vec2(900, 260));
+      kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-2000, 260), Vec2(900, 260));
   banner->Object().AddComponent<Image>()->color =
       win ? kit::Rgb(250, 190, 50) : kit::Rgb(200, 70, 80);
   auto* bannerGroup = banner->Object().AddComponent<InterfaceGroup>();
-  bannerGroup->alpha = 0;
+  bannerGroup->alpha = 1;
   auto* shine = banner->Object().AddComponent<ScrollingUVs>();
   shine->SetEnabled(false);
   screen->_banner = banner;
@@ -154,16 +223,10 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->_scrollingShine = shine;
   screen->_scaleContainer = scale;
   screen->headerText = kit::Label(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0),
-                                  Vec2(880, 240), "LEVEL 1\nCOMPLETED", 72, Vec4(1));
-  Image* glow = kit::Picture(e, root, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1100, 500),
-                             kit::Rgb(255, 240, 170, 0.0f), "glow");
-  glow->raycastTarget = false;
-  glow->Object().SetActive(false);
-  screen->_glow = glow;
-  SceneObject* confetti = kit::Empty(e, root, "Confetti");
-  confetti->SetActive(false);
-  screen->_confetti = confetti;
-  RectTransform* money = kit::Rect(e, root, "MoneyEarned", Vec2(0.5f), Vec2(0, 20), Vec2(600, 110));
+                                  Vec2(860, 240), "LEVEL 1\nCOMPLETED", 72, Vec4(1));
+  screen->headerText->fitWidth = true;
+  RectTransform* money =
+      kit::Rect(e, block, "MoneyEarned", Vec2(0.5f), Vec2(0, 20), Vec2(600, 110));
   auto* moneyGroup = money->Object().AddComponent<InterfaceGroup>();
   moneyGroup->alpha = 0;
   screen->_moneyEarnedGroup = moneyGroup;
@@ -171,9 +234,12 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   TextLabel* moneyText = kit::Label(e, &money->Object(), "MoneyText", Vec2(0.5f), Vec2(0),
                                     Vec2(600, 100), "+0 <sprite=0>", 64, kit::Rgb(255, 230, 90));
   moneyText->spriteSet = "coins";
+  moneyText->fitWidth = true;
+  moneyText->outlineWidth = 3;
+  moneyText->outlineColor = kRim;
   screen->moneyEarnedText = moneyText;
-  Button* next = kit::Pushable(e, root, "ContinueButton", Vec2(0.5f), Vec2(0, -260), Vec2(460, 140),
-                               win ? kit::Rgb(60, 180, 90) : kit::Rgb(60, 110, 220),
+  Button* next = kit::Pushable(e, block, "ContinueButton", Vec2(0.5f), Vec2(0, -260),
+                               Vec2(460, 140), win ? kit::Rgb(60, 180, 90) : kit::Rgb(60, 110, 220),
                                win ? "NEXT" : "RETRY", 56);
   next->Object().SetLocalScale(Vec3(0));
   screen->interactionButton = &next->Object();
@@ -181,6 +247,12 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   next->onClick.AddListener([g, win] {
     if (g) g->ReloadGame(win);
   });
+  // Last, so that the pieces fall over everything else on the screen.
+  RectTransform* confetti = kit::FullRect(e, root, "Confetti");
+  confetti->Object().AddComponent<Confetti>();
+  ConfettiPieces(e, &confetti->Object());
+  confetti->Object().SetActive(false);
+  screen->_confetti = &confetti->Object();
   root->SetActive(false);
   return screen;
 }
@@ -216,10 +288,16 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
 void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   Canvas* hud = Canvas::Create(e, "HUD");
   SceneObject* root = &hud->Object();
+  // The heads-up display keeps clear of notches and system bars; the screens that cover the
+  // whole display (end screens, settings, the hit pulse) stay on the root.
+  RectTransform* safeRect = kit::FullRect(e, root, "SafeArea");
+  safeRect->SetInSafeArea(true);
+  SceneObject* safe = &safeRect->Object();
 
-  // Top bar: settings button.
-  Button* settings = kit::Pushable(e, root, "SettingsButton", Vec2(1, 1), Vec2(-40, -40),
-                                   Vec2(120, 120), kit::Rgb(40, 50, 90, 0.8f), "II", 56);
+  // Top bar: settings button in the top-right corner.
+  Button* settings =
+      kit::Pushable(e, safe, "SettingsButton", Vec2(1, 1), Vec2(-kEdgeMargin, -kEdgeMargin),
+                    Vec2(120, 120), kit::Rgb(40, 50, 90, 0.8f), "II", 56);
   Ref<GameManager> g(&gm);
   settings->onClick.AddListener([g] {
     if (g) g->ShowSettingScreen();
@@ -230,24 +308,28 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
     if (p) p->ClickedOnUpgradeButtons();
   });
 
-  // Bottom: the upgrade panel (follower, power) and the merge panel.
-  RectTransform* upgrade = kit::FullRect(e, root, "UpgradePanel");
-  RectTransform* merge = kit::FullRect(e, root, "MergePanel");
+  // Bottom: one row for the upgrade panel (follower, power) and the merge panel, centred on
+  // the bottom edge; on a screen narrower than the row it shrinks to fit between the margins.
+  RectTransform* row = kit::Rect(e, safe, "ButtonRow", Vec2(0.5f, 0), Vec2(0, kRowLift),
+                                 Vec2(kRowWidth, kButtonHeight));
+  row->SetShrinkToFitWidth(kEdgeMargin);
+  RectTransform* upgrade = kit::FullRect(e, &row->Object(), "UpgradePanel");
+  RectTransform* merge = kit::FullRect(e, &row->Object(), "MergePanel");
   gm.upgradePanel = &upgrade->Object();
   gm.mergePanel = &merge->Object();
-  CurrencyManager* coins = CoinCounter(e, root);
+  CurrencyManager* coins = CoinCounter(e, root, safe);
   gm.coinManager = coins;
   gm.soulCollectionPoint = coins->_currencyIcon;
-  gm.levelProgressBar = ProgressBar(e, root);
+  gm.levelProgressBar = ProgressBar(e, safe);
   gm._addMinionBtn =
       UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER",
-                    IncrementalUpgrade::KEY_UPGRADE_MINIONS, -340, kPanelBlue, player);
+                    IncrementalUpgrade::KEY_UPGRADE_MINIONS, -kButtonPitch, kPanelBlue, player);
   gm._playerUpgradeBtn =
       UpgradeButton(e, &upgrade->Object(), "PowerButton", "POWER",
                     IncrementalUpgrade::KEY_UPGRADE_POWER, 0, kPanelGold, player);
   IncrementalUpgrade* mergeButton =
-      UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE", IncrementalUpgrade::KEY_MERGE, 340,
-                    kPanelPurple, player);
+      UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE", IncrementalUpgrade::KEY_MERGE,
+                    kButtonPitch, kPanelPurple, player);
   gm._MergeBtn = mergeButton;
   auto* merger = mergeButton->Object().AddComponent<MergeFollowers>();
   merger->mergeButton = mergeButton;
@@ -255,12 +337,28 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   player.mergeFollowers = merger;
   gm._mergeFollowers = merger;
   coins->_upgradeButtons = {gm._addMinionBtn, gm._playerUpgradeBtn, gm._MergeBtn};
-  gm._winScreen = EndScreen(e, root, true, gm);
-  gm._loseScreen = EndScreen(e, root, false, gm);
 
-  // A red pulse over the screen when the player is hit.
-  Image* shake = kit::Picture(e, root, "ScreenShake", Vec2(0.5f), Vec2(0), Vec2(1080, 1920),
-                              kit::Rgb(255, 30, 30, 0.25f), "vignette");
+  // Creative mode, for making videos and tuning, shows the frame rate under the coins, clear
+  // of the progress bar's badges even on a narrow phone.
+  if (gm.creative) {
+    TextLabel* fps =
+        kit::Label(e, safe, "FrameRate", Vec2(0, 1), Vec2(kEdgeMargin + 10, -kEdgeMargin - 250),
+                   Vec2(300, 60), "", 36, Vec4(1));
+    fps->alignment = TextAlignment::Left;
+    fps->outlineWidth = 2.5f;
+    fps->outlineColor = kRim;
+    fps->raycastTarget = false;
+    fps->Object().AddComponent<FPSCounter>();
+  }
+
+  gm._winScreen = EndScreen(e, root, true, gm, player, &row->Object());
+  gm._loseScreen = EndScreen(e, root, false, gm, player, &row->Object());
+
+  // A red pulse round the edges of the screen when the player is hit.
+  RectTransform* shakeRect = kit::FullRect(e, root, "ScreenShake");
+  auto* shake = shakeRect->Object().AddComponent<Image>();
+  shake->color = kit::Rgb(255, 30, 30, 0.6f);
+  shake->sprite = "vignette";
   shake->raycastTarget = false;
   shake->Object().SetLocalScale(Vec3(1.2f));
   shake->Object().SetActive(false);
@@ -273,14 +371,6 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   gm._hand = &hand->Object();
 
   gm._settingScreen = SettingsScreen(e, root, gm);
-
-  // Creative mode, for making videos and tuning, shows the frame rate under the coins.
-  if (gm.creative) {
-    TextLabel* fps = kit::Label(e, root, "FrameRate", Vec2(0, 1), Vec2(40, -150), Vec2(300, 60), "",
-                                36, kit::Rgb(255, 255, 255, 0.8f));
-    fps->alignment = TextAlignment::Left;
-    fps->Object().AddComponent<FPSCounter>();
-  }
 
   // The transition cover sits above everything and starts closed; the game manager opens it.
   Canvas* cover = Canvas::Create(e, "TransitionCanvas");

@@ -61,6 +61,12 @@ TextLabel* FloatingLabel(Engine& e, SceneObject* parent, const std::string& name
   return label;
 }
 
+// A dark rim round a light text over the scene, so that it reads on the cream road too.
+void OutlineOverScene(TextLabel& label) {
+  label.outlineWidth = label.fontSize * 0.08f;
+  label.outlineColor = kit::Rgb(60, 30, 0, 0.9f);
+}
+
 }  // namespace
 
 Template FollowerTemplate() {
@@ -84,6 +90,7 @@ Template FollowerTemplate() {
     follower->_textPanel = panel->AddComponent<InterfaceGroup>();
     follower->_soulGainText =
         FloatingLabel(e, panel, "Income", Vec3(0), "", 0.45f, kit::Rgb(255, 225, 80));
+    OutlineOverScene(*follower->_soulGainText);
     panel->AddComponent<FaceTowardsCamera>();
     return root;
   };
@@ -189,6 +196,7 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   // The soul gain text fades and floats on its own group, from its resting height.
   player->_playerSoulGainText =
       FloatingLabel(e, labels, "SoulGainText", Vec3(0, 0.9f, 0), "", 0.6f, kit::Rgb(255, 230, 90));
+  OutlineOverScene(*player->_playerSoulGainText);
   player->_playerSoulGainText->Object().AddComponent<InterfaceGroup>()->alpha = 0;
 
   // The camera rig rides on the player and turns with it, so the view stays behind the runner

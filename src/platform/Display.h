@@ -18,6 +18,13 @@ class Display : public EngineSystem {
 
   /// Drawable size in pixels (portrait phone by default); the front end keeps it current.
   int width = 1080, height = 2160;
+  /// Pixels at each edge of the drawable that a notch, rounded corners or system bars may
+  /// cover; the front end sets them where the platform reports a safe area, else all 0.
+  struct Insets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Insets&) const = default;
+  };
+  Insets safeAreaInsets;
   /// Seconds of inactivity before the screen dims, or kNeverSleep / kSystemSetting.
   int sleepTimeout = kSystemSetting;
   /// Refresh rate of the display in Hz as reported by the front end; 0 when unknown.

@@ -11,6 +11,8 @@ namespace Zundral {
 
 void LevelEndScreenBase::ShowEndScreen(int /*levelNumber*/, double /*coinsEarned*/) {
   Object().SetActive(true);
+  for (auto& hidden : hiddenWhileShown)
+    if (SceneObject* o = hidden.Get()) o->SetActive(false);
 }
 
 void LevelEndScreenBase::ShowConfetti() { _confetti->SetActive(true); }

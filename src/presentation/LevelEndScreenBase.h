@@ -1,6 +1,8 @@
 #pragma once
 // Base of the win and lose screens: the game manager shows one at the end of a level with the
 // level number and the coins earned.
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 
@@ -24,8 +26,11 @@ class LevelEndScreenBase : public platform::Component {
   /// Layout container of the coins line.
   platform::Ref<platform::RectTransform> moneyEarnedTransform;
   platform::Ref<platform::TextLabel> moneyEarnedText;
+  /// Objects switched off while the screen shows (labels over the scene that would otherwise
+  /// stand out over its dimmed backdrop); empty references are skipped.
+  std::vector<platform::Ref<platform::SceneObject>> hiddenWhileShown;
 
-  /// Makes the screen visible; subclasses animate it in.
+  /// Makes the screen visible and hides `hiddenWhileShown`; subclasses animate it in.
   virtual void ShowEndScreen(int levelNumber, double coinsEarned);
 
  protected:

@@ -13,7 +13,8 @@ using platform::Vec4;
 // Names by cell index; cell 0 is the white fallback.
 constexpr std::string_view kNames[] = {
     "",     "circle", "coin",        "rounded",     "heart",
-    "hand", "arrow",  "coin_shine1", "coin_shine2", "coin_shine3"};
+    "hand", "arrow",  "coin_shine1", "coin_shine2", "coin_shine3",
+    "ring", "glow",   "vignette"};
 constexpr int kSamples = 4;  // per axis, for smooth edges
 
 float Box(Vec2 p, Vec2 centre, Vec2 half, float radius) {
@@ -96,6 +97,24 @@ Vec4 Shade(int cell, Vec2 p) {
     case 7:
     case 8:
     case 9: return Coin(p, 0.5f * static_cast<float>(cell - 6));  // the shine's three frames
+    case 10: {
+      // A ring that fades out towards its tail, so that a spinning copy shows its turning: the
+      // head just below its left end leads a clockwise turn (the loader's spinner).
+      float r = glm::length(p);
+      if (r < 0.62f || r > 0.94f) return clear;
+      float turn = 0.5f - std::atan2(p.y, p.x) / 6.2831853f;  // 0..1 clockwise from the left
+      return {1, 1, 1, 0.15f + 0.85f * turn};
+    }
+    case 11: {
+      // A soft light: full in the middle, still bright halfway out, nothing at the rim.
+      float fade = std::max(1.0f - glm::length(p), 0.0f);
+      return {1, 1, 1, fade * (2 - fade)};
+    }
+    case 12: {
+      // Clear in the middle, darkening towards the edges and corners of the screen.
+      float t = std::clamp((glm::length(p) - 0.35f) / 0.65f, 0.0f, 1.0f);
+      return {1, 1, 1, t * t * (3 - 2 * t)};
+    }
     default: return clear;
   }
 }

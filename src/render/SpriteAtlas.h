@@ -2,8 +2,9 @@
 // The interface's built-in pictures, drawn procedurally into one RGBA texture at start-up:
 // "coin" (gold disc with a rim) and "coin_shine1" to "coin_shine3" (the frames of a glint
 // passing over it), "circle", "rounded" (a panel with round corners, drawn nine-sliced),
-// "hand", "heart", "arrow" (pointing up), and a plain white cell that any other sprite name
-// falls back to.
+// "hand", "heart", "arrow" (pointing up), "ring" (fading round its turn, for a spinner), "glow"
+// (a soft round light), "vignette" (clear in the middle, opaque at the edges), and a plain white
+// cell that any other sprite name falls back to.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ class SpriteAtlasImage {
 
  private:
   static constexpr int kCell = 64;
-  static constexpr int kColumns = 4, kRows = 3;
+  static constexpr int kColumns = 4, kRows = 4;
   std::vector<uint8_t> _pixels;
   int _width = kCell * kColumns, _height = kCell * kRows;
   SpriteRegion _regions[kColumns * kRows];

@@ -30,6 +30,17 @@ constexpr float kPanelCornerUnits = 24;
 // Link text is underlined this far below the baseline, this thick (fractions of the em).
 constexpr float kUnderlineDrop = 0.10f, kUnderlineThickness = 0.06f;
 
+// An outline is the glyph drawn eight times, shifted one rim width along each of these.
+constexpr float kDiagonal = 0.70710678f;
+constexpr Vec2 kRimDirections[8] = {{1, 0},
+                                    {-1, 0},
+                                    {0, 1},
+                                    {0, -1},
+                                    {kDiagonal, kDiagonal},
+                                    {-kDiagonal, kDiagonal},
+                                    {kDiagonal, -kDiagonal},
+                                    {-kDiagonal, -kDiagonal}};
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -144,18 +155,55 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
   if (_view)
     pixelsPerUnit = unitLength * _view->pixelsPerUnitAtUnitDepth /
                     std::max(_view->Depth(Vec3(toTarget[3])), 0.05f);
-  float fontSize = label.fontSize;
+  // The size the layout placed the glyphs at (smaller than the label's when shrunk to fit).
+  float fontSize = layout.fontSize;
   int bucket = FontAtlas::BucketSize(fontSize * pixelsPerUnit);
   float unitsPerTexel = fontSize / static_cast<float>(bucket);
   FontLineMetrics line = _fonts.LineMetricsAt(fontSize);
   const auto& runs = label.Runs();
+  const bool snap = !_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0;
+  // Centre the font's ascent and descent in the line box.
+  auto baselineOf = [&](const platform::PlacedGlyph& g) {
+    return g.min.y + (g.size.y - line.ascent - line.descent) * 0.5f + line.descent;
+  };
+  // Bottom-left corner of a glyph's bitmap, snapped to whole pixels on unrotated screen labels
+  // so glyphs stay crisp.
+  auto bitmapMin = [&](const platform::PlacedGlyph& g, const AtlasGlyph& glyph) {
+    Vec2 min{g.min.x + glyph.offset.x * unitsPerTexel,
+             baselineOf(g) + glyph.offset.y * unitsPerTexel};
+    if (snap) {
+      Vec2 screen = Vec2(toTarget * Vec4(min, 0, 1));
+      Vec2 snapped{std::round(screen.x), std::round(screen.y)};
+      min += (snapped - screen) / pixelsPerUnit;
+    }
+    return min;
+  };
+  auto drawsGlyph = [&](const platform::PlacedGlyph& g) {
+    return g.codePoint != platform::kSpriteCodePoint && g.codePoint != ' ' && _fonts.HasFont();
+  };
+
+  // The rim first, under every letter, so no letter's rim covers its neighbour.
+  if (label.outlineWidth > 0 && label.outlineColor.w > 0) {
+    Vec4 rim = label.outlineColor;
+    rim.w *= alpha;
+    for (const platform::PlacedGlyph& g : layout.glyphs) {
+      if (!drawsGlyph(g)) continue;
+      const AtlasGlyph& glyph = _fonts.Glyph(g.codePoint, bucket);
+      if (glyph.empty) continue;
+      Vec2 min = bitmapMin(g, glyph), size = glyph.size * unitsPerTexel;
+      for (const Vec2& d : kRimDirections) {
+        Vec2 at = min + d * label.outlineWidth;
+        batch.AddQuad(toTarget, at, at + size, glyph.uvMin, glyph.uvMax, UiMode::Glyph, rim);
+      }
+    }
+  }
+
   const SpriteRegion& coin = _sprites->Find("coin");
   for (const platform::PlacedGlyph& g : layout.glyphs) {
     const platform::TextRun& run = runs[static_cast<size_t>(g.run)];
     Vec4 color = run.hasColor ? run.color : label.color;
     color.w *= alpha;
-    // Centre the font's ascent and descent in the line box.
-    float baseline = g.min.y + (g.size.y - line.ascent - line.descent) * 0.5f + line.descent;
+    float baseline = baselineOf(g);
     if (g.codePoint == platform::kSpriteCodePoint) {
       float side = fontSize * 0.95f;
       Vec2 centre{g.min.x + g.size.x * 0.5f, baseline + (line.ascent - line.descent) * 0.5f};
@@ -163,17 +211,10 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
                     coin.uvMax, UiMode::Sprite, Vec4(1, 1, 1, color.w));
       continue;
     }
-    if (g.codePoint != ' ' && _fonts.HasFont()) {
+    if (drawsGlyph(g)) {
       const AtlasGlyph& glyph = _fonts.Glyph(g.codePoint, bucket);
       if (!glyph.empty) {
-        Vec2 min{g.min.x + glyph.offset.x * unitsPerTexel,
-                 baseline + glyph.offset.y * unitsPerTexel};
-        // Snap to whole pixels on unrotated screen labels, so glyphs stay crisp.
-        if (!_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0) {
-          Vec2 screen = Vec2(toTarget * Vec4(min, 0, 1));
-          Vec2 snapped{std::round(screen.x), std::round(screen.y)};
-          min += (snapped - screen) / pixelsPerUnit;
-        }
+        Vec2 min = bitmapMin(g, glyph);
         batch.AddQuad(toTarget, min, min + glyph.size * unitsPerTexel, glyph.uvMin, glyph.uvMax,
                       UiMode::Glyph, color);
       }

@@ -140,7 +140,7 @@ TEST_F(EndScreenTest, LoseScreenPlaysItsFailureHapticAfterFadeAndSlide) {
   Make(false);
   double haptic = SecondsToFirstHaptic(3, -28);
   EXPECT_EQ(header->Text(), "LEVEL 3\nFAILED");
-  EXPECT_EQ(moneyText->Text(), "+-28 <sprite=0>");
+  EXPECT_EQ(moneyText->Text(), "-28 <sprite=0>");
   EXPECT_GE(haptic, 0.65 - 1e-6);
   EXPECT_LT(haptic, 0.65 + kFrame + 1e-6);
   EXPECT_EQ(Haptics()[0].type, HapticType::Failure);
@@ -177,6 +177,10 @@ TEST_F(EndScreenTest, CoinsLineIsSizedToItsTextBeforeAnythingMoves) {
       {0, "+0 <sprite=0>"},
       {1.5, "+1.5 <sprite=0>"},
       {1234567, "+1234567 <sprite=0>"},
+      // A loss shows its own minus sign only; a negative zero is no loss.
+      {-28, "-28 <sprite=0>"},
+      {-1.5, "-1.5 <sprite=0>"},
+      {-0.0, "+0 <sprite=0>"},
   };
   Make(true);
   for (const Case& c : cases) {
@@ -185,6 +189,17 @@ TEST_F(EndScreenTest, CoinsLineIsSizedToItsTextBeforeAnythingMoves) {
     EXPECT_EQ(moneyText->Text(), c.text);
     EXPECT_FLOAT_EQ(money->Size().x, moneyText->PreferredSize().x);
   }
+}
+
+TEST_F(EndScreenTest, ShowingTheScreenHidesWhatWouldShowOverIt) {
+  Make(true);
+  SceneObject* label = engine.CreateObject("PlayerLabel");
+  screen->hiddenWhileShown = {label, Ref<SceneObject>()};  // an empty entry is skipped
+  engine.Step(kFrame);
+  EXPECT_TRUE(label->ActiveSelf());
+  screen->ShowEndScreen(2, 10);
+  EXPECT_FALSE(label->ActiveSelf());
+  EXPECT_TRUE(screen->Object().ActiveSelf());
 }
 
 }  // namespace

@@ -78,6 +78,21 @@ TEST_F(RenderTest, SameSceneRendersTheSameBytes) {
   EXPECT_TRUE(a == b) << "a freshly built copy of the scene differs";
 }
 
+TEST_F(RenderTest, AnOutlinedLabelDrawsItsRimUnderTheLetters) {
+  Engine e;
+  TestScene scene = BuildTestScene(e);
+  Rect text = scene.label->Object().GetComponent<RectTransform>()->ScreenRect();
+  std::vector<uint8_t> plain = RenderFrame(e);
+  scene.label->outlineWidth = 4;
+  scene.label->outlineColor = {1, 0, 0, 1};
+  std::vector<uint8_t> outlined = RenderFrame(e);
+  EXPECT_EQ(CountIn(plain, text, IsRed), 0);
+  EXPECT_GT(CountIn(outlined, text, IsRed), 1000);
+  // The rim only rings the letters: they stay white, and nothing red strays far from them.
+  EXPECT_GT(CountIn(outlined, text, IsWhite), CountIn(plain, text, IsWhite) * 9 / 10);
+  EXPECT_EQ(CountIn(outlined, {text.min - Vec2(0, 120), {text.size.x, 100}}, IsRed), 0);
+}
+
 TEST_F(RenderTest, PostProcessPassesApplyByShaderName) {
   struct Case {
     const char* shader;

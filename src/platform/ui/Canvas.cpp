@@ -43,6 +43,18 @@ Vec2 Canvas::CanvasSize() const {
   return worldSpace ? Vec2(0) : ScreenSize(GetEngine()) / ScaleFactor();
 }
 
+Rect Canvas::SafeRect() const {
+  Vec2 size = CanvasSize();
+  if (size.x <= 0 || size.y <= 0) return {Vec2(0), size};
+  const Display::Insets& in = Display::Of(GetEngine()).safeAreaInsets;
+  float scale = ScaleFactor();
+  // Insets larger than the screen (bad data) leave an empty rect in the middle, not a negative
+  // one.
+  Vec2 lo = glm::clamp(Vec2(in.left, in.bottom) / scale, Vec2(0), size);
+  Vec2 hi = glm::clamp(size - Vec2(in.right, in.top) / scale, lo, size);
+  return {lo, hi - lo};
+}
+
 bool Canvas::IsRoot() const {
   SceneObject* parent = Object().Parent();
   return !parent || !parent->GetComponentInParent<Canvas>();
@@ -62,12 +74,16 @@ void Canvas::Refresh() {
     _scaledForScreen = false;
   }
   Vec2 size = CanvasSize();
-  if (size == _appliedSize) return;
+  Rect safe = SafeRect();
+  if (size == _appliedSize && safe == _appliedSafe) return;
+  bool resized = size != _appliedSize;
   _appliedSize = size;
-  if (auto* rt = o.GetComponent<RectTransform>())
-    rt->Apply();
-  else
-    RectTransform::ApplyChildren(o);
+  _appliedSafe = safe;
+  // A canvas's own element re-places the children only when its rect changed; a new safe area
+  // on the same screen must reach the children that sit in it as well.
+  auto* rt = o.GetComponent<RectTransform>();
+  if (rt) rt->Apply();
+  if (!rt || !resized) RectTransform::ApplyChildren(o);
 }
 
 void Canvas::OnEnable() {

@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/MathUtil.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
@@ -35,13 +36,16 @@ class Canvas : public Component {
   float ScaleFactor() const;
   /// The screen in canvas units (the rect children are anchored in); zero in world space.
   Vec2 CanvasSize() const;
+  /// The part of the screen clear of the Display's safe-area insets, in canvas units from the
+  /// canvas's bottom-left corner; the whole canvas when there are none, empty in world space.
+  Rect SafeRect() const;
   /// A root canvas drawn over the screen.
   bool IsScreenSpace() const { return !worldSpace && IsRoot(); }
   /// False for a canvas nested under another one (it then lays out like a plain element).
   bool IsRoot() const;
 
   /// Places a screen canvas at the origin with the scale factor, re-placing the children when
-  /// the canvas rect changed.
+  /// the canvas rect or its safe area changed.
   void Refresh();
 
   void Awake() override { Refresh(); }
@@ -51,6 +55,7 @@ class Canvas : public Component {
 
  private:
   Vec2 _appliedSize{-1};
+  Rect _appliedSafe{Vec2(-1), Vec2(-1)};
   bool _scaledForScreen = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -41,6 +42,17 @@ void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
   Apply();
 }
 
+void RectTransform::SetInSafeArea(bool inSafeArea) {
+  _inSafeArea = inSafeArea;
+  Apply();
+}
+
+void RectTransform::SetShrinkToFitWidth(float margin) {
+  _fitMargin = margin;
+  if (margin < 0) Object().SetLocalScale(Vec3(1));
+  Apply();
+}
+
 Vec2 RectTransform::AnchoredPosition() const { return Vec2(Object().LocalPosition()) - _reference; }
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
@@ -69,6 +81,9 @@ void RectTransform::Apply() {
     next = {Vec2(0), canvas->CanvasSize()};
   } else {
     Rect parent = o.Parent() ? ParentRectOf(*o.Parent()) : Rect{};
+    if (_inSafeArea && o.Parent())
+      if (auto* c = o.Parent()->GetComponent<Canvas>(); c && c->IsScreenSpace())
+        parent = c->SafeRect();
     Vec2 lo = parent.min + _anchorMin * parent.size;
     Vec2 hi = parent.min + _anchorMax * parent.size;
     Vec2 size = hi - lo + _sizeDelta;
@@ -80,6 +95,11 @@ void RectTransform::Apply() {
       o.SetLocalPosition({reference + anchored, local.z});
     }
     next = {-_pivot * size, size};
+    if (_fitMargin >= 0) {
+      float room = std::max(parent.size.x - 2 * _fitMargin, 0.0f);
+      float scale = size.x > room ? room / size.x : 1.0f;
+      o.SetLocalScale(Vec3(scale));
+    }
   }
   bool changed = next != _rect;
   _rect = next;

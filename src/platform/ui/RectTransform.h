@@ -56,6 +56,18 @@ class RectTransform : public Component {
   void SetAnchoredPositionX(float x);
   void SetAnchoredPositionY(float y);
 
+  /// Whether the element is anchored in the screen's safe area (Canvas::SafeRect) rather than
+  /// in the whole canvas. Only a direct child of a screen canvas has one; elsewhere it changes
+  /// nothing.
+  bool InSafeArea() const { return _inSafeArea; }
+  void SetInSafeArea(bool inSafeArea);
+  /// Makes the element scale itself down uniformly, never above 1, so that its width fits the
+  /// parent's width less `margin` canvas units at each side (a row of buttons on a narrow
+  /// phone); its local scale then belongs to its placement. A negative margin switches it off.
+  void SetShrinkToFitWidth(float margin);
+  /// The margin of SetShrinkToFitWidth; negative when off.
+  float ShrinkToFitMargin() const { return _fitMargin; }
+
   /// Own size in canvas units.
   Vec2 Size() const { return _rect.size; }
   /// Own rect in the element's local units, relative to its pivot.
@@ -88,6 +100,8 @@ class RectTransform : public Component {
   // so a move through the object's own placement reads back as an anchored position.
   Vec2 _reference{0};
   Rect _rect{Vec2(-50), Vec2(100)};
+  bool _inSafeArea = false;
+  float _fitMargin = -1;
 };
 
 }  // namespace platform

@@ -28,6 +28,7 @@ TextLabel::LayoutKey TextLabel::CurrentKey() const {
   key.alignment = alignment;
   key.verticalAlignment = verticalAlignment;
   key.wordWrap = wordWrap;
+  key.fitWidth = fitWidth;
   if (auto* rt = Object().GetComponent<RectTransform>()) key.rect = rt->LocalRect();
   return key;
 }
@@ -41,6 +42,7 @@ const TextLayout& TextLabel::Layout() const {
     settings.alignment = alignment;
     settings.verticalAlignment = verticalAlignment;
     settings.wordWrap = wordWrap;
+    settings.fitWidth = fitWidth;
     settings.rect = key.rect;
     LayoutRichText(_rich, settings, *key.metrics, _layout);
   }

@@ -24,6 +24,13 @@ class TextLabel : public Component {
   VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
   /// Breaks lines at spaces to fit the rect's width.
   bool wordWrap = false;
+  /// Shrinks the text (never grows it) until its widest line fits the rect's width, for texts
+  /// that can grow (counters, prices); Layout().fontSize is the size drawn. Off while wrapping.
+  bool fitWidth = false;
+  /// A rim of `outlineColor` this many canvas units wide around every glyph (0 for none), so
+  /// that text over the 3D scene reads on light and dark ground alike.
+  float outlineWidth = 0;
+  Vec4 outlineColor{0, 0, 0, 1};
   /// Name of the sprite set <sprite=N> picks from (sprite 0 of the coin set is the coin).
   std::string spriteSet;
   /// Whether the pointer can hit this label.
@@ -63,6 +70,7 @@ class TextLabel : public Component {
     TextAlignment alignment = TextAlignment::Center;
     VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
     bool wordWrap = false;
+    bool fitWidth = false;
     Rect rect;
     bool operator==(const LayoutKey&) const = default;
   };

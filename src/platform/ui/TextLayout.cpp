@@ -74,15 +74,24 @@ void LayoutRichText(const RichText& text, const TextLayoutSettings& settings, Te
   out.glyphs.clear();
   out.lines.clear();
   out.size = Vec2(0);
+  out.fontSize = settings.fontSize;
   if (text.plain.empty()) return;
-  const float lineHeight = metrics.LineHeight(settings.fontSize);
+  float fontSize = settings.fontSize;
+  if (settings.fitWidth && !settings.wordWrap) {
+    // Advances grow in proportion to the em size, so one measurement gives the size that fits.
+    float natural = MeasureRichText(text, fontSize, metrics).x;
+    float room = std::max(settings.rect.size.x, 0.0f);
+    if (natural > room) fontSize *= room / natural;
+  }
+  out.fontSize = fontSize;
+  const float lineHeight = metrics.LineHeight(fontSize);
   const float wrapWidth = settings.wordWrap ? settings.rect.size.x : 0.0f;
 
   // First pass: x within the line, breaking at '\n' and, when wrapping, at the last space.
   out.lines.push_back({});
   float x = 0;
   int lastSpace = -1;
-  ForEachGlyph(text, settings.fontSize, metrics, [&](char32_t c, int run, float advance) {
+  ForEachGlyph(text, fontSize, metrics, [&](char32_t c, int run, float advance) {
     int count = static_cast<int>(out.glyphs.size());
     TextLine& line = out.lines.back();
     if (c == '\n') {

@@ -61,6 +61,9 @@ struct TextLayout {
   std::vector<TextLine> lines;
   /// Widest line by total line height, canvas units.
   Vec2 size{0};
+  /// Em size the glyphs were placed at: the label's, or smaller where the text was shrunk to
+  /// fit its rect's width.
+  float fontSize = 0;
 };
 
 struct TextLayoutSettings {
@@ -70,6 +73,9 @@ struct TextLayoutSettings {
   VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
   /// Breaks lines at spaces to fit the rect's width.
   bool wordWrap = false;
+  /// Without wrapping: shrinks the em size, never grows it, until the widest line fits the
+  /// rect's width.
+  bool fitWidth = false;
   /// The rect to align in, in the label's local units.
   Rect rect;
 };

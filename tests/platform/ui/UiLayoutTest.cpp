@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/Display.h"
 #include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
@@ -140,6 +141,68 @@ TEST_F(UiLayoutTest, HorizontalLayoutSizesToItsLabelAndIcon) {
   icon->Object().SetActive(false);
   line->ForceRebuildLayout();
   EXPECT_FLOAT_EQ(line->Size().x, 110);
+}
+
+TEST_F(UiLayoutTest, ElementsInTheSafeAreaKeepClearOfItsInsets) {
+  // Pixels cut off by a notch above, a gesture bar below and rounded corners at the sides.
+  Display::Of(engine).safeAreaInsets = {10, 30, 60, 40};
+  engine.Step(1 / 60.f);
+  RectTransform* safe = Element("safe", nullptr, {0, 0}, {0, 0});
+  safe->SetAnchors({0, 0}, {1, 1});
+  safe->SetInSafeArea(true);
+  RectTransform* corner = Element("corner", &safe->Object(), {200, 100}, {0, 0}, {0, 1}, {0, 1});
+  RectTransform* bottom = Element("bottom", &safe->Object(), {200, 100}, {0, 0}, {1, 0}, {1, 0});
+  RectTransform* plain = Element("plain", nullptr, {200, 100}, {0, 0}, {0, 1}, {0, 1});
+  // Canvas units are half pixels here.
+  ExpectRect(canvas->SafeRect(), {20, 80}, {1080 - 80, 1920 - 200});
+  ExpectRect(safe->ScreenRect(), {10, 40}, {500, 860});
+  ExpectRect(corner->ScreenRect(), {10, 850}, {100, 50});
+  ExpectRect(bottom->ScreenRect(), {410, 40}, {100, 50});
+  ExpectRect(plain->ScreenRect(), {0, 910}, {100, 50});  // not in the safe area: the corner
+
+  // The platform reports a new safe area on the same screen (the phone turned): the elements
+  // move with it at the next frame.
+  Display::Of(engine).safeAreaInsets = {};
+  engine.Step(1 / 60.f);
+  ExpectRect(corner->ScreenRect(), {0, 910}, {100, 50});
+  ExpectRect(bottom->ScreenRect(), {440, 0}, {100, 50});
+
+  // Insets wider than the screen leave an empty safe area, not a negative one.
+  Display::Of(engine).safeAreaInsets = {400, 400, 0, 0};
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(canvas->SafeRect().size.x, 0);
+  EXPECT_EQ(safe->Size().x, 0);
+}
+
+TEST_F(UiLayoutTest, ShrinkToFitWidthScalesARowDownOnNarrowScreensOnly) {
+  RectTransform* row = Element("row", nullptr, {980, 250}, {0, 90}, {0.5f, 0}, {0.5f, 0});
+  row->SetShrinkToFitWidth(36);
+  const float narrowWidth = 540 / std::sqrt(0.5f * 1260 / 1920);  // canvas units at 21:9
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {
+      {{540, 960}, 1},                              // 1080 units: room to spare
+      {{540, 1260}, (narrowWidth - 2 * 36) / 980},  // 21:9
+      {{960, 540}, 1},                              // landscape: never grown
+      {{540, 960}, 1},                              // and back to full size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen.y);
+    Canvas::SetScreenSize(engine, c.screen);
+    engine.Step(1 / 60.f);
+    EXPECT_NEAR(row->Object().LocalScale().x, c.scale, 1e-4f);
+    // Centred on the bottom edge, at least a margin from either side, its bottom kept lifted.
+    Rect r = row->ScreenRect();
+    float px = canvas->ScaleFactor();
+    EXPECT_NEAR(r.Center().x, c.screen.x / 2, 1e-2f);
+    EXPECT_GE(r.min.x, 36 * px - 1e-2f);
+    EXPECT_NEAR(r.min.y, 90 * px, 1e-2f);
+  }
+  row->SetShrinkToFitWidth(-1);
+  Canvas::SetScreenSize(engine, {540, 1260});
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(row->Object().LocalScale(), Vec3(1));
 }
 
 TEST_F(UiLayoutTest, GroupAlphaMultipliesDownTheTree) {

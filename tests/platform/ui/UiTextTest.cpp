@@ -140,6 +140,50 @@ TEST_F(UiTextLayoutTest, BreaksLinesAtNewlinesAndWhenWrapping) {
   EXPECT_EQ(Label({10, 10}, "")->PreferredSize(), Vec2(0));
 }
 
+TEST_F(UiTextLayoutTest, FitWidthShrinksTextThatOutgrowsItsRect) {
+  // 22 units a character and 40 a sprite at the 40-unit font: five characters fill the
+  // 110-unit rect exactly.
+  struct Case {
+    const char* text;
+    bool wrap;
+    float fontSize;
+  } cases[] = {
+      {"12345", false, 40},               // fits exactly: kept
+      {"123", false, 40},                 // room to spare: never grown
+      {"123.45K", false, 40 * 5 / 7.f},   // 154 wide
+      {"999.99aa", false, 40 * 5 / 8.f},  // 176 wide
+      {"<sprite=0> 1.23M", false, 40 * 110 / 172.f},
+      {"ab\nabcdefghij", false, 20},  // the widest line decides
+      {"abcdefghij", true, 40},       // wrapping breaks the line instead
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextLabel* label = Label({110, 200}, c.text, c.wrap);
+    label->fitWidth = true;
+    const TextLayout& layout = label->Layout();
+    EXPECT_NEAR(layout.fontSize, c.fontSize, 1e-4f);
+    // A shrunk text fills the rect's width exactly.
+    if (c.fontSize < 40) {
+      EXPECT_NEAR(layout.size.x, 110, 1e-3f);
+    }
+    // Every glyph inside the rect, which runs from -55 to 55.
+    for (const PlacedGlyph& g : layout.glyphs) {
+      EXPECT_GE(g.min.x, -55 - 1e-3f);
+      EXPECT_LE(g.min.x + g.size.x, 55 + 1e-3f);
+    }
+  }
+}
+
+TEST_F(UiTextLayoutTest, SwitchingFitWidthOnLaysCachedTextOutAgain) {
+  TextLabel* label = Label({110, 200}, "123.45K");
+  EXPECT_FLOAT_EQ(label->Layout().size.x, 154);  // off by default: spills over
+  label->fitWidth = true;
+  EXPECT_FLOAT_EQ(label->Layout().size.x, 110);
+  label->SetText("1.2K");  // short again: back at full size
+  EXPECT_FLOAT_EQ(label->Layout().fontSize, 40);
+  EXPECT_FLOAT_EQ(label->Layout().size.x, 88);
+}
+
 TEST_F(UiTextLayoutTest, FindLinkAtHitsTheLinkUnderThePixel) {
   // Rect 600x100 units centred on the canvas; "here" spans units 88..176 from its left edge,
   // "there" 264..374; half that in pixels from x 120, and the line covers pixels 468..492.
