@@ -77,6 +77,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->_maxLevels = kAuthoredLevels;
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
+  gm->levelBonus = 100;
   managerObj->AddComponent<BackButtonSettings>();
   managerObj->AddComponent<LevelLap>();
   managerObj->AddComponent<SoundSwitch>();

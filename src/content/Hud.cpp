@@ -23,10 +23,12 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
+#include "presentation/GameSounds.h"
 #include "presentation/GenericEndScreen.h"
 #include "presentation/LevelProgressBar.h"
 #include "presentation/OpenHyperlink.h"
 #include "presentation/ScrollingUVs.h"
+#include "presentation/SoundSwitch.h"
 #include "quality/FPSCounter.h"
 
 using namespace platform;
@@ -48,6 +50,13 @@ constexpr float kEdgeMargin = 36;
 constexpr float kRowLift = 90;
 // Dark rim of texts that stand over the 3D scene, where the ground may be light or dark.
 constexpr Vec4 kRim = kit::Rgb(15, 20, 45, 0.9f);
+
+// A plain button (one without a press animator, whose presses already sound) clicks when
+// tapped.
+void TapSound(Button& button) {
+  Engine* engine = &button.GetEngine();
+  button.onClick.AddListener([engine] { GameSounds::Play(*engine, GameSounds::kTap); });
+}
 
 // One upgrade button: title, level and cost texts, the cover shown while out of reach, the
 // press animator and the upgrade itself, keeping its level under `key`.
@@ -242,6 +251,7 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
                                Vec2(460, 140), win ? kit::Rgb(60, 180, 90) : kit::Rgb(60, 110, 220),
                                win ? "NEXT" : "RETRY", 56);
   next->Object().SetLocalScale(Vec3(0));
+  TapSound(*next);
   screen->interactionButton = &next->Object();
   Ref<GameManager> g(&gm);
   next->onClick.AddListener([g, win] {
@@ -262,19 +272,31 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
   auto* dim = screen->Object().AddComponent<Image>();
   dim->color = kit::Rgb(10, 10, 25, 0.75f);
   SceneObject* s = &screen->Object();
-  kit::Picture(e, s, "Panel", Vec2(0.5f), Vec2(0), Vec2(760, 620), kit::Rgb(245, 245, 255),
+  kit::Picture(e, s, "Panel", Vec2(0.5f), Vec2(0), Vec2(760, 800), kit::Rgb(245, 245, 255),
                "rounded");
-  kit::Label(e, s, "Title", Vec2(0.5f), Vec2(0, 200), Vec2(700, 100), "SETTINGS", 72,
+  kit::Label(e, s, "Title", Vec2(0.5f), Vec2(0, 290), Vec2(700, 100), "SETTINGS", 72,
              kit::Rgb(40, 50, 90));
-  kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 60), Vec2(700, 80), "Game paused", 46,
+  kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 170), Vec2(700, 80), "Game paused", 46,
              kit::Rgb(80, 90, 120));
-  kit::Label(e, s, "PrivacyLink", Vec2(0.5f), Vec2(0, -45), Vec2(700, 70),
+  // The sound switch: its caption tells the state, the game manager's switch keeps it.
+  Button* sound = kit::Pushable(e, s, "SoundButton", Vec2(0.5f), Vec2(0, 40), Vec2(420, 110),
+                                kit::Rgb(90, 160, 110), "SOUND: ON", 46);
+  if (auto* toggle = gm.Object().GetComponent<SoundSwitch>()) {
+    toggle->label = sound->Object().Find("Caption")->GetComponent<TextLabel>();
+    Ref<SoundSwitch> t(toggle);
+    sound->onClick.AddListener([t] {
+      if (t) t->Toggle();
+    });
+  }
+  TapSound(*sound);
+  kit::Label(e, s, "PrivacyLink", Vec2(0.5f), Vec2(0, -75), Vec2(700, 70),
              "<link=\"https://soulroad.example/privacy\">Privacy policy</link>", 40,
              kit::Rgb(50, 100, 220))
       ->Object()
       .AddComponent<OpenHyperlink>();
-  Button* close = kit::Pushable(e, s, "CloseButton", Vec2(0.5f), Vec2(0, -170), Vec2(420, 130),
+  Button* close = kit::Pushable(e, s, "CloseButton", Vec2(0.5f), Vec2(0, -230), Vec2(420, 130),
                                 kPanelBlue, "CLOSE", 52);
+  TapSound(*close);
   Ref<GameManager> g(&gm);
   close->onClick.AddListener([g] {
     if (g) g->ClickedOnSettingCancelButton();
@@ -302,6 +324,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   settings->onClick.AddListener([g] {
     if (g) g->ShowSettingScreen();
   });
+  TapSound(*settings);
   // Like the upgrade buttons, a press on the pause button is not the start of a walk.
   Ref<PlayerController> p(&player);
   settings->onPointerDown.AddListener([p] {

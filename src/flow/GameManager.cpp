@@ -131,7 +131,12 @@ void GameManager::StartGame() {
   if (PlayerController::Instance->_canMove) _levelStarted = true;
 }
 
-void GameManager::LevelComplete() { ShowEndScreen(true); }
+void GameManager::LevelComplete() {
+  // A finished level pays its bonus, which the win screen counts with the level's earnings.
+  if (!_levelEnded && coinManager && levelBonus > 0)
+    coinManager->UpdateCurrency(static_cast<int64_t>(levelBonus) * (_levelIndex + 1), true, false);
+  ShowEndScreen(true);
+}
 void GameManager::LevelFailed() { ShowEndScreen(false); }
 
 void GameManager::ShowEndScreen(bool won) {

@@ -54,6 +54,8 @@ class GameManager : public platform::Component {
   platform::Ref<IncrementalUpgrade> _MergeBtn;
   platform::Ref<MergeFollowers> _mergeFollowers;
   platform::Ref<platform::SceneObject> _hand;
+  /// Coins a won level pays, times its number (scene data; 0 pays nothing).
+  int levelBonus = 0;
   bool creative = false;
 
   /// Publishes the manager, uncovers the screen, applies the settings and lays out the level.

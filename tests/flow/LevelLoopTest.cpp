@@ -73,8 +73,13 @@ TEST_F(LevelLoopTest, NextLaysOutTheNextLevelAndTheNextRunStartsThere) {
   Start();
   EXPECT_EQ(LaidOutLevel(), "Level_1");
   EXPECT_EQ(Manager().levelProgressBar->_currentLevelNumber->Text(), "1");
+  const int64_t before = Coins().currencyOwned;
   Manager().LevelComplete();
   Run(3);  // the banner, then the NEXT button pops in
+  // The won level pays its bonus, and the win screen counts it with the level's earnings.
+  EXPECT_EQ(Coins().currencyOwned, before + Manager().levelBonus);
+  EXPECT_EQ(Manager()._winScreen->moneyEarnedText->Text(),
+            "+" + std::to_string(Coins().currencyEarnedThisLevel) + " <sprite=0>");
   Tap("ContinueButton");
   Tap("ContinueButton");  // a second tap lands on the cover: no level is skipped
   Run(2.5f);

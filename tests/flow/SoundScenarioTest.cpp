@@ -1,6 +1,7 @@
 // The game's sound in the real scene, heard through the recording sound service: events sound
 // in the frame their haptic fires, the switch mutes everything and is remembered, and the music
 // plays on across a reload.
+#include "platform/ui/TextLabel.h"
 #include "presentation/GameSounds.h"
 #include "presentation/SoundSwitch.h"
 #include "support/PlayedScene.h"
@@ -48,16 +49,21 @@ TEST_F(SoundScenarioTest, AGateSoundsInTheFrameItsHapticFires) {
 TEST_F(SoundScenarioTest, TheSwitchMutesEverythingAndTheNextRunRemembersIt) {
   Start();
   Run(0.5f);
-  Switch().Toggle();
+  Tap("SettingsButton");
+  Tap("SoundButton");
   EXPECT_TRUE(Heard().Muted());
+  EXPECT_EQ(Switch().label->Text(), "SOUND: OFF");
   EXPECT_EQ(Prefs().GetInt(SoundSwitch::KEY_SOUND_ON, -1), 0);
+  const size_t before = Names().size();  // the taps that opened the screen and muted it
+  Tap("CloseButton");
   ASSERT_TRUE(PassAGate());
   Run(1.5f);
   EXPECT_FALSE(Haptics().empty());
-  EXPECT_TRUE(Names().empty()) << "muted: not a sound";
+  EXPECT_EQ(Names().size(), before) << "muted: not a sound";
   session.reset();
   Start();
   EXPECT_TRUE(Heard().Muted()) << "the next run starts muted";
+  EXPECT_EQ(Switch().label->Text(), "SOUND: OFF");
   Switch().Toggle();
   EXPECT_FALSE(Heard().Muted());
   EXPECT_EQ(Prefs().GetInt(SoundSwitch::KEY_SOUND_ON, -1), 1);
