@@ -19,6 +19,7 @@ class OpenAlSound final : public platform::Sound {
 
   /// Whether a device was opened.
   bool HasDevice() const { return _context != nullptr; }
+  bool PlaysSamples() const override { return HasDevice(); }
   /// One-shot voices; more plays at once steal the least important.
   static constexpr int kVoices = 12;
 

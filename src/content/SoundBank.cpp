@@ -19,6 +19,20 @@ constexpr float kTau = 6.2831853f;
 
 enum class Wave { Sine, Triangle, Square, Noise };
 
+// sin(2 pi phase) for a phase in [0, 1), from a table: the music alone needs millions of them.
+float Sine(float phase) {
+  constexpr int kSize = 4096;
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kSize + 1);
+    for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTau * i / kSize);
+    return t;
+  }();
+  const float at = phase * kSize;
+  const int i = std::clamp(static_cast<int>(at), 0, kSize - 1);
+  const float f = at - static_cast<float>(i);
+  return table[static_cast<size_t>(i)] * (1 - f) + table[static_cast<size_t>(i) + 1] * f;
+}
+
 // A buffer of float samples that recipes mix into, then turned into 16-bit samples.
 class Tape {
  public:
@@ -30,13 +44,14 @@ class Tape {
             float attack = 0.005f, float decay = 0.2f) {
     const size_t start = static_cast<size_t>(at * kRate);
     const size_t count = static_cast<size_t>(length * kRate);
-    float phase = 0;
-    for (size_t i = 0; i < count && start + i < _s.size(); ++i) {
+    const float fall = std::exp(-1.0f / (decay * kRate));  // the decay, one sample's worth
+    float phase = 0, decayed = 1;
+    for (size_t i = 0; i < count && start + i < _s.size(); ++i, decayed *= fall) {
       const float t = static_cast<float>(i) / kRate;
       const float f = f0 + (f1 - f0) * (t / length);
       phase += f / kRate;
       phase -= std::floor(phase);
-      float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
+      float env = std::min(1.0f, t / attack) * decayed;
       // A short fade at the very end, so no note stops with a click.
       env *= std::min(1.0f, (length - t) / 0.01f);
       _s[start + i] += volume * env * Oscillate(wave, phase);
@@ -53,10 +68,10 @@ class Tape {
         phase += f / kRate;
         phase -= std::floor(phase);
         shimmer += 0.3f / kRate;
-        const float env = std::sin(3.1415927f * t / length);  // 0 at both ends: loops cleanly
-        const float tone =
-            0.7f * Oscillate(Wave::Sine, phase) +
-            0.3f * Oscillate(Wave::Triangle, phase) * (0.6f + 0.4f * std::sin(kTau * shimmer));
+        shimmer -= std::floor(shimmer);
+        const float env = Sine(0.5f * t / length);  // 0 at both ends: loops cleanly
+        const float tone = 0.7f * Oscillate(Wave::Sine, phase) +
+                           0.3f * Oscillate(Wave::Triangle, phase) * (0.6f + 0.4f * Sine(shimmer));
         _s[start + i] += volume * env * env * tone;
       }
     }
@@ -75,7 +90,7 @@ class Tape {
       const float t = static_cast<float>(i) / length / kRate;
       const float keep = from + (to - from) * t;
       y += keep * (Oscillate(Wave::Noise, 0) - y);
-      _s[start + i] += volume * std::sin(3.1415927f * t) * y;
+      _s[start + i] += volume * Sine(0.5f * std::min(t, 0.999f)) * y;
     }
   }
 
@@ -93,7 +108,7 @@ class Tape {
  private:
   float Oscillate(Wave wave, float phase) {
     switch (wave) {
-      case Wave::Sine: return std::sin(kTau * phase);
+      case Wave::Sine: return Sine(phase);
       case Wave::Triangle: return 4 * std::abs(phase - 0.5f) - 1;
       case Wave::Square: return phase < 0.5f ? 0.6f : -0.6f;
       case Wave::Noise:
@@ -295,8 +310,10 @@ const Recipe kRecipes[] = {
 
 void LoadGameSounds(Engine& e) {
   Sound& sound = Services::Of(e).GetSound();
+  // Making the samples takes a few milliseconds; a service that plays none is given none.
+  const bool make = sound.PlaysSamples();
   for (const Recipe& r : kRecipes)
-    if (!sound.IsLoaded(r.name)) sound.Load(r.name, r.make(), r.settings);
+    if (!sound.IsLoaded(r.name)) sound.Load(r.name, make ? r.make() : SoundClip{}, r.settings);
 }
 
 }  // namespace Zundral::content

@@ -42,6 +42,9 @@ class Sound {
 
   /// Makes a named sound ready; a name loaded before keeps its first clip. Start-up only.
   void Load(const std::string& name, const SoundClip& clip, const SoundSettings& settings);
+  /// Whether this service plays samples: a recording one does not, so the clips it is given
+  /// may be empty and the game need not make them.
+  virtual bool PlaysSamples() const { return false; }
   bool IsLoaded(std::string_view name) const { return Find(name) >= 0; }
 
   /// Plays a loaded sound now. Unknown names, a muted mixer and plays within the sound's
