@@ -3,6 +3,7 @@
 // the game scene registered and loaded, the screen size and seed applied. The headless
 // simulator and the window share it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,8 @@
 
 namespace platform {
 class Engine;
-}
+class PreferenceStore;
+}  // namespace platform
 
 namespace soulroad {
 
@@ -19,6 +21,8 @@ struct SessionOptions {
   std::string prefsPath;
   /// Keep the store in memory only (tests).
   bool prefsInMemory = false;
+  /// Opens the store instead of the SQLite file (the browser's, in the web build).
+  std::function<std::unique_ptr<platform::PreferenceStore>()> openPrefs;
   uint32_t seed = 1;
   int screenWidth = 1080;
   int screenHeight = 2160;
