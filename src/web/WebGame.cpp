@@ -41,8 +41,8 @@ EM_JS(void, JsFirstFrame, (), {
 // clang-format on
 
 void ApplyScreenSize(platform::Engine& engine, const WebCanvas& canvas) {
-  platform::Canvas::SetScreenSize(engine, {static_cast<float>(canvas.Width()),
-                                           static_cast<float>(canvas.Height())});
+  platform::Canvas::SetScreenSize(
+      engine, {static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
   platform::EventSystem::Of(engine).RefreshCanvases();
 }
 
@@ -128,9 +128,9 @@ void WebGame::RunFrame() {
   const double elapsedMs = nowMs - _lastMs;
   if (_drawn) {
     // The browser calls at the display's rate; the game may ask for fewer frames.
-    const double budgetMs = 1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate,
-                                                                 display.vSyncCount,
-                                                                 display.currentRefreshRate);
+    const double budgetMs =
+        1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                             display.currentRefreshRate);
     if (elapsedMs + kBudgetSlackMs < budgetMs) return;
   }
   const Clock::time_point frameStart = Clock::now();

@@ -27,8 +27,8 @@ int main() {
   // A new run each visit, as on a phone, unless the address fixes the seed.
   const double clock = emscripten_get_now() * 1000.0 + static_cast<double>(std::time(nullptr));
   const double seed = JsPageNumber("seed", -1);
-  options.seed = seed >= 0 ? static_cast<uint32_t>(seed)
-                           : static_cast<uint32_t>(static_cast<uint64_t>(clock));
+  options.seed =
+      seed >= 0 ? static_cast<uint32_t>(seed) : static_cast<uint32_t>(static_cast<uint64_t>(clock));
   options.qualityLevel = static_cast<int>(JsPageNumber("quality", -1));
   // The game lives as long as the page: nothing ever ends it.
   auto* game = new soulroad::web::WebGame(options);
