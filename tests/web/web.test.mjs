@@ -146,10 +146,20 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     };
   }
 
+  // The scene fades in from dark as it starts: looks until the road and the player show.
+  async function waitForScene() {
+    const until = Date.now() + 20000;
+    for (;;) {
+      const screen = await lookAtScreen();
+      if ((screen.road > 0.8 && screen.player > 0.05) || Date.now() > until) return screen;
+      await sleep(200);
+    }
+  }
+
   test("the first frame shows the road and the player on a page that fills the phone", async () => {
     await page.goto(`${url}?seed=1`);
     figures.firstFrameMs = Math.round(await waitForGame());
-    const screen = await lookAtScreen();
+    const screen = await waitForScene();
     assert.equal(screen.width, phone.width * phone.deviceScaleFactor);
     assert.ok(screen.road > 0.8, `road pixels below the player: ${screen.road}`);
     assert.ok(screen.player > 0.05, `player pixels where the player stands: ${screen.player}`);
@@ -236,7 +246,7 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       await page.reload();
       figures.offlineFirstFrameMs = Math.round(await waitForGame());
       assert.deepEqual(saved(await dump()), before);
-      const screen = await lookAtScreen();
+      const screen = await waitForScene();
       assert.ok(screen.road > 0.8, `road pixels offline: ${screen.road}`);
     } finally {
       await page.setOfflineMode(false);
