@@ -11,6 +11,7 @@
 
 namespace platform {
 class Engine;
+class PreferenceStore;
 class Sound;
 struct Time;
 }  // namespace platform
@@ -22,6 +23,8 @@ struct SessionOptions {
   std::string prefsPath;
   /// Keep the store in memory only (tests).
   bool prefsInMemory = false;
+  /// Opens the store instead of the SQLite file (the browser's, in the web build).
+  std::function<std::unique_ptr<platform::PreferenceStore>()> openPrefs;
   uint32_t seed = 1;
   int screenWidth = 1080;
   int screenHeight = 2160;

@@ -8,7 +8,6 @@
 
 #include "desktop/FramePacing.h"
 #include "desktop/PngWriter.h"
-#include "desktop/SdlFont.h"
 #include "desktop/SdlHaptics.h"
 #include "desktop/SdlInput.h"
 #include "desktop/SdlWindow.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "render/GlRenderer.h"
+#include "render/TrueTypeFont.h"
 
 namespace soulroad {
 namespace {
@@ -83,7 +83,7 @@ int RunDesktop(const DesktopOptions& options) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
     return 1;
   }
-  desktop::SdlFont font;
+  render::TrueTypeFont font;
   bool haveFont = font.Open(&error);
   if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
   render::GlRenderer renderer;

@@ -22,7 +22,7 @@ class CollectionsExtensions {
     return platform::Random::Range(0, static_cast<int>(list.size()));
   }
   template <class T, size_t N>
-  static int GetRandomIndex(const std::array<T, N>& array) {
+  static int GetRandomIndex(const std::array<T, N>& /*array*/) {
     return platform::Random::Range(0, static_cast<int>(N));
   }
   /// The element at GetRandomIndex; a value-initialised element for an empty collection.

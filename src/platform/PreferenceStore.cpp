@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/Log.h"
 
@@ -74,6 +75,15 @@ std::vector<PreferenceStore::Entry> MemoryPreferenceStore::List() {
     entries.push_back(Entry{key, value.kind, value.intValue, value.stringValue});
   }
   return entries;
+}
+
+std::string MovedAsideTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
 }
 
 std::string DefaultPreferencePath() {

@@ -68,6 +68,9 @@ class MemoryPreferenceStore final : public PreferenceStore {
   std::map<std::string, Value, std::less<>> _values;
 };
 
+/// The local time as YYYYMMDD-HHMMSS, which names a store moved aside as unreadable.
+std::string MovedAsideTimestamp();
+
 /// The default store file: $XDG_DATA_HOME/soulroad/prefs.db, else
 /// $HOME/.local/share/soulroad/prefs.db; empty when neither variable is usable.
 std::string DefaultPreferencePath();

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -102,15 +101,6 @@ int QueryInt(sqlite3* db, const char* sql, int* out) {
   return rc;
 }
 
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
@@ -120,7 +110,7 @@ bool Exists(const std::string& path) {
 // companions keep their suffixes so SQLite still pairs them if someone opens the moved copy.
 // Returns an empty string on success, else what went wrong.
 std::string MoveAside(const std::string& path, std::string* movedTo) {
-  std::string base = path + ".corrupt-" + Timestamp();
+  std::string base = path + ".corrupt-" + MovedAsideTimestamp();
   std::string target = base;
   for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
   std::error_code error;

@@ -31,7 +31,7 @@ struct FontLineMetrics {
   float lineSkip = 0;
 };
 
-/// Turns characters into coverage bitmaps (SDL_ttf on desktop).
+/// Turns characters into coverage bitmaps (TrueTypeFont in every front end).
 class GlyphRasterizer {
  public:
   virtual ~GlyphRasterizer() = default;

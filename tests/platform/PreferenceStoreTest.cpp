@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BrowserPreferenceStore.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -209,7 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string&) { return std::make_unique<MemoryPreferenceStore>(); },
                 false},
         Backend{"Sqlite", [](const std::string& path) { return SqlitePreferenceStore::Open(path); },
-                true}),
+                true},
+        Backend{"Browser",
+                [](const std::string&) {
+                  return BrowserPreferenceStore::Open(std::make_shared<MemoryKeyValueStorage>());
+                },
+                false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 using SqlitePreferenceStoreTest = TempDirTest;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop/SdlFont.h"
 #include "desktop/SdlWindow.h"
 #include "platform/Engine.h"
 #include "render/GlRenderer.h"
+#include "render/TrueTypeFont.h"
 
 namespace platform {
 class SceneObject;
@@ -23,7 +23,7 @@ inline constexpr int kWidth = 540, kHeight = 960;
 
 struct GlTestContext {
   desktop::SdlWindow window;
-  desktop::SdlFont font;
+  render::TrueTypeFont font;
   render::GlRenderer renderer;
   std::string error;  // why the context or renderer could not be made; empty when ready
 };

@@ -1,0 +1,90 @@
+#pragma once
+// The saved game in a browser: the same keys and kinds as the SQLite store, kept in a flat text
+// key/value storage such as the page's localStorage, where every write lands at once (so a tab
+// that is closed or killed loses nothing that was written). The storage sits behind a small
+// interface, so everything but the browser's own calls runs in the normal tests too.
+//
+// Layout under a name ("soulroad"), every byte printable ASCII so it crosses into JavaScript
+// unchanged: `soulroad/format` holds the layout's version, and each key is
+// `soulroad/k/<key>` holding `i:<decimal>` or `s:<text>`. Keys and texts are escaped: any byte
+// outside 0x20..0x7e, and '%' itself, becomes %XX (upper-case hex) and nothing else does, so
+// two different keys never share a stored name. Other pages of the same site keep their own
+// names beside it.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/PreferenceStore.h"
+
+namespace platform {
+
+/// A flat text key/value storage (a browser's localStorage, or memory for tests).
+class KeyValueStorage {
+ public:
+  virtual ~KeyValueStorage() = default;
+  /// Whether the storage can be used; when not, why in a few words.
+  virtual bool Available(std::string* reason) = 0;
+  /// The value under key; false when it holds none.
+  virtual bool Get(const std::string& key, std::string& value) = 0;
+  /// Stores value under key at once; false with why when the storage refused it (full).
+  virtual bool Set(const std::string& key, const std::string& value, std::string* error) = 0;
+  virtual void Remove(const std::string& key) = 0;
+  /// Every key that begins with prefix, in any order.
+  virtual std::vector<std::string> Keys(const std::string& prefix) = 0;
+};
+
+/// Keeps the pairs in memory, for tests and as a stand-in where a page has no storage.
+class MemoryKeyValueStorage final : public KeyValueStorage {
+ public:
+  bool Available(std::string* reason) override;
+  bool Get(const std::string& key, std::string& value) override;
+  bool Set(const std::string& key, const std::string& value, std::string* error) override;
+  void Remove(const std::string& key) override;
+  std::vector<std::string> Keys(const std::string& prefix) override;
+  /// Every pair, for tests that look at the stored form.
+  const std::map<std::string, std::string>& Pairs() const { return _pairs; }
+
+ private:
+  std::map<std::string, std::string> _pairs;
+};
+
+/// The escaped form of a key or text (see the file's note).
+std::string EscapeStoredText(std::string_view text);
+/// Undoes EscapeStoredText; false for text it could not have made.
+bool UnescapeStoredText(std::string_view stored, std::string& out);
+
+class BrowserPreferenceStore final : public PreferenceStore {
+ public:
+  /// The layout version this build reads and writes.
+  static constexpr const char* kFormat = "1";
+
+  /// Opens the store called name in storage. Never fails: a store whose layout this build
+  /// cannot read is moved aside as `<name>.corrupt-<timestamp>/...` and a fresh one started;
+  /// when the storage cannot be used (or the move fails) the result keeps values in memory
+  /// only. Problems are logged.
+  static std::unique_ptr<PreferenceStore> Open(std::shared_ptr<KeyValueStorage> storage,
+                                               const std::string& name = "soulroad");
+
+  bool HasKey(std::string_view key) override;
+  int GetInt(std::string_view key, int defaultValue = 0) override;
+  void SetInt(std::string_view key, int value) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void DeleteKey(std::string_view key) override;
+  /// Entries of a kind this build does not know are left out (reads of them are reported).
+  std::vector<Entry> List() override;
+
+ private:
+  BrowserPreferenceStore(std::shared_ptr<KeyValueStorage> storage, std::string name);
+  std::string StoredKey(std::string_view key) const;
+  void Write(std::string_view key, const std::string& value);
+
+  std::shared_ptr<KeyValueStorage> _storage;
+  std::string _name;
+  std::string _keyPrefix;  // "<name>/k/"
+  bool _failing = false;   // a failed write was reported and none has succeeded since
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+# The web build, included by CMakeLists.txt under emscripten (scripts/web configures it with
+# emcmake): the engine, the game, the renderer and the browser front end linked into one page,
+# soulroad.html + soulroad.js + soulroad.wasm, from which scripts/web assembles the site.
+
+# emscripten's system root must not see /usr/include, so glm and stb come from a folder of
+# this build's own that holds links to just those two.
+set(SR_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${SR_WEB_INCLUDE})
+foreach(lib glm stb)
+  if(NOT EXISTS ${SR_WEB_INCLUDE}/${lib})
+    if(NOT EXISTS /usr/include/${lib})
+      message(FATAL_ERROR "/usr/include/${lib} is missing: install libglm-dev and libstb-dev")
+    endif()
+    file(CREATE_LINK /usr/include/${lib} ${SR_WEB_INCLUDE}/${lib} SYMBOLIC)
+  endif()
+endforeach()
+
+# clang's names for the warnings the native build asks of g++. Its libc++ 13 has coroutines
+# only as <experimental/coroutine>, which clang 14 calls deprecated at every co_await.
+set(SR_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    -Wno-deprecated-experimental-coroutine)
+if(SR_WERROR)
+  list(APPEND SR_WARNINGS -Werror)
+endif()
+
+sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp)
+target_include_directories(sr_platform SYSTEM PUBLIC ${SR_WEB_INCLUDE})
+target_compile_definitions(sr_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
+sr_library(sr_game helpers flow player followers road economy presentation quality content)
+sr_link(sr_game sr_platform)
+sr_library(sr_render render)
+sr_link(sr_render sr_game)
+# The headless front end's session, dump and scripts; the save editor has no place in a page.
+sr_library(sr_app app EXCLUDE app/PrefsCommand.cpp app/SavedKeys.cpp app/CommandLine.cpp)
+sr_link(sr_app sr_game)
+
+file(GLOB SR_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
+# Frame pacing and its time accounting are plain C++, shared with the desktop loop.
+add_executable(soulroad_web ${SR_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/FramePacing.cpp)
+set_target_properties(soulroad_web PROPERTIES OUTPUT_NAME soulroad SUFFIX .html)
+target_compile_options(soulroad_web PRIVATE ${SR_WARNINGS})
+target_link_libraries(soulroad_web PRIVATE sr_render sr_app)
+set(SR_WEB_SHELL ${CMAKE_SOURCE_DIR}/src/web/shell.html)
+set(SR_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/src/web/page.js)
+set_property(TARGET soulroad_web APPEND PROPERTY LINK_DEPENDS ${SR_WEB_SHELL} ${SR_WEB_PRE_JS})
+target_link_options(soulroad_web PRIVATE
+  --shell-file ${SR_WEB_SHELL}
+  --pre-js ${SR_WEB_PRE_JS}
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
+  # 3.1.6 breaks the page when it minifies HTML at -O1 and up.
+  -sMINIFY_HTML=0)

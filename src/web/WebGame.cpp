@@ -1,0 +1,162 @@
+#include "web/WebGame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TextLayout.h"
+#include "web/WebServices.h"
+
+namespace soulroad::web {
+namespace {
+
+using desktop::Clock;
+using desktop::FrameTimes;
+
+// Longest frame time handed to the game, so a hidden tab coming back does not jump it ahead.
+constexpr double kMaxFrameMs = 250;
+// An animation frame this close to the frame budget counts as due: the browser's frame times
+// jitter around the display's period.
+constexpr double kBudgetSlackMs = 4;
+
+WebGame* g_current = nullptr;
+
+// clang-format off
+EM_JS(void, JsShowProblem, (const char* message), {
+  if (Module.soulroadShowProblem) Module.soulroadShowProblem(UTF8ToString(message));
+});
+
+EM_JS(void, JsFirstFrame, (), {
+  Module.soulroadFirstFrameMs = performance.now();
+  if (Module.soulroadOnFirstFrame) Module.soulroadOnFirstFrame();
+});
+// clang-format on
+
+void ApplyScreenSize(platform::Engine& engine, const WebCanvas& canvas) {
+  platform::Canvas::SetScreenSize(
+      engine, {static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
+  platform::EventSystem::Of(engine).RefreshCanvases();
+}
+
+}  // namespace
+
+void ShowPageProblem(const std::string& message) {
+  platform::Log::Write("soulroad: " + message);
+  JsShowProblem(message.c_str());
+}
+
+WebGame* WebGame::Current() { return g_current; }
+
+WebGame::WebGame(const WebOptions& options) : _options(options) { g_current = this; }
+
+WebGame::~WebGame() {
+  emscripten_cancel_main_loop();
+  platform::TextMetrics::SetCurrent(nullptr);
+  if (g_current == this) g_current = nullptr;
+}
+
+bool WebGame::Start() {
+  std::string error;
+  if (!_canvas.Open(&error)) {
+    ShowPageProblem("This browser cannot run soulroad: " + error +
+                    ". Try a current Chrome, Firefox or Safari with hardware acceleration on.");
+    return false;
+  }
+  emscripten_async_wget_data(kFontFile, this, &WebGame::FontArrived, &WebGame::FontFailed);
+  return true;
+}
+
+void WebGame::FontArrived(void* self, void* bytes, int size) {
+  auto* game = static_cast<WebGame*>(self);
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  std::string error;
+  bool loaded = game->_font.Load(std::vector<uint8_t>(data, data + std::max(size, 0)), &error);
+  if (!loaded) platform::Log::Write("soulroad: " + std::string(kFontFile) + ": " + error);
+  game->Begin(loaded);
+}
+
+void WebGame::FontFailed(void* self) {
+  platform::Log::Write("soulroad: could not fetch " + std::string(kFontFile) +
+                       "; text will not show");
+  static_cast<WebGame*>(self)->Begin(false);
+}
+
+void WebGame::Begin(bool haveFont) {
+  std::string error;
+  if (!_renderer.Init(haveFont ? &_font : nullptr, &error)) {
+    ShowPageProblem("The game's graphics could not start: " + error);
+    return;
+  }
+  // Labels lay out with the font they are drawn in, so links are hit where they show.
+  platform::TextMetrics::SetCurrent(&_renderer.Fonts());
+
+  SessionOptions session;
+  session.seed = _options.seed;
+  session.screenWidth = _canvas.Width();
+  session.screenHeight = _canvas.Height();
+  // Browsers do not tell the display's rate; animation frames come at 60 Hz on most.
+  session.refreshRate = 60;
+  session.openPrefs = [] {
+    return platform::BrowserPreferenceStore::Open(std::make_shared<LocalStorage>());
+  };
+  _session = std::make_unique<GameSession>(session);
+  platform::Engine& engine = _session->GetEngine();
+  if (_options.qualityLevel >= 0)
+    platform::Display::Of(engine).SetQualityLevel(_options.qualityLevel);
+  auto& services = platform::Services::Of(engine);
+  services.SetHaptics(std::make_unique<WebHaptics>());
+  services.SetUrlOpener(std::make_unique<WebUrlOpener>());
+  ApplyScreenSize(engine, _canvas);
+  _input = std::make_unique<WebInput>(_canvas, platform::Input::Of(engine));
+  emscripten_set_main_loop_arg(&WebGame::Frame, this, 0, EM_FALSE);
+}
+
+void WebGame::Frame(void* self) { static_cast<WebGame*>(self)->RunFrame(); }
+
+void WebGame::RunFrame() {
+  platform::Engine& engine = _session->GetEngine();
+  platform::Display& display = platform::Display::Of(engine);
+  const double nowMs = emscripten_get_now();
+  const double elapsedMs = nowMs - _lastMs;
+  if (_drawn) {
+    // The browser calls at the display's rate; the game may ask for fewer frames.
+    const double budgetMs =
+        1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                             display.currentRefreshRate);
+    if (elapsedMs + kBudgetSlackMs < budgetMs) return;
+  }
+  const Clock::time_point frameStart = Clock::now();
+  // The first frame has nothing to measure from: it takes one display period.
+  const float dt = _drawn ? static_cast<float>(std::min(elapsedMs, kMaxFrameMs) / 1000.0)
+                          : 1.0f / static_cast<float>(display.currentRefreshRate);
+  _lastMs = nowMs;
+
+  // Follows the page's size every frame: rotation, a browser bar showing, a zoom, another screen.
+  if (_canvas.Resize()) ApplyScreenSize(engine, _canvas);
+  if (display.sleepTimeout != _sleepTimeout) {
+    _sleepTimeout = display.sleepTimeout;
+    KeepScreenOn(_sleepTimeout == platform::Display::kNeverSleep);
+  }
+
+  Clock::time_point t0 = Clock::now();
+  _session->Step(dt);
+  Clock::time_point t1 = Clock::now();
+  _renderer.Render(engine, _canvas.Width(), _canvas.Height());
+  _times.Add(FrameTimes::kStep, t1 - t0);
+  _times.Add(FrameTimes::kRender, Clock::now() - t1);
+  _times.EndFrame(frameStart);
+  if (!_drawn) {
+    _drawn = true;
+    JsFirstFrame();
+  }
+}
+
+}  // namespace soulroad::web

@@ -1,0 +1,69 @@
+#pragma once
+// The web front end: the game on the page's canvas. It opens the WebGL 2 context, fetches the
+// interface font beside the page, then runs one engine step and one drawing per animation frame
+// of the browser, paced down to the frame rate the game asks for. The page reads the game's
+// state through PageApi.cpp; problems that stop the game are shown on the page.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/GameSession.h"
+#include "desktop/FramePacing.h"
+#include "render/GlRenderer.h"
+#include "render/TrueTypeFont.h"
+#include "web/WebCanvas.h"
+#include "web/WebInput.h"
+
+namespace soulroad::web {
+
+/// The font file, fetched from beside the page.
+inline constexpr const char* kFontFile = "DejaVuSans-Bold.ttf";
+
+struct WebOptions {
+  uint32_t seed = 1;
+  /// The quality level to start at (0..5); -1 the game's default.
+  int qualityLevel = -1;
+};
+
+class WebGame {
+ public:
+  explicit WebGame(const WebOptions& options);
+  WebGame(const WebGame&) = delete;
+  WebGame& operator=(const WebGame&) = delete;
+  ~WebGame();
+
+  /// Opens the context and fetches the font; the game starts when it arrives (or fails to).
+  /// False, after telling the page why, when this browser cannot run the game.
+  bool Start();
+  /// Whether the game scene exists (the font has been dealt with).
+  bool Running() const { return _session != nullptr; }
+  GameSession* Session() { return _session.get(); }
+  const WebCanvas& Canvas() const { return _canvas; }
+  const desktop::FrameTimes& Times() const { return _times; }
+
+  /// The one game of the page, or null before it is made.
+  static WebGame* Current();
+
+ private:
+  static void FontArrived(void* self, void* bytes, int size);
+  static void FontFailed(void* self);
+  void Begin(bool haveFont);
+  static void Frame(void* self);
+  void RunFrame();
+
+  WebOptions _options;
+  WebCanvas _canvas;
+  render::TrueTypeFont _font;
+  render::GlRenderer _renderer;
+  std::unique_ptr<GameSession> _session;
+  std::unique_ptr<WebInput> _input;
+  desktop::FrameTimes _times;
+  double _lastMs = 0;
+  bool _drawn = false;
+  int _sleepTimeout = -100;
+};
+
+/// Shows a problem that stops the game on the page, in place of the canvas.
+void ShowPageProblem(const std::string& message);
+
+}  // namespace soulroad::web

@@ -1,0 +1,36 @@
+// Runs inside soulroad.js before the game (linked with --pre-js): helpers for the game's calls
+// into the page (WebServices.cpp), and the page's calls into the game (PageApi.cpp) as
+// functions on Module that take and return plain JavaScript values.
+
+// A malloc'ed UTF-8 copy of a string, which the C++ caller frees.
+function soulroadNewString(text) {
+  var size = lengthBytesUTF8(text) + 1;
+  var pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
+}
+
+// An exception in a few words ("QuotaExceededError: ...").
+function soulroadErrorText(e) {
+  return String(e && e.name ? e.name + ": " + e.message : e);
+}
+
+// The game state as one JSON line, the same as `soulroad sim` prints for `dump`; "null"
+// before the game runs.
+Module["soulroadDump"] = function () {
+  return UTF8ToString(_soulroad_dump());
+};
+
+// Where the shown interface element of that object name is, in CSS pixels from the page's
+// top-left corner ({x, y, width, height}), or null.
+Module["soulroadElementRect"] = function (name) {
+  var pointer = soulroadNewString(String(name));
+  var text = UTF8ToString(_soulroad_element_rect(pointer));
+  _free(pointer);
+  return JSON.parse(text);
+};
+
+// Frames drawn so far, their rate, and the mean milliseconds of game logic and drawing.
+Module["soulroadStats"] = function () {
+  return JSON.parse(UTF8ToString(_soulroad_stats()));
+};

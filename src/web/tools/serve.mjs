@@ -1,0 +1,71 @@
+// Serves a folder over HTTP on 127.0.0.1, for trying the web build locally and for its browser
+// test: node serve.mjs DIR [PORT] (port 0 picks a free one). Only GET and HEAD of files inside
+// the folder; every answer says to revalidate, so a rebuilt site shows on the next reload.
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".ttf": "font/ttf",
+  ".webmanifest": "application/manifest+json",
+  ".json": "application/json",
+  ".png": "image/png",
+};
+
+/// Starts serving `dir`; resolves to { server, url } once it listens.
+export function serve(dir, port = 0) {
+  const root = path.resolve(dir);
+  const server = http.createServer((request, response) => {
+    if (request.method !== "GET" && request.method !== "HEAD") {
+      response.writeHead(405, { Allow: "GET, HEAD" }).end();
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.join(root, name);
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
+        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+        return;
+      }
+      response.writeHead(200, {
+        "Content-Type": types[path.extname(file)] || "application/octet-stream",
+        "Content-Length": stat.size,
+        "Cache-Control": "no-cache",
+      });
+      if (request.method === "HEAD") response.end();
+      else fs.createReadStream(file).pipe(response);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
+  const [dir, port] = process.argv.slice(2);
+  if (!dir) {
+    console.error("usage: node serve.mjs DIR [PORT]");
+    process.exit(2);
+  }
+  const { url } = await serve(dir, Number(port || 8080));
+  console.log(`web: serving ${dir} at ${url} (Ctrl-C stops)`);
+}

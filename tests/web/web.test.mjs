@@ -1,0 +1,291 @@
+// The web build in a real browser: builds the site (scripts/web), serves it on 127.0.0.1 and
+// plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
+// pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
+// walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
+// and the band, the page starts offline from its service worker, Escape opens the settings,
+// and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
+// frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
+// says so in one line and skips.
+//
+//   cd tests/web && npm ci && node --test      (scripts/test does this)
+//   SOULROAD_CHROMIUM=/path/to/chromium        another browser binary
+//   SOULROAD_WEB_SITE=build/web                test a site already built, without building
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { formatSizes, siteSizes } from "../../src/web/tools/assemble.mjs";
+import { serve } from "../../src/web/tools/serve.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const phoneAgent =
+  "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36";
+const frameTimeoutMs = 120000;
+
+function onPath(program) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    const file = path.join(dir, program);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch {}
+  }
+  return null;
+}
+
+// Why the test cannot run here, or null when it can.
+async function missing() {
+  const chromium = process.env.SOULROAD_CHROMIUM || onPath("chromium");
+  if (!chromium) return { why: "no chromium (install Debian's chromium or set SOULROAD_CHROMIUM)" };
+  if (!process.env.SOULROAD_WEB_SITE && !onPath("em++"))
+    return { why: "no emscripten (install Debian's emscripten)" };
+  try {
+    const puppeteer = (await import("puppeteer-core")).default;
+    const { PNG } = await import("pngjs");
+    return { chromium, puppeteer, PNG };
+  } catch {
+    return { why: "its npm tools are not installed (run npm ci in tests/web)" };
+  }
+}
+
+const tools = await missing();
+if (tools.why) console.log(`web test skipped: ${tools.why}`);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+describe("the web build on a phone", { skip: tools.why || false }, () => {
+  let server, url, browser, page, profile;
+  const figures = {};
+
+  before(async () => {
+    let site = process.env.SOULROAD_WEB_SITE;
+    if (!site) {
+      const built = spawnSync(path.join(root, "scripts", "web"), [], { encoding: "utf8" });
+      assert.equal(built.status, 0, `scripts/web failed:\n${built.stdout}\n${built.stderr}`);
+      site = path.join(root, "build", "web");
+    }
+    figures.sizes = siteSizes(site);
+    console.log(formatSizes(figures.sizes));
+    ({ server, url } = await serve(site, 0));
+
+    profile = fs.mkdtempSync(path.join(os.tmpdir(), "soulroad-chromium-"));
+    const args = [
+      "--use-angle=swiftshader",
+      "--enable-unsafe-swiftshader",
+      `--user-data-dir=${profile}`,
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+    ];
+    // Chromium's sandbox refuses to start as root; anyone else keeps it.
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    browser = await tools.puppeteer.launch({ executablePath: tools.chromium, headless: true, args });
+    page = await browser.newPage();
+    page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
+    await page.emulate({ viewport: phone, userAgent: phoneAgent });
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
+    if (figures.sizes) {
+      const { gzip, brotli } = figures.sizes.total;
+      console.log(
+        `web figures: download ${(gzip / 1048576).toFixed(2)} MiB gzip, ` +
+          `${(brotli / 1048576).toFixed(2)} MiB brotli; first frame ${figures.firstFrameMs} ms ` +
+          `after navigation (offline start ${figures.offlineFirstFrameMs} ms); ` +
+          `walk at ${figures.walkFps} frames/s (${figures.buffer} pixels, headless swiftshader)`,
+      );
+    }
+  });
+
+  const dump = async () => JSON.parse(await page.evaluate(() => Module.soulroadDump()));
+
+  // Waits for the page's first drawn frame and for the game scene to report its player.
+  async function waitForGame() {
+    await page.waitForFunction(() => window.Module && Module.soulroadFirstFrameMs > 0, {
+      timeout: frameTimeoutMs,
+    });
+    await page.waitForFunction(() => JSON.parse(Module.soulroadDump())?.player?.alive, {
+      timeout: frameTimeoutMs,
+    });
+    return page.evaluate(() => Module.soulroadFirstFrameMs);
+  }
+
+  // Shares of road-coloured and of player-coloured pixels in parts of a screenshot.
+  async function lookAtScreen() {
+    const png = tools.PNG.sync.read(await page.screenshot({ type: "png" }));
+    const share = (box, wanted) => {
+      let hits = 0, all = 0;
+      for (let y = Math.round(box[1] * png.height); y < box[3] * png.height; y += 2) {
+        for (let x = Math.round(box[0] * png.width); x < box[2] * png.width; x += 2) {
+          const i = (y * png.width + x) * 4;
+          hits += wanted(png.data[i], png.data[i + 1], png.data[i + 2]) ? 1 : 0;
+          ++all;
+        }
+      }
+      return hits / all;
+    };
+    // The road is a light warm cream (a little darker while the first frames light up); the
+    // player's body is a neutral grey.
+    const road = (r, g, b) =>
+      r > 190 && g > 185 && b > 160 && r - b >= 8 && r - b <= 50 && g <= r && g >= b;
+    const grey = (r, g, b) =>
+      r > 90 && r < 220 && Math.abs(r - g) < 14 && Math.abs(g - b) < 14 && Math.abs(r - b) < 14;
+    return {
+      width: png.width,
+      road: share([0.25, 0.62, 0.75, 0.8], road),
+      player: share([0.4, 0.48, 0.6, 0.62], grey),
+    };
+  }
+
+  // The scene fades in from dark as it starts: looks until the road and the player show.
+  async function waitForScene() {
+    const until = Date.now() + 20000;
+    for (;;) {
+      const screen = await lookAtScreen();
+      if ((screen.road > 0.8 && screen.player > 0.05) || Date.now() > until) return screen;
+      await sleep(200);
+    }
+  }
+
+  test("the first frame shows the road and the player on a page that fills the phone", async () => {
+    await page.goto(`${url}?seed=1`);
+    figures.firstFrameMs = Math.round(await waitForGame());
+    const screen = await waitForScene();
+    assert.equal(screen.width, phone.width * phone.deviceScaleFactor);
+    assert.ok(screen.road > 0.8, `road pixels below the player: ${screen.road}`);
+    assert.ok(screen.player > 0.05, `player pixels where the player stands: ${screen.player}`);
+    const layout = await page.evaluate(() => ({
+      canvas: [document.getElementById("canvas").width, document.getElementById("canvas").height],
+      scrolls: document.documentElement.scrollWidth > innerWidth ||
+        document.documentElement.scrollHeight > innerHeight,
+      loadingShown: !document.getElementById("loading").hidden,
+      touchAction: getComputedStyle(document.body).touchAction,
+      selectable: getComputedStyle(document.body).userSelect,
+    }));
+    figures.buffer = layout.canvas.join(" x ");
+    assert.deepEqual(layout.canvas, [1170, 2532], "the canvas draws at the device's pixels");
+    assert.deepEqual(
+      [layout.scrolls, layout.loadingShown, layout.touchAction, layout.selectable],
+      [false, false, "none", "none"],
+    );
+  });
+
+  test("a held touch walks the player and lifting it stops", async () => {
+    const start = await dump();
+    assert.equal(start.player.walking, false);
+    const stats0 = await page.evaluate(() => Module.soulroadStats());
+    const t0 = Date.now();
+    await page.touchscreen.touchStart(phone.width / 2, phone.height * 0.55);
+    await sleep(2500);
+    const walking = await dump();
+    const stats1 = await page.evaluate(() => Module.soulroadStats());
+    figures.walkFps = (((stats1.frames - stats0.frames) * 1000) / (Date.now() - t0)).toFixed(1);
+    assert.equal(walking.player.walking, true);
+    assert.ok(walking.player.distance > start.player.distance + 1,
+      `walked from ${start.player.distance} to ${walking.player.distance}`);
+
+    await page.touchscreen.touchEnd();
+    await page.waitForFunction(() => !JSON.parse(Module.soulroadDump()).player.walking, {
+      timeout: 10000,
+    });
+    const stopped = (await dump()).player.distance;
+    await sleep(1000);
+    assert.equal((await dump()).player.distance, stopped, "the player stays where it stopped");
+  });
+
+  test("a tap on the FOLLOWER button buys a follower", async () => {
+    const before = await dump();
+    const button = before.buttons.find((b) => b.name === "AddFollowerButton");
+    assert.ok(button.interactable, JSON.stringify(button));
+    const price = Number(button.price.replace(/[^0-9]/g, ""));
+    assert.ok(before.coins.owned >= price, `${before.coins.owned} coins for a price of ${price}`);
+    const rect = await page.evaluate(() => Module.soulroadElementRect("AddFollowerButton"));
+    assert.ok(rect && rect.width > 10 && rect.y + rect.height <= phone.height + 1,
+      JSON.stringify(rect));
+    await page.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    const count = before.player.followers.length;
+    await page.waitForFunction((n) => JSON.parse(Module.soulroadDump()).player.followers.length > n,
+      { timeout: 10000 }, count);
+    const after = await dump();
+    assert.equal(after.player.followers.length, count + 1);
+    assert.equal(after.coins.owned, before.coins.owned - price);
+    // Written through at once, in the store's own layout.
+    const stored = await page.evaluate(() => localStorage.getItem("soulroad/k/CoinsOwned"));
+    assert.equal(stored, `s:${after.coins.owned}`);
+  });
+
+  // The saved part of the game: the balance, the band and the upgrade levels.
+  const saved = (state) => ({
+    coins: state.coins.owned,
+    band: state.player.followers,
+    buttons: state.buttons.map((b) => [b.name, b.level]),
+    level: state.levelIndex,
+  });
+
+  test("a reload keeps the balance and the band", async () => {
+    const before = saved(await dump());
+    await page.reload();
+    await waitForGame();
+    assert.deepEqual(saved(await dump()), before);
+  });
+
+  test("the page starts again offline from its service worker", async () => {
+    await page.waitForFunction(() => !!navigator.serviceWorker?.controller, { timeout: 30000 });
+    const before = saved(await dump());
+    await page.setOfflineMode(true);
+    try {
+      await page.reload();
+      figures.offlineFirstFrameMs = Math.round(await waitForGame());
+      assert.deepEqual(saved(await dump()), before);
+      const screen = await waitForScene();
+      assert.ok(screen.road > 0.8, `road pixels offline: ${screen.road}`);
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  });
+
+  test("Escape, a phone's back button, opens the settings", async () => {
+    assert.equal((await dump()).panels.settings, false);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => JSON.parse(Module.soulroadDump()).panels.settings, {
+      timeout: 10000,
+    });
+  });
+
+  test("a browser without WebGL 2 is told so and downloads no game", async () => {
+    const other = await browser.newPage();
+    try {
+      await other.emulate({ viewport: phone, userAgent: phoneAgent });
+      await other.evaluateOnNewDocument(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === "webgl2" ? null : original.call(this, kind, ...rest);
+        };
+      });
+      const wasm = [];
+      other.on("request", (r) => r.url().endsWith(".wasm") && wasm.push(r.url()));
+      await other.goto(url);
+      await other.waitForFunction(() => !document.getElementById("problem").hidden, {
+        timeout: 30000,
+      });
+      const text = await other.evaluate(() => document.getElementById("problem-text").textContent);
+      assert.match(text, /no WebGL 2/);
+      assert.deepEqual(wasm, []);
+    } finally {
+      await other.close();
+    }
+  });
+
+  test("the whole site downloads in under 2 MB compressed", () => {
+    assert.ok(figures.sizes.total.gzip < 2 * 1024 * 1024, formatSizes(figures.sizes));
+  });
+});
