@@ -30,6 +30,10 @@ sr_library(sr_game helpers flow player followers road economy presentation quali
 sr_link(sr_game sr_platform)
 sr_library(sr_render render)
 sr_link(sr_render sr_game)
+# The same OpenAL calls as the desktop's, on emscripten's OpenAL over Web Audio (which starts
+# its audio at the page's first touch, click or key, as browsers require).
+sr_library(sr_audio audio)
+sr_link(sr_audio sr_platform)
 # The headless front end's session, dump and scripts; the save editor has no place in a page.
 sr_library(sr_app app EXCLUDE app/PrefsCommand.cpp app/SavedKeys.cpp app/CommandLine.cpp)
 sr_link(sr_app sr_game)
@@ -39,7 +43,7 @@ file(GLOB SR_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
 add_executable(soulroad_web ${SR_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/FramePacing.cpp)
 set_target_properties(soulroad_web PROPERTIES OUTPUT_NAME soulroad SUFFIX .html)
 target_compile_options(soulroad_web PRIVATE ${SR_WARNINGS})
-target_link_libraries(soulroad_web PRIVATE sr_render sr_app)
+target_link_libraries(soulroad_web PRIVATE sr_render sr_audio sr_app)
 set(SR_WEB_SHELL ${CMAKE_SOURCE_DIR}/src/web/shell.html)
 set(SR_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/src/web/page.js)
 set_property(TARGET soulroad_web APPEND PROPERTY LINK_DEPENDS ${SR_WEB_SHELL} ${SR_WEB_PRE_JS})
@@ -49,6 +53,7 @@ target_link_options(soulroad_web PRIVATE
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -lopenal
   -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1
   # 3.1.6 breaks the page when it minifies HTML at -O1 and up.
   -sMINIFY_HTML=0)

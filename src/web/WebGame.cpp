@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/OpenAlSound.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -106,6 +107,9 @@ void WebGame::Begin(bool haveFont) {
   session.refreshRate = 60;
   session.openPrefs = [] {
     return platform::BrowserPreferenceStore::Open(std::make_shared<LocalStorage>());
+  };
+  session.makeSound = [](const platform::Time& clock) {
+    return std::make_unique<audio::OpenAlSound>(clock);
   };
   _session = std::make_unique<GameSession>(session);
   platform::Engine& engine = _session->GetEngine();

@@ -192,6 +192,10 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     assert.equal(walking.player.walking, true);
     assert.ok(walking.player.distance > start.player.distance + 1,
       `walked from ${start.player.distance} to ${walking.player.distance}`);
+    // The first touch started the music (the page's audio wakes at that touch too).
+    assert.equal(start.music, "");
+    assert.equal(walking.music, "music_heaven");
+    assert.equal(walking.muted, false);
 
     await page.touchscreen.touchEnd();
     await page.waitForFunction(() => !JSON.parse(Module.soulroadDump()).player.walking, {
