@@ -48,10 +48,10 @@ void BuildLights(Engine& e, PlayerController& player) {
   player.effectMask = 1 << 0;
 }
 
-// A rock across the heaven road a little ahead of the start, and the trigger just before it
+// A rock across the heaven road a little ahead of the start line, and the trigger just before it
 // where the runner reaches it and clears it away. Every lay-out puts it back.
 void BuildRock(Engine& e, PlayerController& player) {
-  constexpr float kRockZ = 140;
+  constexpr float kRockZ = 24;  // before the first object a lay-out or a level puts on the road
   player._rock =
       kit::Part(e, nullptr, "Rock", kit::Mesh::Sphere, Vec3(StraightX(kRockZ, false), 0.6f, kRockZ),
                 Vec3(2.2f, 1.4f, 1.8f), kit::Rgb(150, 140, 130));

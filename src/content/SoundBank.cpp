@@ -19,37 +19,42 @@ constexpr float kTau = 6.2831853f;
 
 enum class Wave { Sine, Triangle, Square, Noise };
 
-// sin(2 pi phase) for a phase in [0, 1), from a table: the music alone needs millions of them.
+// sin(2 pi phase) for a phase in [0, 1], from a table: the music alone needs millions of them.
+constexpr int kSineSize = 4096;
+struct SineTable {
+  SineTable() {
+    for (int i = 0; i <= kSineSize; ++i) v[i] = std::sin(kTau * static_cast<float>(i) / kSineSize);
+  }
+  float v[kSineSize + 1];
+};
+const SineTable kSine;
+
 float Sine(float phase) {
-  constexpr int kSize = 4096;
-  static const std::vector<float> table = [] {
-    std::vector<float> t(kSize + 1);
-    for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTau * i / kSize);
-    return t;
-  }();
-  const float at = phase * kSize;
-  const int i = std::clamp(static_cast<int>(at), 0, kSize - 1);
+  const float at = phase * kSineSize;
+  const int i = std::clamp(static_cast<int>(at), 0, kSineSize - 1);
   const float f = at - static_cast<float>(i);
-  return table[static_cast<size_t>(i)] * (1 - f) + table[static_cast<size_t>(i) + 1] * f;
+  return kSine.v[i] * (1 - f) + kSine.v[i + 1] * f;
 }
 
 // A buffer of float samples that recipes mix into, then turned into 16-bit samples.
 class Tape {
  public:
-  explicit Tape(float seconds) : _s(static_cast<size_t>(seconds * kRate), 0.0f) {}
+  /// `rate` samples a second: the music's slow pads need only half the effects' rate.
+  explicit Tape(float seconds, int rate = kRate)
+      : _rate(rate), _s(static_cast<size_t>(seconds * static_cast<float>(rate)), 0.0f) {}
 
   /// A note from `at` for `length` seconds whose frequency glides from f0 to f1, shaped by a
   /// quick attack and an exponential decay (`decay` seconds to fall to a third).
   void Note(float at, float length, float f0, float f1, Wave wave, float volume,
             float attack = 0.005f, float decay = 0.2f) {
-    const size_t start = static_cast<size_t>(at * kRate);
-    const size_t count = static_cast<size_t>(length * kRate);
-    const float fall = std::exp(-1.0f / (decay * kRate));  // the decay, one sample's worth
+    const size_t start = static_cast<size_t>(at * R());
+    const size_t count = static_cast<size_t>(length * R());
+    const float fall = std::exp(-1.0f / (decay * R()));  // the decay, one sample's worth
     float phase = 0, decayed = 1;
     for (size_t i = 0; i < count && start + i < _s.size(); ++i, decayed *= fall) {
-      const float t = static_cast<float>(i) / kRate;
+      const float t = static_cast<float>(i) / R();
       const float f = f0 + (f1 - f0) * (t / length);
-      phase += f / kRate;
+      phase += f / R();
       phase -= std::floor(phase);
       float env = std::min(1.0f, t / attack) * decayed;
       // A short fade at the very end, so no note stops with a click.
@@ -59,21 +64,27 @@ class Tape {
   }
   /// A soft chord pad: notes that swell in and out over their whole length.
   void Pad(float at, float length, std::initializer_list<float> freqs, float volume) {
-    const size_t start = static_cast<size_t>(at * kRate);
-    const size_t count = static_cast<size_t>(length * kRate);
-    for (float f : freqs) {
-      float phase = 0, shimmer = 0;
-      for (size_t i = 0; i < count && start + i < _s.size(); ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        phase += f / kRate;
-        phase -= std::floor(phase);
-        shimmer += 0.3f / kRate;
-        shimmer -= std::floor(shimmer);
-        const float env = Sine(0.5f * t / length);  // 0 at both ends: loops cleanly
-        const float tone = 0.7f * Oscillate(Wave::Sine, phase) +
-                           0.3f * Oscillate(Wave::Triangle, phase) * (0.6f + 0.4f * Sine(shimmer));
-        _s[start + i] += volume * env * env * tone;
+    const size_t start = static_cast<size_t>(at * R());
+    const size_t count = std::min(static_cast<size_t>(length * R()), _s.size() - start);
+    float phases[8] = {}, steps[8] = {};
+    size_t notes = 0;
+    for (float f : freqs)
+      if (notes < 8) steps[notes++] = f / R();
+    float shimmer = 0;
+    for (size_t i = 0; i < count; ++i) {
+      // The swell and the shimmer are the chord's, shared by its notes.
+      const float env = Sine(0.5f * static_cast<float>(i) / static_cast<float>(count));
+      shimmer += 0.3f / R();
+      if (shimmer >= 1) shimmer -= 1;
+      const float bright = 0.3f * (0.6f + 0.4f * Sine(shimmer));
+      float tone = 0;
+      for (size_t n = 0; n < notes; ++n) {
+        float& phase = phases[n];
+        phase += steps[n];
+        if (phase >= 1) phase -= 1;
+        tone += 0.7f * Sine(phase) + bright * (4 * std::abs(phase - 0.5f) - 1);
       }
+      _s[start + i] += volume * env * env * tone;  // 0 at both ends: loops cleanly
     }
   }
   /// Lowers the brightness of everything so far with a one-pole filter (0..1, 1 keeps it).
@@ -83,11 +94,11 @@ class Tape {
   }
   /// Noise whose brightness sweeps from `from` to `to` (0..1) over its length.
   void Whoosh(float at, float length, float from, float to, float volume) {
-    const size_t start = static_cast<size_t>(at * kRate);
-    const size_t count = static_cast<size_t>(length * kRate);
+    const size_t start = static_cast<size_t>(at * R());
+    const size_t count = static_cast<size_t>(length * R());
     float y = 0;
     for (size_t i = 0; i < count && start + i < _s.size(); ++i) {
-      const float t = static_cast<float>(i) / length / kRate;
+      const float t = static_cast<float>(i) / length / R();
       const float keep = from + (to - from) * t;
       y += keep * (Oscillate(Wave::Noise, 0) - y);
       _s[start + i] += volume * Sine(0.5f * std::min(t, 0.999f)) * y;
@@ -99,13 +110,14 @@ class Tape {
     float most = 1e-6f;
     for (float x : _s) most = std::max(most, std::abs(x));
     SoundClip clip;
-    clip.sampleRate = kRate;
+    clip.sampleRate = _rate;
     clip.samples.reserve(_s.size());
     for (float x : _s) clip.samples.push_back(static_cast<int16_t>(x / most * peak * 32767));
     return clip;
   }
 
  private:
+  float R() const { return static_cast<float>(_rate); }
   float Oscillate(Wave wave, float phase) {
     switch (wave) {
       case Wave::Sine: return Sine(phase);
@@ -117,6 +129,7 @@ class Tape {
     }
     return 0;
   }
+  int _rate;
   std::vector<float> _s;
   uint32_t _noise = 22222;
 };
@@ -259,7 +272,7 @@ SoundClip LevelFailed() {
 // loops without a seam. Heaven is bright and major with a light pluck on top; hell is low and
 // minor with a slow pulse.
 SoundClip MusicHeaven() {
-  Tape t(8);
+  Tape t(8, kRate / 2);
   const std::initializer_list<float> chords[] = {
       {C4, E4, G4, C3}, {F4, A4, C5, F3}, {A4, C5, E5, A3}, {G4, B4, D5, G3}};
   for (int i = 0; i < 4; ++i) t.Pad(2.0f * static_cast<float>(i), 2.4f, chords[i], 0.18f);
@@ -270,7 +283,7 @@ SoundClip MusicHeaven() {
   return t.Clip(0.6f);
 }
 SoundClip MusicHell() {
-  Tape t(8);
+  Tape t(8, kRate / 2);
   const std::initializer_list<float> chords[] = {
       {A2, E3, A3, C4}, {D3, F3, A3}, {E3, Gs3, B3}, {A2, C3, E3}};
   for (int i = 0; i < 4; ++i) t.Pad(2.0f * static_cast<float>(i), 2.4f, chords[i], 0.22f);
