@@ -50,7 +50,14 @@ class GameSession {
   std::string DumpJson();
 
  private:
+  /// At the start, while another program holds the saved game: tries it again now and then,
+  /// and loads the scene once it opens (or after a wait, on defaults that are never saved).
+  void WaitForSave(float seconds);
+
   std::unique_ptr<platform::Engine> _engine;
+  bool _waitingForSave = false;
+  double _waitedSeconds = 0, _sinceRetry = 0;
+  SessionOptions _options;  // kept for opening the saved game again
 };
 
 }  // namespace soulroad

@@ -73,8 +73,27 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
       kind = gameKind;
     }
   }
-  std::unique_ptr<PreferenceStore> store =
-      SqlitePreferenceStore::Open(path.empty() ? DefaultPreferencePath() : path);
+  // list and get only read: no file is created, moved or written. set and delete may create a
+  // store, but never move aside one they cannot read. Either way a store that cannot be used is
+  // one line and a failing status, never a silent fresh start.
+  const bool reads = verb == "list" || verb == "get";
+  std::string problem;
+  std::unique_ptr<SqlitePreferenceStore> store = SqlitePreferenceStore::OpenForTool(
+      path.empty() ? DefaultPreferencePath() : path,
+      reads ? SqlitePreferenceStore::ToolAccess::Inspect : SqlitePreferenceStore::ToolAccess::Edit,
+      &problem);
+  if (!store) {
+    err << "soulroad prefs: " << problem << "\n";
+    return 1;
+  }
+  // A write the store could not make (another program held the file for the whole wait) is
+  // reported as not made, and not left to be tried again on close.
+  auto written = [&]() {
+    if (!store->HasPending()) return 0;
+    store->DiscardPending();
+    err << "soulroad prefs: the saved game is in use by another program; nothing was saved\n";
+    return 1;
+  };
 
   if (verb == "list") {
     for (auto& e : store->List()) {
@@ -92,11 +111,12 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     for (auto& e : entries)
       if (e.key == key) found = &e;
     if (!found) {
-      err << "no key " << key << "\n";
+      err << "no key " << Log::Printable(key) << "\n";
       return 1;
     }
     if (verb == "delete") {
       store->DeleteKey(key);
+      return written();
     } else if (found->kind == PreferenceStore::Kind::Int) {
       out << found->intValue << "\n";
     } else {
@@ -116,14 +136,14 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
   }
   if (kind == Kind::Int) {
     if (!isNumber) {
-      err << "not a 32-bit whole number: " << value << "\n";
+      err << "not a 32-bit whole number: " << Log::Printable(value) << "\n";
       return 2;
     }
     store->SetInt(key, number);
   } else {
     store->SetString(key, value);
   }
-  return 0;
+  return written();
 }
 
 }  // namespace soulroad

@@ -54,6 +54,10 @@ void IncrementalUpgrade::UpgradeClicked() {
     overlay->SetActive(true);
     return;
   }
+  // What a purchase changes in the saved game (the band or the player's level, the balance and
+  // the button's level) lands as one: a kill between the writes gives nothing free and takes
+  // nothing for nothing.
+  PreferenceStore::Group purchase(Services::Of(GetEngine()).Prefs());
   if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_MINIONS) {
     PlayerController& player = *PlayerController::Instance;
     if (player.playerFollowers.size() >= player._followerPoints.size()) return;

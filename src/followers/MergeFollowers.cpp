@@ -26,6 +26,12 @@ void MergeFollowers::MaintainFollowerData() {
   if (mergeButton) mergeButton->InitUpgrade();
 }
 
+int MergeFollowers::MergedStage() const {
+  // Creative mode's merge key skips the availability check and can merge the last stage; the
+  // band has no stage past the last model (followers have as many stages as the player).
+  return std::min(static_cast<int>(_highestStage) + 1, PlayerController::Instance->LastStage());
+}
+
 bool MergeFollowers::CanMergeMinions() {
   int level = PlayerController::Instance->GetPlayerStage();
   for (int s = static_cast<int>(follower_List.size()); s >= 1; --s) {
@@ -52,6 +58,9 @@ void MergeFollowers::MergeMinions() {
     ++taken;
   }
   player.playerFollowers = CollectionsExtensions::RemoveNullElements(player.playerFollowers);
+  // The saved game gets the merge's outcome now, with its price: the follower it makes arrives
+  // 1.1 s later, and a kill before then must neither lose the three nor keep them.
+  player.StoreBand(player.GetFollowerPlayerString() + std::to_string(MergedStage()) + ",");
   mergeButton->lockButton = true;
   StartCoroutine(AddNewPlayer());
 }
@@ -69,9 +78,7 @@ Routine MergeFollowers::AddNewPlayer() {
   _mergedFollowers.clear();
   player.StartCoroutine(player.ReArrangeMinions());
   co_await WaitForSeconds(0.1f);
-  // Creative mode's merge key skips the availability check and can merge the last stage; the
-  // band has no stage past the last model (followers have as many stages as the player).
-  player.AddFollower(std::min(static_cast<int>(_highestStage) + 1, player.LastStage()), 0.5f, true);
+  player.AddFollower(MergedStage(), 0.5f, true);
   // The button stays locked until the new follower is in: before that the stage counts still
   // hold the three taken followers, and a second merge would take them again.
   mergeButton->lockButton = false;

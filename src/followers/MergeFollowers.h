@@ -29,6 +29,8 @@ class MergeFollowers : public platform::Component {
 
  private:
   platform::Routine AddNewPlayer();
+  /// The stage a merge of _highestStage makes.
+  int MergedStage() const;
   std::vector<platform::Ref<PlayerFollower>> _mergedFollowers;
   /// Counts merges begun, so a merge's late steps leave alone what a newer merge has taken.
   int _mergeSerial = 0;

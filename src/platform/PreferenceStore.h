@@ -37,6 +37,31 @@ class PreferenceStore {
   /// Every key, sorted by its bytes.
   virtual std::vector<Entry> List() = 0;
 
+  // --- writes that belong together, and writes that must wait ---
+  /// Starts a group of writes that land together, all or none, even if the process is killed
+  /// between them (a purchase: the band, the balance and the button's level). Groups nest; the
+  /// outermost EndGroup lands them. A store whose writes each land at once does nothing.
+  virtual void BeginGroup() {}
+  virtual void EndGroup() {}
+  /// Retries, in order, writes that could not be made when they were asked for (another program
+  /// held the file); the engine calls it once a frame. Never blocks for more than a few
+  /// milliseconds.
+  virtual void RetryPending() {}
+  /// Whether some writes have not reached storage yet (lost if the process dies now).
+  virtual bool HasPending() const { return false; }
+
+  /// Keeps a group open for its own lifetime: `PreferenceStore::Group g(store);`.
+  class Group {
+   public:
+    explicit Group(PreferenceStore& store) : _store(store) { _store.BeginGroup(); }
+    ~Group() { _store.EndGroup(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    PreferenceStore& _store;
+  };
+
  protected:
   /// Logs, once per key for this store, that an int read found `found` instead.
   void ReportWrongKind(std::string_view key, std::string_view found, int defaultValue);

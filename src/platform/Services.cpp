@@ -41,6 +41,9 @@ void Services::SetSound(std::unique_ptr<Sound> sound) {
   _sound = sound ? std::move(sound) : std::make_unique<RecordingSound>(_engine->GetTime());
 }
 
-void Services::OnEndOfFrame() { _sound->Tick(_engine->GetTime().unscaledDeltaTime); }
+void Services::OnEndOfFrame() {
+  _sound->Tick(_engine->GetTime().unscaledDeltaTime);
+  _prefs->RetryPending();
+}
 
 }  // namespace platform

@@ -54,7 +54,7 @@ class Services final : public EngineSystem {
   /// nullptr puts the default back. Set it before the game loads its sounds.
   void SetSound(std::unique_ptr<Sound> sound);
 
-  /// Runs the music's fades.
+  /// Runs the music's fades, and retries writes the saved game had to keep waiting.
   void OnEndOfFrame() override;
 
  private:

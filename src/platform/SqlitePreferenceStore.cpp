@@ -3,79 +3,31 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/SqliteRows.h"
 
 namespace platform {
 namespace {
 
+using namespace sqliterows;
 namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
-constexpr sqlite3_int64 kKindInt = 0;
-constexpr sqlite3_int64 kKindString = 1;
-// Long enough to ride out another process's write, short enough not to freeze the game.
-constexpr int kBusyTimeoutMs = 2000;
+// A tool may wait a while for another program to let go of the file (the game's start waits in
+// Open's own time, and tries again on later frames); in play a write waits no longer than a
+// small part of a frame, then is kept and retried.
+constexpr int kToolWaitMs = 2000;
+constexpr int kWriteWaitMs = 3;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT"
     ") WITHOUT ROWID";
-
-// Resets a statement when a call is done with it, so no read stays open and no bound pointer
-// outlives the caller's string.
-class StatementUse {
- public:
-  explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
-  StatementUse(const StatementUse&) = delete;
-  StatementUse& operator=(const StatementUse&) = delete;
-  ~StatementUse() {
-    sqlite3_reset(_statement);
-    sqlite3_clear_bindings(_statement);
-  }
-
- private:
-  sqlite3_stmt* _statement;
-};
-
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  // An empty string_view may have a null data pointer, which SQLite would store as NULL.
-  const char* data = text.data() != nullptr ? text.data() : "";
-  sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-bool HoldsInt(sqlite3_stmt* row, int kindColumn) {
-  if (sqlite3_column_type(row, kindColumn) != SQLITE_INTEGER) return false;
-  if (sqlite3_column_int64(row, kindColumn) != kKindInt) return false;
-  if (sqlite3_column_type(row, kindColumn + 1) != SQLITE_INTEGER) return false;
-  sqlite3_int64 value = sqlite3_column_int64(row, kindColumn + 1);
-  return value >= INT_MIN && value <= INT_MAX;
-}
-
-bool HoldsString(sqlite3_stmt* row, int kindColumn) {
-  return sqlite3_column_type(row, kindColumn) == SQLITE_INTEGER &&
-         sqlite3_column_int64(row, kindColumn) == kKindString &&
-         sqlite3_column_type(row, kindColumn + 2) == SQLITE_TEXT;
-}
-
-std::string ColumnString(sqlite3_stmt* row, int column) {
-  auto text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  int size = sqlite3_column_bytes(row, column);
-  return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
-}
-
-// What a row holds, in words, for wrong-kind reports. Literals only: this runs on every bad read.
-const char* Describe(sqlite3_stmt* row, int kindColumn) {
-  if (HoldsInt(row, kindColumn)) return "a number";
-  if (HoldsString(row, kindColumn)) return "text";
-  sqlite3_int64 kind = sqlite3_column_int64(row, kindColumn);
-  bool known = sqlite3_column_type(row, kindColumn) == SQLITE_INTEGER &&
-               (kind == kKindInt || kind == kKindString);
-  return known ? "a malformed value" : "a value of an unknown kind";
-}
 
 // Runs a query whose first row's first column is wanted as text.
 int QueryText(sqlite3* db, const char* sql, std::string* out) {
@@ -104,6 +56,27 @@ int QueryInt(sqlite3* db, const char* sql, int* out) {
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
+}
+
+// Whether a -wal companion holds writes not yet folded into the file.
+bool HasWal(const std::string& path) {
+  std::error_code ignored;
+  return fs::file_size(path + "-wal", ignored) > 0 && !ignored;
+}
+
+// A path as the path of a file: URI, with the characters that would end or change it escaped.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 // Renames the file and its journal companions to a free <path>.corrupt-<timestamp> name. The
@@ -138,12 +111,9 @@ struct SqlitePreferenceStore::Attempt {
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db)
     : _path(std::move(path)), _db(db) {}
 
-SqlitePreferenceStore::~SqlitePreferenceStore() {
-  for (sqlite3_stmt* statement : {_select, _upsert, _delete, _list}) sqlite3_finalize(statement);
-  sqlite3_close(_db);
-}
-
-std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& path) {
+std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& path,
+                                                             bool* heldByAnother, int waitMs) {
+  if (heldByAnother) *heldByAnother = false;
   auto memoryOnly = [&path](const std::string& problem) -> std::unique_ptr<PreferenceStore> {
     Log::Write("Saved game at " + path + " " + problem +
                "; the game will run with default settings and nothing will be saved");
@@ -166,10 +136,32 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   }
 
   bool existed = Exists(path);
-  Attempt first = TryOpen(path);
+  Attempt first = TryOpen(path, /*create=*/true, /*readOnly=*/false, waitMs);
+  if (first.failure == Failure::ReadOnly && existed) {
+    // A file the game may read but not write is played from as it is: nothing of it is lost,
+    // only what this session changes is not kept.
+    Attempt reading = TryOpen(path, false, true, waitMs);
+    if (!reading.store && reading.failure == Failure::ReadOnly && !HasWal(path))
+      reading = TryOpen(path, false, true, waitMs, /*immutable=*/true);
+    if (reading.store) {
+      Log::Write("Saved game at " + path + " can only be read (" + first.reason +
+                 "); the game plays from it, but progress made now will not be kept");
+      return std::move(reading.store);
+    }
+    first = std::move(reading);
+  }
   if (first.store) return std::move(first.store);
-  // A busy or failing disk says nothing about the file, so it is left where it is.
-  if (first.failure == Failure::Unavailable || !existed) {
+  if (first.failure == Failure::Busy) {
+    if (heldByAnother) {
+      *heldByAnother = true;
+      return std::make_unique<MemoryPreferenceStore>();
+    }
+    return memoryOnly("is in use by another program, which did not let go of it (" + first.reason +
+                      "); it was left as it is");
+  }
+  // A failing disk or a file that cannot be reached says nothing about the file's content, so
+  // it is left where it is.
+  if (first.failure != Failure::Invalid || !existed) {
     return memoryOnly("could not be opened (" + first.reason + ")");
   }
   std::string movedTo;
@@ -178,7 +170,7 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
     return memoryOnly("could not be read (" + first.reason + ") and could not be moved aside (" +
                       moveError + ")");
   }
-  Attempt fresh = TryOpen(path);
+  Attempt fresh = TryOpen(path, true, false, waitMs);
   if (!fresh.store) {
     return memoryOnly("could not be read (" + first.reason + "); it was moved to " + movedTo +
                       ", but a fresh one could not be started (" + fresh.reason + ")");
@@ -188,22 +180,75 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   return std::move(fresh.store);
 }
 
-SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string& path) {
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenForTool(const std::string& path,
+                                                                          ToolAccess access,
+                                                                          std::string* problem) {
+  const bool inspect = access == ToolAccess::Inspect;
+  if (path.empty()) {
+    *problem = "the saved game has no location (the path is empty; is HOME set?)";
+    return nullptr;
+  }
+  if (inspect && !Exists(path)) {
+    *problem = "there is no saved game at " + path;
+    return nullptr;
+  }
+  if (!inspect) {
+    std::error_code error;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+  }
+  Attempt attempt = TryOpen(path, !inspect, inspect, kToolWaitMs);
+  if (attempt.store) {
+    // A tool does one thing and may wait for it.
+    sqlite3_busy_timeout(attempt.store->_db, kToolWaitMs);
+    return std::move(attempt.store);
+  }
+  switch (attempt.failure) {
+    case Failure::ReadOnly:
+      *problem = "the saved game at " + path + " can only be read (" + attempt.reason +
+                 "); nothing was changed";
+      break;
+    case Failure::Busy:
+      *problem = "the saved game at " + path + " is in use by another program (" + attempt.reason +
+                 "); nothing was changed";
+      break;
+    default:
+      *problem = "the saved game at " + path + " cannot be read as this game's save (" +
+                 attempt.reason + "); it was left as it is";
+  }
+  return nullptr;
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string& path, bool create,
+                                                              bool readOnly, int waitMs,
+                                                              bool immutable) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags =
+      readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // Reading a WAL file needs its -shm companion beside it, which a folder that refuses new
+  // files cannot have; with no -wal holding anything, the file alone is all there is to read.
+  int rc = immutable ? sqlite3_open_v2(("file:" + UriPath(path) + "?immutable=1").c_str(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   // The store owns the handle from here on, so every early return closes it.
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(path, db));
+  store->_readOnly = readOnly;
   auto fail = [db](int code) {
-    // Busy, full or failing storage is no fault of the file; anything else means it is unusable.
     Failure failure = Failure::Invalid;
     switch (code & 0xff) {
+      // Another program holds the file: worth waiting for, no fault of the file.
       case SQLITE_BUSY:
-      case SQLITE_LOCKED:
+      case SQLITE_LOCKED: failure = Failure::Busy; break;
+      // Busy, full or failing storage is no fault of the file either.
       case SQLITE_NOMEM:
       case SQLITE_FULL:
       case SQLITE_IOERR:
       case SQLITE_INTERRUPT:
       case SQLITE_PROTOCOL: failure = Failure::Unavailable; break;
+      // The file or its folder refuses writes (a WAL file needs its companions beside it).
+      case SQLITE_READONLY:
+      case SQLITE_CANTOPEN:
+      case SQLITE_PERM: failure = Failure::ReadOnly; break;
       default: break;
     }
     return Attempt{nullptr, failure, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
@@ -213,10 +258,11 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, waitMs);
   // Until the file is known good, closing must not fold its -wal into it: it is kept as found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(db, "main") == 1) return invalid("it can only be opened read-only");
+  if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+    return Attempt{nullptr, Failure::ReadOnly, "the file can only be read"};
 
   int objects = 0;
   int version = 0;
@@ -225,6 +271,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
   }
   if ((rc = QueryInt(db, "PRAGMA user_version", &version)) != SQLITE_OK) return fail(rc);
   bool fresh = objects == 0 && version == 0;
+  if (fresh && readOnly) return invalid("it holds no saved game");
   if (!fresh && version == 0) return invalid("it holds another program's data");
   if (!fresh && version != kSchemaVersion) {
     return invalid("it has format version " + std::to_string(version) + ", this game reads " +
@@ -240,6 +287,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
       return invalid(std::string("it lacks the settings table (") + sqlite3_errmsg(db) + ")");
     }
   }
+  if (readOnly) return Attempt{std::move(store), Failure::None, {}};
 
   // Only now, with the file known good, is anything written to it.
   std::string mode;
@@ -255,9 +303,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
     return fail(rc);
   }
   if (fresh) {
-    std::string create = std::string("BEGIN IMMEDIATE;") + kCreateTable +
+    std::string schema = std::string("BEGIN IMMEDIATE;") + kCreateTable +
                          ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
-    if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
       Attempt failed = fail(rc);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       return failed;
@@ -265,6 +313,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
   }
   if (fresh && (rc = store->Prepare()) != SQLITE_OK) return fail(rc);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(db, kWriteWaitMs);
   return Attempt{std::move(store), Failure::None, {}};
 }
 
@@ -286,90 +335,6 @@ int SqlitePreferenceStore::Prepare() {
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
-}
-
-void SqlitePreferenceStore::ReportFailure(const std::string& what) {
-  _failing = true;
-  Log::Write("Saved game at " + _path + ": " + what + " (" + sqlite3_errmsg(_db) + ")");
-}
-
-void SqlitePreferenceStore::Write(sqlite3_stmt* statement, std::string_view key) {
-  StatementUse use(statement);
-  // Outside a transaction each statement commits on its own: one transaction per write.
-  int rc = sqlite3_step(statement);
-  if (rc == SQLITE_DONE) {
-    _failing = false;
-  } else if (!_failing) {
-    ReportFailure("setting '" + Log::Printable(key) + "' could not be saved");
-  }
-}
-
-bool SqlitePreferenceStore::Find(std::string_view key) {
-  BindText(_select, 1, key);
-  int rc = sqlite3_step(_select);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE && !_failing) {
-    ReportFailure("setting '" + Log::Printable(key) + "' could not be read");
-  }
-  return false;
-}
-
-bool SqlitePreferenceStore::HasKey(std::string_view key) {
-  StatementUse use(_select);
-  return Find(key);
-}
-
-int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) {
-  StatementUse use(_select);
-  if (!Find(key)) return defaultValue;
-  if (HoldsInt(_select, 0)) return static_cast<int>(sqlite3_column_int64(_select, 1));
-  ReportWrongKind(key, Describe(_select, 0), defaultValue);
-  return defaultValue;
-}
-
-void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-  BindText(_upsert, 1, key);
-  sqlite3_bind_int64(_upsert, 2, kKindInt);
-  sqlite3_bind_int64(_upsert, 3, value);
-  sqlite3_bind_null(_upsert, 4);
-  Write(_upsert, key);
-}
-
-std::string SqlitePreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-  StatementUse use(_select);
-  if (!Find(key)) return std::string(defaultValue);
-  if (HoldsString(_select, 0)) return ColumnString(_select, 2);
-  ReportWrongKind(key, Describe(_select, 0), defaultValue);
-  return std::string(defaultValue);
-}
-
-void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-  BindText(_upsert, 1, key);
-  sqlite3_bind_int64(_upsert, 2, kKindString);
-  sqlite3_bind_null(_upsert, 3);
-  BindText(_upsert, 4, value);
-  Write(_upsert, key);
-}
-
-void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  BindText(_delete, 1, key);
-  Write(_delete, key);
-}
-
-std::vector<PreferenceStore::Entry> SqlitePreferenceStore::List() {
-  StatementUse use(_list);
-  std::vector<Entry> entries;
-  int rc;
-  while ((rc = sqlite3_step(_list)) == SQLITE_ROW) {
-    if (HoldsInt(_list, 1)) {
-      entries.push_back(Entry{
-          ColumnString(_list, 0), Kind::Int, static_cast<int>(sqlite3_column_int64(_list, 2)), {}});
-    } else if (HoldsString(_list, 1)) {
-      entries.push_back(Entry{ColumnString(_list, 0), Kind::String, 0, ColumnString(_list, 3)});
-    }
-  }
-  if (rc != SQLITE_DONE && !_failing) ReportFailure("the settings could not be listed");
-  return entries;
 }
 
 }  // namespace platform

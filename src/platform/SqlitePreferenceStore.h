@@ -1,7 +1,12 @@
 #pragma once
 // The saved game on disk: one SQLite file in WAL mode, one row per key. Every Set is its own
-// transaction, so a value whose Set returned survives the process being killed. Reads go to
-// SQLite each time, so two stores on one file always agree.
+// transaction (a group of Sets one transaction), so a value whose Set returned survives the
+// process being killed. Reads go to SQLite each time, so two stores on one file agree.
+//
+// A write never waits more than a few milliseconds for the file: when another program holds it,
+// the write is kept, in order, and retried on later frames (reads see it meanwhile), and the
+// writes still kept are tried once more, patiently, when the store closes. A file the game may
+// read but not write is played from as it is, and what the session changes is kept in memory.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,13 +21,28 @@ namespace platform {
 
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
-  /// Opens (creating folders and file as needed) the store at path. Never fails: a file that
-  /// is not a valid store is moved aside as <path>.corrupt-<timestamp> and a fresh one started;
-  /// if the location is unusable the result keeps values in memory only. Problems are logged.
-  static std::unique_ptr<PreferenceStore> Open(const std::string& path);
+  /// Opens (creating folders and file as needed) the store at path for the game. Never fails:
+  /// a file that is not a valid store is moved aside as <path>.corrupt-<timestamp> and a fresh
+  /// one started; a file that can only be read is played from without saving; if the location
+  /// is unusable, or another program holds the file for longer than the open waits, the
+  /// result keeps values in memory only and the file is left as it is. Problems are logged.
+  /// `heldByAnother`, when given, tells the last case apart: the caller may try again later,
+  /// then with a short `waitMs` (how long the open waits for the file's lock).
+  static std::unique_ptr<PreferenceStore> Open(const std::string& path,
+                                               bool* heldByAnother = nullptr, int waitMs = 500);
+
+  /// How a tool opens the store: to read it without changing anything (no file is created,
+  /// moved or written), or to edit it (a missing file is created; an invalid one is left alone).
+  enum class ToolAccess { Inspect, Edit };
+  /// Opens the store for a tool such as the save editor. On failure returns nullptr and sets
+  /// `problem` to one line saying why.
+  static std::unique_ptr<SqlitePreferenceStore> OpenForTool(const std::string& path,
+                                                            ToolAccess access,
+                                                            std::string* problem);
 
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+  /// Tries the writes still kept once more, waiting up to two seconds for the file.
   ~SqlitePreferenceStore() override;
 
   bool HasKey(std::string_view key) override;
@@ -34,18 +54,45 @@ class SqlitePreferenceStore final : public PreferenceStore {
   /// Rows of a kind this build does not know are left out (reads of them are reported).
   std::vector<Entry> List() override;
 
+  void BeginGroup() override;
+  void EndGroup() override;
+  void RetryPending() override;
+  bool HasPending() const override { return !_pending.empty(); }
+
+  /// True when the file can only be read: writes are kept in memory for this session only.
+  bool IsReadOnly() const { return _readOnly; }
+  /// Forgets the writes still kept, so closing does not try them again (a tool that reports
+  /// them as not made).
+  void DiscardPending() { _pending.clear(); }
+
  private:
-  enum class Failure { None, Invalid, Unavailable };
+  enum class Failure { None, Invalid, Unavailable, Busy, ReadOnly };
   struct Attempt;
+  // One write, kept while it cannot be made.
+  struct Op {
+    enum class Kind { SetInt, SetString, Delete } kind;
+    std::string key;
+    int intValue = 0;
+    std::string stringValue;
+  };
 
   SqlitePreferenceStore(std::string path, sqlite3* db);
-  static Attempt TryOpen(const std::string& path);
+  static Attempt TryOpen(const std::string& path, bool create, bool readOnly, int waitMs,
+                         bool immutable = false);
   /// Prepares every statement; returns the SQLite result code.
   int Prepare();
   /// Steps _select for key: true when a row was found (an error is logged and reads as none).
   bool Find(std::string_view key);
-  /// Runs a bound write statement; logs the first failure of a run of failures.
-  void Write(sqlite3_stmt* statement, std::string_view key);
+  /// The latest kept write of key, or nullptr.
+  const Op* Kept(std::string_view key) const;
+  /// Makes a write now, or keeps it when it must wait.
+  void Write(Op op);
+  /// Runs one write; returns SQLite's result code.
+  int Apply(const Op& op);
+  /// Keeps a write for later, saying once that the file is held.
+  void Keep(Op op);
+  /// Tries every kept write in one transaction; true when they landed.
+  bool FlushPending();
   /// Logs what failed with SQLite's last error; quiet until a write succeeds again.
   void ReportFailure(const std::string& what);
 
@@ -56,6 +103,13 @@ class SqlitePreferenceStore final : public PreferenceStore {
   sqlite3_stmt* _delete = nullptr;
   sqlite3_stmt* _list = nullptr;
   bool _failing = false;  // a failure was reported and no write has succeeded since
+  bool _readOnly = false;
+  std::vector<Op> _pending;    // writes kept while the file was held, oldest first
+  bool _reportedHeld = false;  // the player was told the file is held
+  int _groupDepth = 0;
+  bool _inTransaction = false;   // the outermost group holds a transaction
+  std::vector<Op> _groupWrites;  // this transaction's writes, kept again should it fail
+  int _retryCountdown = 0;       // frames until the next retry of kept writes
 };
 
 }  // namespace platform

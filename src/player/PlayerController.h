@@ -203,6 +203,10 @@ class PlayerController : public platform::Component {
   void AddFollower(int followerStage, float time, bool addAtCenter);
   /// Closes the gaps in the slots after a merge (last follower to slot 0).
   platform::Routine ReArrangeMinions();
+  /// The band as the saved game holds it: each follower's stage and a comma, in joining order.
+  std::string GetFollowerPlayerString() const;
+  /// Saves the band; a band the saved game already holds is not written again.
+  void StoreBand(const std::string& band);
 
  private:
   void InitSplineMovement();
@@ -213,7 +217,6 @@ class PlayerController : public platform::Component {
   void UpdateAnimationSpeed(float targetSpeed, float duration);
   void SetEveryoneAnimation(AnimationState state);
   void RestoreFollowers();
-  std::string GetFollowerPlayerString() const;
   platform::Routine KnockBack();
   void InSimulationGate(float sign, Gates* gate);
   platform::Routine ShowSoulsCollection(float sign, platform::Ref<Gates> gate);

@@ -45,8 +45,16 @@ void PlayerController::AddFollower(int followerStage, float time, bool addAtCent
       });
   _followerCount = static_cast<int>(playerFollowers.size());
   if (mergeFollowers) mergeFollowers->MaintainFollowerData();
-  Services::Of(engine).Prefs().SetString(KEY_PLAYER_FOLLOWERS, GetFollowerPlayerString());
+  StoreBand(GetFollowerPlayerString());
   RefreshGateValues();
+}
+
+void PlayerController::StoreBand(const std::string& band) {
+  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  // A merge stores its outcome with its price; the new follower's arrival need not again.
+  if (prefs.HasKey(KEY_PLAYER_FOLLOWERS) && prefs.GetString(KEY_PLAYER_FOLLOWERS, "") == band)
+    return;
+  prefs.SetString(KEY_PLAYER_FOLLOWERS, band);
 }
 
 std::string PlayerController::GetFollowerPlayerString() const {

@@ -70,6 +70,8 @@ void PlayerController::DegradePlayer() {
 void PlayerController::UpgradePlayerModel_PowerButton(IncrementalUpgrade* btn) {
   _playerLevel += 1;
   SetPlayerLevelText();
+  // Stored with the purchase that pays for it; the transformation's own store then finds it.
+  Services::Of(GetEngine()).Prefs().SetInt(KEY_PLAYER_LEVEL, GetPlayerStage());
   StartCoroutine(UpgradePlayerModel(btn));
 }
 
@@ -99,7 +101,8 @@ Routine PlayerController::UpgradePlayerModel(Ref<IncrementalUpgrade> btn) {
     _playerStageModels[static_cast<size_t>(index)]->SetActive(true);
     _animator = _animators[static_cast<size_t>(index)];
   }
-  Services::Of(GetEngine()).Prefs().SetInt(KEY_PLAYER_LEVEL, level);
+  PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  if (prefs.GetInt(KEY_PLAYER_LEVEL, 0) != level) prefs.SetInt(KEY_PLAYER_LEVEL, level);
   RefreshGateValues();
   UpdateAnimation(isScreenHeld ? AnimationState::Walk : AnimationState::Idle);
   if (btn) btn->lockButton = false;

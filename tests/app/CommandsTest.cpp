@@ -102,7 +102,9 @@ TEST_F(PrefsCommandTest, TheGamesKeysAreWrittenInTheGamesKind) {
     if (c.heldInt) platform::SqlitePreferenceStore::Open(path)->SetInt(c.heldInt, 1);
     EXPECT_EQ(Run(c.set, path), c.status);
     EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
-    EXPECT_EQ(Run({"list"}, path), 0);
+    // A refused set on no store made none, and list creates none either.
+    const bool made = c.heldInt || c.status == 0;
+    EXPECT_EQ(Run({"list"}, path), made ? 0 : 1);
     EXPECT_EQ(out.str(), c.listed);
   }
 }
