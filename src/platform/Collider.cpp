@@ -24,6 +24,37 @@ bool WorldShape::Overlaps(const WorldShape& o) const {
   return glm::dot(d, d) < sphere.radius * sphere.radius;
 }
 
+Collider::Settings Collider::ShapeSettings() const {
+  return {center.x, center.y, center.z, isTrigger ? 1.0f : 0.0f};
+}
+
+Collider::Settings BoxCollider::ShapeSettings() const {
+  Settings s = Collider::ShapeSettings();
+  s[4] = size.x;
+  s[5] = size.y;
+  s[6] = size.z;
+  return s;
+}
+
+Collider::Settings SphereCollider::ShapeSettings() const {
+  Settings s = Collider::ShapeSettings();
+  s[4] = radius;
+  return s;
+}
+
+const WorldShape& Collider::CurrentShape(bool* changed) {
+  const uint64_t stamp = Object().WorldStamp();
+  const Settings settings = ShapeSettings();
+  *changed = !_hasShape || stamp != _shapeStamp || settings != _shapeSettings;
+  if (*changed) {
+    _shape = GetWorldShape();
+    _shapeStamp = stamp;
+    _shapeSettings = settings;
+    _hasShape = true;
+  }
+  return _shape;
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
   return Object().GetComponentInParent<Rigidbody>();
 }

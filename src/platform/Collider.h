@@ -1,6 +1,7 @@
 #pragma once
 // Collision shapes. A collider only takes part in trigger overlaps (see Physics): it registers
 // while enabled on an active object and leaves when disabled, deactivated or destroyed.
+#include <array>
 #include <cstdint>
 
 #include "platform/Component.h"
@@ -44,6 +45,9 @@ class Collider : public Component {
 
   /// The shape at the object's current placement.
   virtual WorldShape GetWorldShape() const = 0;
+  /// The shape at the object's current placement, worked out again only when the object, an
+  /// ancestor or the shape's own settings changed since the last call; `changed` tells which.
+  const WorldShape& CurrentShape(bool* changed);
   /// World-space bounds at the object's current placement.
   Aabb WorldBounds() const { return GetWorldShape().bounds; }
   /// The rigid body on this object or on its nearest ancestor that has one, or nullptr.
@@ -55,12 +59,22 @@ class Collider : public Component {
   void OnDisable() final;
   void OnDestroy() final;
 
+ protected:
+  /// The shape's own settings (center, size or radius, trigger flag) as numbers.
+  using Settings = std::array<float, 8>;
+  virtual Settings ShapeSettings() const;
+
  private:
   friend class Physics;
   void Leave();
   Physics* _physics = nullptr;
   uint64_t _sequence = 0;
   int _slot = -1;  // index in Physics' collider list
+  // The last shape worked out, and what it was worked out from.
+  WorldShape _shape;
+  uint64_t _shapeStamp = 0;
+  Settings _shapeSettings{};
+  bool _hasShape = false;
 };
 
 /// Box of `size` object-space units around `center`. Its world bounds enclose the rotated and
@@ -69,6 +83,9 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1};
   WorldShape GetWorldShape() const override;
+
+ protected:
+  Settings ShapeSettings() const override;
 };
 
 /// Sphere of `radius` object-space units, scaled by the largest axis of the lossy scale.
@@ -76,6 +93,9 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   WorldShape GetWorldShape() const override;
+
+ protected:
+  Settings ShapeSettings() const override;
 };
 
 }  // namespace platform

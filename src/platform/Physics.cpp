@@ -107,7 +107,11 @@ void Physics::FindPairs() {
   Vec3 sum(0), sumSq(0);
   for (Collider* c : _colliders) {
     if (Doomed(*c)) continue;
-    Entry e{c->GetWorldShape(), c, c->_sequence, c->isTrigger};
+    // A collider that has not moved keeps its shape, worked out once; one registered since the
+    // last step counts as moved, whatever its shape.
+    bool changed = false;
+    const WorldShape& shape = c->CurrentShape(&changed);
+    Entry e{shape, c, c->_sequence, c->isTrigger, changed || c->_sequence >= _firstNewSequence};
     Vec3 mid = e.shape.bounds.Center();
     sum += mid;
     sumSq += mid * mid;
@@ -133,7 +137,13 @@ void Physics::FindPairs() {
     for (size_t j = i + 1; j < _entries.size() && _entries[j].shape.bounds.min[axis] < end; ++j) {
       const Entry& f = _entries[j];
       if (!e.trigger && !f.trigger) continue;
-      if (!e.shape.Overlaps(f.shape)) continue;
+      // Two colliders that both stayed where they were overlap now exactly when they did in the
+      // last step: the cost of the step follows what moves, not all there is.
+      if (!e.moved && !f.moved) {
+        if (!WasOverlapping(e.sequence, f.sequence)) continue;
+      } else if (!e.shape.Overlaps(f.shape)) {
+        continue;
+      }
       // Shapes of one object, or of one body, never enter each other.
       if (&e.collider->Object() == &f.collider->Object()) continue;
       Rigidbody* body = e.collider->AttachedRigidbody();
@@ -146,6 +156,12 @@ void Physics::FindPairs() {
     }
   }
   std::sort(_pairs.begin(), _pairs.end());
+  _firstNewSequence = _nextSequence;
+}
+
+bool Physics::WasOverlapping(uint64_t a, uint64_t b) const {
+  Pair key{std::min(a, b), std::max(a, b), {}, {}};
+  return std::binary_search(_lastPairs.begin(), _lastPairs.end(), key);
 }
 
 void Physics::FindEntered() {

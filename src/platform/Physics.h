@@ -2,8 +2,9 @@
 // The physics step: moves rigid bodies, then finds the overlaps that involve a trigger and
 // tells both sides once per entry through Component::OnTriggerEnter. Pairs are kept sorted by
 // the colliders' registration order, so events come in the same order on every run. Broad
-// phase is a sort and sweep along the axis the colliders spread most on. Bodies do not collide
-// with each other, and shapes of one object or of one body never enter each other.
+// phase is a sort and sweep along the axis the colliders spread most on; colliders that did not
+// move since the last step keep their shapes, and two of them their overlap of then. Bodies do not
+// collide with each other, and shapes of one object or of one body never enter each other.
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,7 @@ class Physics final : public EngineSystem {
     Collider* collider;
     uint64_t sequence;
     bool trigger;
+    bool moved;  // since the last step (or new to physics)
   };
   struct Pair {
     uint64_t lo = 0, hi = 0;  // sequence numbers, lo < hi
@@ -61,6 +63,8 @@ class Physics final : public EngineSystem {
   };
 
   void FindPairs();
+  /// Whether the colliders of these sequence numbers overlapped in the last step.
+  bool WasOverlapping(uint64_t a, uint64_t b) const;
   void FindEntered();
   void DeliverSide(const Ref<Collider>& self, uint64_t selfSequence, const Ref<Collider>& other);
   void DeliverTo(SceneObject& receiver, const Ref<Collider>& self, uint64_t selfSequence,
@@ -76,11 +80,12 @@ class Physics final : public EngineSystem {
   std::vector<Collider*> _colliders;
   std::vector<Rigidbody*> _bodies;
   uint64_t _nextSequence = 1;
-  std::vector<Ordered> _order;   // bodies, parents first
-  std::vector<Entry> _entries;   // scratch of the broad phase
-  std::vector<Pair> _pairs;      // this step's overlaps, sorted
-  std::vector<Pair> _lastPairs;  // the previous step's, sorted
-  std::vector<Pair> _entered;    // in _pairs but not in _lastPairs
+  uint64_t _firstNewSequence = 1;  // colliders from this sequence on joined since the last step
+  std::vector<Ordered> _order;     // bodies, parents first
+  std::vector<Entry> _entries;     // scratch of the broad phase
+  std::vector<Pair> _pairs;        // this step's overlaps, sorted
+  std::vector<Pair> _lastPairs;    // the previous step's, sorted
+  std::vector<Pair> _entered;      // in _pairs but not in _lastPairs
 };
 
 }  // namespace platform

@@ -52,6 +52,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   }
   if (_parent) _parent->DetachChild(this);
   _parent = parent;
+  Touch();
   if (parent) parent->_children.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -113,6 +114,7 @@ Vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(const Vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 Quat SceneObject::Rotation() const {
@@ -124,6 +126,7 @@ Quat SceneObject::Rotation() const {
 void SceneObject::SetRotation(const Quat& world) {
   Quat q = glm::normalize(world);
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+  Touch();
 }
 
 Vec3 SceneObject::LossyScale() const {

@@ -2,6 +2,8 @@
 // A node of the scene graph: name, tag, layer, its own active flag, a parent, children, a local
 // placement and attached components. The Engine owns every object; everything else holds
 // raw pointers only for the length of a call, and Ref<> handles across frames.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -45,13 +47,25 @@ class SceneObject final : public Tracked {
 
   // --- placement ---
   Vec3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vec3& p) {
+    _localPosition = p;
+    Touch();
+  }
   Quat LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& q) { _localRotation = glm::normalize(q); }
+  void SetLocalRotation(const Quat& q) {
+    _localRotation = glm::normalize(q);
+    Touch();
+  }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-  void SetLocalEulerAngles(const Vec3& degrees) { _localRotation = EulerToQuat(degrees); }
+  void SetLocalEulerAngles(const Vec3& degrees) {
+    _localRotation = EulerToQuat(degrees);
+    Touch();
+  }
   Vec3 LocalScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  void SetLocalScale(const Vec3& s) {
+    _localScale = s;
+    Touch();
+  }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& world);
@@ -62,6 +76,14 @@ class SceneObject final : public Tracked {
   /// World scale, ignoring any skew from rotated parents.
   Vec3 LossyScale() const;
 
+  /// Grows whenever this object's placement in the world may have changed (its own local
+  /// placement or parent, or an ancestor's): equal stamps mean an unmoved object.
+  uint64_t WorldStamp() const {
+    uint64_t most = _transformStamp;
+    for (const SceneObject* p = _parent; p; p = p->_parent)
+      most = std::max(most, p->_transformStamp);
+    return most;
+  }
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -147,6 +169,11 @@ class SceneObject final : public Tracked {
   SceneObject* _parent = nullptr;
   std::vector<SceneObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  void Touch() { _transformStamp = ++s_transformClock; }
+  uint64_t _transformStamp = 0;
+  /// One clock for every object: a stamp is never reused, so a changed chain always compares
+  /// higher.
+  static inline uint64_t s_transformClock = 0;
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};

@@ -68,6 +68,31 @@ TEST_F(PhysicsTest, EnterFiresOncePerEntryOnBothSides) {
   EXPECT_EQ(Take(), (Log{"gate<Player", "player<Gate"}));
 }
 
+// Colliders that do not move keep their shapes from step to step; what changes them anyway is
+// seen at once: an ancestor's move, the shape's own size, a return after being switched off.
+TEST_F(PhysicsTest, StillCollidersNoticeEveryChangeThatMovesThem) {
+  SceneObject* holder = engine.CreateObject("holder");
+  SceneObject* gate = Box("gate", "Gate", {0, 0, 0}, true);
+  SceneObject* player = Box("player", "Player", {-5, 0, 0}, false, holder);
+  Step(2);
+  EXPECT_EQ(Take(), Log{});
+  holder->SetPosition({5, 0, 0});  // only the parent moves: the player stands in the gate
+  Step();
+  EXPECT_EQ(Take(), (Log{"gate<Player", "player<Gate"}));
+  holder->SetPosition({0, 0, 0});
+  Step(2);
+  gate->GetComponent<BoxCollider>()->size = Vec3(11, 1, 1);  // the gate grows over it
+  Step();
+  EXPECT_EQ(Take(), (Log{"gate<Player", "player<Gate"}));
+  Step(3);
+  EXPECT_EQ(Take(), Log{}) << "staying inside enters nothing";
+  player->SetActive(false);
+  Step();
+  player->SetActive(true);  // back where it was, unmoved: a new entry
+  Step();
+  EXPECT_EQ(Take(), (Log{"gate<Player", "player<Gate"}));
+}
+
 TEST_F(PhysicsTest, TwoSolidCollidersNeverEnter) {
   Box("a", "A", {0, 0, 0}, false);
   Box("b", "B", {0.2f, 0, 0}, false);
