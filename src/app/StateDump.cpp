@@ -196,6 +196,19 @@ std::string DumpState(Engine& engine) {
       w.String(entry.stringValue);
   }
   w.EndObject();
+  // Whether the progress is reaching the saved game, and the line the player sees when not.
+  w.Key("save").BeginObject();
+  w.Key("kept").Bool(services.Prefs().KeepsProgress());
+  w.Key("waiting").Bool(services.Prefs().HasPending());
+  w.Key("notice");
+  const SceneObject* notice = engine.FindShownObject("SaveNotice");
+  const TextLabel* noticeText =
+      notice && notice->ActiveInHierarchy() ? notice->GetComponent<TextLabel>() : nullptr;
+  if (noticeText)
+    w.String(noticeText->Text());
+  else
+    w.Null();
+  w.EndObject();
 
   w.Key("analytics").BeginArray();
   if (auto* rec = dynamic_cast<RecordingAnalytics*>(&services.GetAnalytics()))

@@ -27,6 +27,7 @@
 #include "presentation/GenericEndScreen.h"
 #include "presentation/LevelProgressBar.h"
 #include "presentation/OpenHyperlink.h"
+#include "presentation/SaveNotice.h"
 #include "presentation/ScrollingUVs.h"
 #include "presentation/SoundSwitch.h"
 #include "quality/FPSCounter.h"
@@ -360,6 +361,15 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   player.mergeFollowers = merger;
   gm._mergeFollowers = merger;
   coins->_upgradeButtons = {gm._addMinionBtn, gm._playerUpgradeBtn, gm._MergeBtn};
+
+  // Says so while the saved game is not taking the player's progress.
+  TextLabel* notice = kit::Label(e, safe, "SaveNotice", Vec2(0.5f, 1), Vec2(0, -kEdgeMargin - 300),
+                                 Vec2(900, 56), "", 34, Vec4(1));
+  notice->outlineWidth = 2.5f;
+  notice->outlineColor = kRim;
+  notice->raycastTarget = false;
+  notice->Object().SetActive(false);
+  root->AddComponent<SaveNotice>()->label = notice;
 
   // Creative mode, for making videos and tuning, shows the frame rate under the coins, clear
   // of the progress bar's badges even on a narrow phone.

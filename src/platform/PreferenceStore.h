@@ -49,6 +49,9 @@ class PreferenceStore {
   virtual void RetryPending() {}
   /// Whether some writes have not reached storage yet (lost if the process dies now).
   virtual bool HasPending() const { return false; }
+  /// Whether what is written outlives the process (false for a store in memory, or a file that
+  /// can only be read).
+  virtual bool KeepsProgress() const { return true; }
 
   /// Keeps a group open for its own lifetime: `PreferenceStore::Group g(store);`.
   class Group {
@@ -83,6 +86,7 @@ class MemoryPreferenceStore final : public PreferenceStore {
   void SetString(std::string_view key, std::string_view value) override;
   void DeleteKey(std::string_view key) override;
   std::vector<Entry> List() override;
+  bool KeepsProgress() const override { return false; }
 
  private:
   struct Value {

@@ -58,6 +58,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void EndGroup() override;
   void RetryPending() override;
   bool HasPending() const override { return !_pending.empty(); }
+  bool KeepsProgress() const override { return !_readOnly; }
 
   /// True when the file can only be read: writes are kept in memory for this session only.
   bool IsReadOnly() const { return _readOnly; }
