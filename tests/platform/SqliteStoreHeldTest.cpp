@@ -187,6 +187,7 @@ TEST_F(SqliteStoreHeldTest, AFileThatCanOnlyBeReadIsPlayedFromAndNeverMovedAside
       auto store = SqlitePreferenceStore::Open(Path());
       EXPECT_EQ(store->GetInt("level"), 6) << Joined(Log::Captured());
       EXPECT_EQ(store->GetString("coins"), "900");
+      EXPECT_FALSE(store->KeepsProgress()) << "so the player is told";
       store->SetInt("level", 7);  // this session's progress, kept in memory
       EXPECT_EQ(store->GetInt("level"), 7);
       bool said = false;
