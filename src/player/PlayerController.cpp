@@ -31,6 +31,7 @@ void PlayerController::Start() {
   isAlive = true;
   InitSplineMovement();
   SetPlayerLevelText();
+  PrewarmRoadSets();
   SetLevel(0);
   SetLevel(1);
   SetPlayer();

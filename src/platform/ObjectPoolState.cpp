@@ -1,0 +1,189 @@
+#include "platform/ObjectPoolState.h"
+
+#include "platform/Component.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/TweenEngine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/TextLabel.h"
+
+namespace platform {
+
+SceneObject* BuiltState::Root() const {
+  return _objects.empty() ? nullptr : _objects[0].object.Get();
+}
+
+void BuiltState::Capture(SceneObject& root) {
+  _objects.clear();
+  _children.clear();
+  _components.clear();
+  _texts.clear();
+  _groups.clear();
+  _images.clear();
+  _materials.clear();
+  _animators.clear();
+  _effects.clear();
+  _targets.clear();
+  _rootParent = root.Parent();
+  Walk(root, -1);
+}
+
+void BuiltState::Walk(SceneObject& object, int parent) {
+  const int index = static_cast<int>(_objects.size());
+  _objects.push_back({&object, parent, 0, 0, object.LocalPosition(), object.LocalRotation(),
+                      object.LocalScale(), object.ActiveSelf()});
+  _targets.push_back(object.GetLifeId());
+  for (const auto& owned : object.Components()) {
+    Component* c = owned.get();
+    auto* reusable = dynamic_cast<Reusable*>(c);
+    _components.push_back({c, reusable, c->Enabled()});
+    if (!reusable) _targets.push_back(c->GetLifeId());
+    if (auto* label = dynamic_cast<TextLabel*>(c)) _texts.push_back({label, label->Text()});
+    if (auto* group = dynamic_cast<InterfaceGroup*>(c)) _groups.push_back({group, group->alpha});
+    Material* material = nullptr;
+    if (auto* image = dynamic_cast<Image*>(c)) {
+      _images.push_back({image, {image->color, image->FillAmount()}});
+      material = &image->material();
+    }
+    if (auto* renderer = dynamic_cast<Renderer*>(c)) material = &renderer->material();
+    if (material) {
+      auto saved = std::make_unique<Material>();
+      saved->CopyFrom(*material);
+      _materials.push_back({material, std::move(saved)});
+      _targets.push_back(material->GetLifeId());
+    }
+    if (auto* animator = dynamic_cast<Animator*>(c))
+      _animators.push_back({animator, animator->SavePlayback()});
+    if (auto* effect = dynamic_cast<ParticleEffect*>(c)) _effects.emplace_back(effect);
+  }
+  // The children's records follow in depth-first order; their indices are noted after the walk
+  // of each, since a child's own subtree comes between two siblings.
+  std::vector<int> kids;
+  for (SceneObject* child : object.Children()) {
+    kids.push_back(static_cast<int>(_objects.size()));
+    Walk(*child, index);
+  }
+  _objects[static_cast<size_t>(index)].firstChild = static_cast<int>(_children.size());
+  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(kids.size());
+  _children.insert(_children.end(), kids.begin(), kids.end());
+}
+
+void BuiltState::Restore() {
+  SceneObject* root = Root();
+  if (!root) return;
+  KillTweens();
+  for (ComponentRecord& r : _components) {
+    Component* c = r.component.Get();
+    if (!c || !r.reusable) continue;
+    c->RenewLifeId();
+    r.component = c;
+    r.reusable->OnReuse();
+  }
+  RestoreParents();
+  for (size_t i = 0; i < _objects.size(); ++i) {
+    const ObjectRecord& r = _objects[i];
+    SceneObject* o = r.object.Get();
+    if (!o) continue;
+    o->SetLocalPosition(r.position);
+    o->SetLocalRotation(r.rotation);
+    o->SetLocalScale(r.scale);
+    if (i > 0) o->SetActive(r.active);
+  }
+  for (ComponentRecord& r : _components) {
+    Component* c = r.component.Get();
+    if (!c) continue;
+    c->SetEnabled(r.enabled);
+    // Shown again, it wakes as a new copy does: OnEnable, then Start before its first frame.
+    c->_started = false;
+    c->_pendingStart = false;
+  }
+  for (auto& [label, text] : _texts)
+    if (TextLabel* l = label.Get(); l && l->Text() != text) l->SetText(text);
+  for (auto& [group, alpha] : _groups)
+    if (InterfaceGroup* g = group.Get()) g->alpha = alpha;
+  for (auto& [image, look] : _images)
+    if (Image* i = image.Get()) {
+      i->color = look.color;
+      i->SetFillAmount(look.fill);
+    }
+  for (auto& [material, saved] : _materials)
+    if (Material* m = material.Get()) m->CopyFrom(*saved);
+  for (auto& [animator, playback] : _animators)
+    if (Animator* a = animator.Get()) a->RestorePlayback(playback);
+  // Emission is Start's to choose again (from playOnAwake); the particles' own generator starts
+  // over from its seed, as on a new effect.
+  for (auto& effect : _effects)
+    if (ParticleEffect* p = effect.Get()) p->Rewind();
+}
+
+void BuiltState::KillTweens() {
+  TweenEngine& tweens = TweenEngine::Of(Root()->GetEngine());
+  if (tweens.ActiveCount() == 0) return;
+  TweenTarget target;
+  for (LifeId id : _targets) {
+    target.id = id;
+    tweens.Kill(target);
+  }
+  for (const ComponentRecord& r : _components)
+    if (r.reusable && r.component) tweens.Kill(r.component.Get());
+}
+
+void BuiltState::RestoreParents() {
+  if (SceneObject* root = Root(); root->Parent() != _rootParent.Get())
+    root->SetParent(_rootParent.Get(), false);
+  // Parts that went elsewhere (re-parented, or detached to stay behind on the road) come home
+  // under the inactive root, which switches them off with it.
+  for (const ObjectRecord& r : _objects) {
+    if (r.parent < 0) continue;
+    SceneObject* o = r.object.Get();
+    SceneObject* parent = _objects[static_cast<size_t>(r.parent)].object.Get();
+    if (o && parent && o->Parent() != parent) o->SetParent(parent, false);
+  }
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (_objects[i].childCount > 1) RestoreOrder(static_cast<int>(i));
+}
+
+void BuiltState::RestoreOrder(int index) {
+  const ObjectRecord& r = _objects[static_cast<size_t>(index)];
+  SceneObject* parent = r.object.Get();
+  if (!parent) return;
+  const int* kids = _children.data() + r.firstChild;
+  auto recorded = [&](const SceneObject* o) {
+    for (int k = 0; k < r.childCount; ++k)
+      if (_objects[static_cast<size_t>(kids[k])].object.Get() == o) return true;
+    return false;
+  };
+  // The built children must appear in their built order (anything added since may sit between).
+  int next = 0;
+  bool inOrder = true;
+  for (const SceneObject* child : parent->Children()) {
+    if (!recorded(child)) continue;
+    while (next < r.childCount && !_objects[static_cast<size_t>(kids[next])].object) ++next;
+    if (next >= r.childCount || _objects[static_cast<size_t>(kids[next])].object.Get() != child) {
+      inOrder = false;
+      break;
+    }
+    ++next;
+  }
+  if (inOrder) return;
+  // Moving a child out and back puts it last: do that for each in order. The way station is
+  // inactive and outside the child's own subtree: the root, or for the root's children a
+  // sibling.
+  SceneObject* root = Root();
+  for (int k = 0; k < r.childCount; ++k) {
+    SceneObject* child = _objects[static_cast<size_t>(kids[k])].object.Get();
+    if (!child) continue;
+    SceneObject* station = parent != root ? root : nullptr;
+    for (int s = 0; !station && s < r.childCount; ++s) {
+      SceneObject* sibling = _objects[static_cast<size_t>(kids[s])].object.Get();
+      if (sibling != child) station = sibling;
+    }
+    if (!station) continue;
+    child->SetParent(station, false);
+    child->SetParent(parent, false);
+  }
+}
+
+}  // namespace platform
