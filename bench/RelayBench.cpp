@@ -1,7 +1,8 @@
 // The frame in which the player crosses a reset point and one road side is laid out again,
 // timed on its own and with its heap allocations counted, beside the walking frames just before
-// it. Each iteration puts the walking player a step before the next reset point (heaven's and
-// hell's by turns) and runs frames until the lay-out happens; the first laps warm up.
+// it, and the first frame, which lays both sides out. Each iteration puts the walking player a step
+// before the next reset point (heaven's and hell's by turns) and runs frames until the lay-out
+// happens; the first laps warm up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,7 +34,13 @@ class RelayRun {
   RelayRun() {
     options.prefsInMemory = true;
     session = std::make_unique<soulroad::GameSession>(options);
-    for (int i = 0; i < 30; ++i) session->Step(kDt);
+    // The first frame lays both sides out (and readies whatever they reuse later).
+    const uint64_t allocationsBefore = HeapAllocations();
+    const auto start = Clock::now();
+    session->Step(kDt);
+    first = {std::chrono::duration<double>(Clock::now() - start).count(),
+             HeapAllocations() - allocationsBefore};
+    for (int i = 1; i < 30; ++i) session->Step(kDt);
     engine().System<platform::Input>().QueuePointerDown(platform::Vec2(540, 1080));
     for (int i = 0; i < 120; ++i) session->Step(kDt);
     for (const char* name : {"ResetPointHeaven", "ResetPoint"}) {
@@ -72,6 +79,7 @@ class RelayRun {
   }
 
   static constexpr float kDt = 1.0f / 60;
+  Frame first;
   soulroad::SessionOptions options;
   std::unique_ptr<soulroad::GameSession> session;
 
@@ -102,6 +110,8 @@ void BM_RelayFrame(benchmark::State& state) {
   state.counters["relay_allocs"] = static_cast<double>(relays.allocations) / n;
   state.counters["walk_us"] = walkingFrames ? walking.seconds / w * 1e6 : 0;
   state.counters["walk_allocs"] = walkingFrames ? static_cast<double>(walking.allocations) / w : 0;
+  state.counters["first_us"] = run.first.seconds * 1e6;
+  state.counters["first_allocs"] = static_cast<double>(run.first.allocations);
   state.counters["objects"] = static_cast<double>(run.engine().Objects().size());
   platform::Log::SetQuiet(false);
 }

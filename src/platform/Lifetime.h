@@ -12,7 +12,7 @@ namespace platform {
 struct LifeId {
   uint32_t slot = 0;
   uint32_t gen = 0;
-  bool operator==(const LifeId&) const = default;
+  auto operator<=>(const LifeId&) const = default;
   bool IsNone() const { return slot == 0; }
 };
 

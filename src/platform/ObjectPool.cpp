@@ -103,11 +103,18 @@ void ObjectPool::Despawn(SceneObject* obj) {
 }
 
 void ObjectPool::Prewarm(const Template& tmpl, int count) {
-  for (int have = PooledCount(tmpl); have < count; ++have) {
+  for (int have = CopyCount(tmpl); have < count; ++have) {
     SceneObject* copy = Build(tmpl, Vec3(0), Quat(1, 0, 0, 0), nullptr, true);
     if (!copy) return;
     Despawn(copy);
   }
+}
+
+int ObjectPool::CopyCount(const Template& tmpl) const {
+  int count = 0;
+  for (const Origin& o : _origins)
+    if (o.tmpl == &tmpl && LifetimeTable::IsAlive(o.id)) ++count;
+  return count;
 }
 
 int ObjectPool::PooledCount(const Template& tmpl) const {

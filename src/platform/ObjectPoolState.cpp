@@ -1,5 +1,7 @@
 #include "platform/ObjectPoolState.h"
 
+#include <algorithm>
+
 #include "platform/Component.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
@@ -26,8 +28,27 @@ void BuiltState::Capture(SceneObject& root) {
   _animators.clear();
   _effects.clear();
   _targets.clear();
+  _walking.clear();
   _rootParent = root.Parent();
+  // One allocation per list rather than one per growth: copies are trees of dozens of parts.
+  size_t objects = 0, components = 0;
+  Count(root, objects, components);
+  _objects.reserve(objects);
+  _children.reserve(objects);
+  _walking.reserve(objects);
+  _components.reserve(components);
+  _materials.reserve(components);
+  _targets.reserve(objects + 2 * components);
   Walk(root, -1);
+  std::sort(_targets.begin(), _targets.end());
+  _builtMaterials = std::make_unique<Material[]>(_materials.size());
+  for (size_t i = 0; i < _materials.size(); ++i) _builtMaterials[i].CopyFrom(*_materials[i]);
+}
+
+void BuiltState::Count(const SceneObject& object, size_t& objects, size_t& components) {
+  ++objects;
+  components += object.Components().size();
+  for (const SceneObject* child : object.Children()) Count(*child, objects, components);
 }
 
 void BuiltState::Walk(SceneObject& object, int parent) {
@@ -49,25 +70,26 @@ void BuiltState::Walk(SceneObject& object, int parent) {
     }
     if (auto* renderer = dynamic_cast<Renderer*>(c)) material = &renderer->material();
     if (material) {
-      auto saved = std::make_unique<Material>();
-      saved->CopyFrom(*material);
-      _materials.push_back({material, std::move(saved)});
+      _materials.emplace_back(material);
       _targets.push_back(material->GetLifeId());
     }
     if (auto* animator = dynamic_cast<Animator*>(c))
       _animators.push_back({animator, animator->SavePlayback()});
     if (auto* effect = dynamic_cast<ParticleEffect*>(c)) _effects.emplace_back(effect);
   }
-  // The children's records follow in depth-first order; their indices are noted after the walk
-  // of each, since a child's own subtree comes between two siblings.
-  std::vector<int> kids;
+  // The children's records follow in depth-first order, a child's own subtree between two
+  // siblings: their indices wait on the stack until the last one's walk is done (each walk
+  // leaves the stack as it found it).
+  const size_t mine = _walking.size();
   for (SceneObject* child : object.Children()) {
-    kids.push_back(static_cast<int>(_objects.size()));
+    _walking.push_back(static_cast<int>(_objects.size()));
     Walk(*child, index);
   }
   _objects[static_cast<size_t>(index)].firstChild = static_cast<int>(_children.size());
-  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(kids.size());
-  _children.insert(_children.end(), kids.begin(), kids.end());
+  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(_walking.size() - mine);
+  _children.insert(_children.end(), _walking.begin() + static_cast<std::ptrdiff_t>(mine),
+                   _walking.end());
+  _walking.resize(mine);
 }
 
 void BuiltState::Restore() {
@@ -108,8 +130,8 @@ void BuiltState::Restore() {
       i->color = look.color;
       i->SetFillAmount(look.fill);
     }
-  for (auto& [material, saved] : _materials)
-    if (Material* m = material.Get()) m->CopyFrom(*saved);
+  for (size_t i = 0; i < _materials.size(); ++i)
+    if (Material* m = _materials[i].Get()) m->CopyFrom(_builtMaterials[i]);
   for (auto& [animator, playback] : _animators)
     if (Animator* a = animator.Get()) a->RestorePlayback(playback);
   // Emission is Start's to choose again (from playOnAwake); the particles' own generator starts
@@ -121,11 +143,7 @@ void BuiltState::Restore() {
 void BuiltState::KillTweens() {
   TweenEngine& tweens = TweenEngine::Of(Root()->GetEngine());
   if (tweens.ActiveCount() == 0) return;
-  TweenTarget target;
-  for (LifeId id : _targets) {
-    target.id = id;
-    tweens.Kill(target);
-  }
+  tweens.KillTargets(_targets);
   for (const ComponentRecord& r : _components)
     if (r.reusable && r.component) tweens.Kill(r.component.Get());
 }

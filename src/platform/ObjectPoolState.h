@@ -78,6 +78,7 @@ class BuiltState {
   };
 
   void Walk(SceneObject& object, int parent);
+  static void Count(const SceneObject& object, size_t& objects, size_t& components);
   void KillTweens();
   void RestoreParents();
   /// Puts the children of record `index` back in their built order where they are not.
@@ -95,12 +96,15 @@ class BuiltState {
   };
 
   std::vector<Kept<Image, ImageLook>> _images;
-  std::vector<Kept<Material, std::unique_ptr<Material>>> _materials;
+  std::vector<Ref<Material>> _materials;        // the live ones, in walk order
+  std::unique_ptr<Material[]> _builtMaterials;  // their built state, in the same order
   std::vector<Kept<Animator, Animator::Playback>> _animators;
   std::vector<Ref<ParticleEffect>> _effects;
   /// What a tween may target: the objects, the components that keep their identity, and the
   /// materials. (A Reusable component's identity changes with every reuse.)
   std::vector<LifeId> _targets;
+  /// The children found so far of the objects under way in the walk, innermost last.
+  std::vector<int> _walking;
 };
 
 }  // namespace platform

@@ -31,9 +31,9 @@ void PlayerController::Start() {
   isAlive = true;
   InitSplineMovement();
   SetPlayerLevelText();
-  PrewarmRoadSets();
   SetLevel(0);
   SetLevel(1);
+  PrewarmRoadSets();
   SetPlayer();
   // The lay-outs above priced their gates before the stored level was loaded.
   RefreshGateValues();

@@ -34,8 +34,9 @@ int MostPoints(const std::vector<PlayerController::SpawnPoints>& layouts, Points
 }  // namespace
 
 void PlayerController::PrewarmRoadSets() {
-  // Both sides stand at once, each with its largest lay-out at worst; partners of an earlier
-  // lay-out may still stand beside a new one.
+  // Both sides stand at once, each with its largest lay-out at worst. (A partner of an earlier
+  // lay-out that still stands when its side is laid out again is rare: it has left by then
+  // unless the player stood still for a long time, and the pool builds one then.)
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   auto need = [&](auto field) {
     return MostPoints(spawnPointsHeaven, field) + MostPoints(spawnPointsHell, field);
@@ -43,7 +44,7 @@ void PlayerController::PrewarmRoadSets() {
   pool.Prewarm(_enemyObj, need(&SpawnPoints::_enemy_SpawnPoints));
   pool.Prewarm(_gateObj, need(&SpawnPoints::_gate_SpawnPoints));
   pool.Prewarm(_simulationgateObj, need(&SpawnPoints::_simulationgate_SpawnPoints));
-  pool.Prewarm(_interactableObj, 2 * need(&SpawnPoints::_interactable_SpawnPoints));
+  pool.Prewarm(_interactableObj, need(&SpawnPoints::_interactable_SpawnPoints));
 }
 
 void PlayerController::SetLevel(int set) {
