@@ -1,6 +1,8 @@
 #include "platform/ObjectPoolState.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/Component.h"
 #include "platform/ParticleEffect.h"
@@ -12,6 +14,30 @@
 #include "platform/ui/TextLabel.h"
 
 namespace platform {
+namespace {
+
+// The kinds of component whose state the record keeps.
+constexpr unsigned kReusable = 1, kText = 2, kGroup = 4, kImage = 8, kRenderer = 16, kAnimator = 32,
+                   kEffect = 64;
+
+// The kinds a component is, found once for each of its dynamic types: a cast compares type
+// names, and a copy has hundreds of components of a few dozen types.
+unsigned KindsOf(Component& c) {
+  static std::vector<std::pair<const std::type_info*, unsigned>> known;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, kinds] : known)
+    if (t == type) return kinds;
+  unsigned kinds =
+      (dynamic_cast<Reusable*>(&c) ? kReusable : 0) | (dynamic_cast<TextLabel*>(&c) ? kText : 0) |
+      (dynamic_cast<InterfaceGroup*>(&c) ? kGroup : 0) | (dynamic_cast<Image*>(&c) ? kImage : 0) |
+      (dynamic_cast<Renderer*>(&c) ? kRenderer : 0) |
+      (dynamic_cast<Animator*>(&c) ? kAnimator : 0) |
+      (dynamic_cast<ParticleEffect*>(&c) ? kEffect : 0);
+  known.emplace_back(type, kinds);
+  return kinds;
+}
+
+}  // namespace
 
 SceneObject* BuiltState::Root() const {
   return _objects.empty() ? nullptr : _objects[0].object.Get();
@@ -58,24 +84,35 @@ void BuiltState::Walk(SceneObject& object, int parent) {
   _targets.push_back(object.GetLifeId());
   for (const auto& owned : object.Components()) {
     Component* c = owned.get();
-    auto* reusable = dynamic_cast<Reusable*>(c);
+    const unsigned kinds = KindsOf(*c);
+    // The kinds are known now: plain casts do (only Reusable is a second base).
+    auto* reusable = kinds & kReusable ? dynamic_cast<Reusable*>(c) : nullptr;
     _components.push_back({c, reusable, c->Enabled()});
     if (!reusable) _targets.push_back(c->GetLifeId());
-    if (auto* label = dynamic_cast<TextLabel*>(c)) _texts.push_back({label, label->Text()});
-    if (auto* group = dynamic_cast<InterfaceGroup*>(c)) _groups.push_back({group, group->alpha});
+    if (kinds & kText) {
+      auto* label = static_cast<TextLabel*>(c);
+      _texts.push_back({label, label->Text()});
+    }
+    if (kinds & kGroup) {
+      auto* group = static_cast<InterfaceGroup*>(c);
+      _groups.push_back({group, group->alpha});
+    }
     Material* material = nullptr;
-    if (auto* image = dynamic_cast<Image*>(c)) {
+    if (kinds & kImage) {
+      auto* image = static_cast<Image*>(c);
       _images.push_back({image, {image->color, image->FillAmount()}});
       material = &image->material();
     }
-    if (auto* renderer = dynamic_cast<Renderer*>(c)) material = &renderer->material();
+    if (kinds & kRenderer) material = &static_cast<Renderer*>(c)->material();
     if (material) {
       _materials.emplace_back(material);
       _targets.push_back(material->GetLifeId());
     }
-    if (auto* animator = dynamic_cast<Animator*>(c))
+    if (kinds & kAnimator) {
+      auto* animator = static_cast<Animator*>(c);
       _animators.push_back({animator, animator->SavePlayback()});
-    if (auto* effect = dynamic_cast<ParticleEffect*>(c)) _effects.emplace_back(effect);
+    }
+    if (kinds & kEffect) _effects.emplace_back(static_cast<ParticleEffect*>(c));
   }
   // The children's records follow in depth-first order, a child's own subtree between two
   // siblings: their indices wait on the stack until the last one's walk is done (each walk
