@@ -1,12 +1,12 @@
 #pragma once
 // Reuses copies of templates instead of building and destroying them: Despawn deactivates a
-// copy, Spawn wakes it again. A copy spawned with Spawn comes back as it was left (its
-// components get OnEnable, not Awake or Start). One spawned with SpawnAsNew comes back as a new
-// copy would: its built state is recorded at the build and put back when it is despawned (see
-// BuiltState), and its components start again (those with state of their own take a new
-// identity, so that nothing of their last use reaches them). Pools are keyed by the address of the
-// Template passed in, so pass a long-lived template (a component's field), not a temporary; use one
-// of the two ways for all copies of a template.
+// copy, Spawn wakes it again. A copy from Spawn comes back as it was left (its components get
+// OnEnable, not Awake or Start). One from SpawnAsNew comes back as a new copy would: its built
+// state is recorded at the build and put back when it is despawned (see BuiltState), and its
+// components start again; those with state of their own take a new identity, so that nothing
+// of their last use reaches them. Pools are keyed by the address of the Template passed in, so
+// pass a long-lived template (a component's field), not a temporary; spawn all copies of one
+// template the same way.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>

@@ -52,8 +52,9 @@ class InteratableCharacter : public platform::Component, public platform::Reusab
   bool canDestroy = false;
   Phase GetPhase() const { return _phase; }
 
-  /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
+  /// Notes the follow time and level the copy was built with (Awake runs once it is built).
   void Awake() override;
+  /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
   void Start() override;
   /// Back to a partner not met yet: its meeting, timer and choices are forgotten.
   void OnReuse() override;
