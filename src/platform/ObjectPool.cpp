@@ -16,6 +16,7 @@ ObjectPool::ObjectPool(Engine& engine) : _engine(engine) {}
 
 void ObjectPool::OnShutdown() {
   _idle.clear();
+  _asNew.clear();
   _origins.clear();
 }
 
@@ -75,6 +76,7 @@ SceneObject* ObjectPool::Build(const Template& tmpl, Vec3 position, Quat rotatio
     // Woken but not yet started: what the copy is before its first frame.
     origin.built = std::make_unique<BuiltState>();
     origin.built->Capture(*obj);
+    _asNew[&tmpl].emplace_back(obj);
   }
   return obj;
 }
@@ -110,11 +112,11 @@ void ObjectPool::Prewarm(const Template& tmpl, int count) {
   }
 }
 
-int ObjectPool::CopyCount(const Template& tmpl) const {
-  int count = 0;
-  for (const Origin& o : _origins)
-    if (o.tmpl == &tmpl && LifetimeTable::IsAlive(o.id)) ++count;
-  return count;
+int ObjectPool::CopyCount(const Template& tmpl) {
+  auto it = _asNew.find(&tmpl);
+  if (it == _asNew.end()) return 0;
+  std::erase_if(it->second, [](const Ref<SceneObject>& copy) { return !copy; });
+  return static_cast<int>(it->second.size());
 }
 
 int ObjectPool::PooledCount(const Template& tmpl) const {

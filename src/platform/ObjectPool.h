@@ -38,11 +38,11 @@ class ObjectPool final : public EngineSystem {
   /// Deactivates a spawned copy and keeps it for reuse (one from SpawnAsNew is put back as
   /// built at once, parts it sent elsewhere included); anything else is destroyed.
   void Despawn(SceneObject* obj);
-  /// Builds copies that behave as new (see SpawnAsNew) until `count` of `tmpl` exist, in play
-  /// or waiting, so that spawns up to that many at once allocate nothing.
+  /// Builds copies that behave as new (see SpawnAsNew) until `count` of them exist, in play or
+  /// waiting, so that spawns of up to that many at once allocate nothing.
   void Prewarm(const Template& tmpl, int count);
-  /// Copies of `tmpl` that exist, in play or waiting.
-  int CopyCount(const Template& tmpl) const;
+  /// Copies of `tmpl` from SpawnAsNew or Prewarm that exist, in play or waiting.
+  int CopyCount(const Template& tmpl);
   /// Despawned copies of `tmpl` waiting for reuse (destroyed ones no longer count).
   int PooledCount(const Template& tmpl) const;
   /// Whether `obj` is a copy of this pool waiting for reuse: out of play, whatever it shows.
@@ -73,6 +73,8 @@ class ObjectPool final : public EngineSystem {
 
   Engine& _engine;
   std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _idle;
+  // Every copy built of a template that behaves as new, for counting them.
+  std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _asNew;
   std::vector<Origin> _origins;
 };
 
