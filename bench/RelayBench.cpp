@@ -1,8 +1,8 @@
 // The frame in which the player crosses a reset point and one road side is laid out again,
 // timed on its own and with its heap allocations counted, beside the walking frames just before
-// it, and the first frame, which lays both sides out. Each iteration puts the walking player a step
-// before the next reset point (heaven's and hell's by turns) and runs frames until the lay-out
-// happens; the first laps warm up.
+// it and the first frame, which lays both sides out. Each iteration puts the walking player a
+// step before the next reset point (heaven's and hell's by turns) and runs frames until the
+// lay-out happens; the first laps warm up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
