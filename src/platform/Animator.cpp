@@ -155,6 +155,22 @@ void Animator::Advance(float deltaSeconds) {
   }
 }
 
+Animator::Playback Animator::SavePlayback() const {
+  return {_current, _normalizedTime, speed, useUnscaledTime, ikPass, _triggers, _floats, _goals};
+}
+
+void Animator::RestorePlayback(const Playback& saved) {
+  // States are authored once, so the saved state index still names the same state.
+  _current = saved.current < static_cast<int>(_states.size()) ? saved.current : -1;
+  _normalizedTime = saved.normalizedTime;
+  speed = saved.speed;
+  useUnscaledTime = saved.useUnscaledTime;
+  ikPass = saved.ikPass;
+  _triggers = saved.triggers;
+  _floats = saved.floats;
+  _goals = saved.goals;
+}
+
 void Animator::OnEnable() { AnimationSystem::Of(GetEngine()).Add(this); }
 void Animator::OnDisable() { AnimationSystem::Of(GetEngine()).Remove(this); }
 void Animator::OnDestroy() { AnimationSystem::Of(GetEngine()).Remove(this); }

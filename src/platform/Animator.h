@@ -81,6 +81,13 @@ class Animator : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  /// Everything playback has changed since the controller was authored: state and its time,
+  /// speed, clock, triggers, floats and goals. Saving allocates; restoring into the same
+  /// controller does not.
+  struct Playback;
+  Playback SavePlayback() const;
+  void RestorePlayback(const Playback& saved);
+
  private:
   struct State {
     std::string name;
@@ -118,6 +125,17 @@ class Animator : public Component {
   std::array<IKGoal, 4> _goals{};
   int _current = -1;
   float _normalizedTime = 0;
+};
+
+struct Animator::Playback {
+  int current = -1;
+  float normalizedTime = 0;
+  float speed = 1;
+  bool useUnscaledTime = false;
+  bool ikPass = false;
+  std::vector<Trigger> triggers;
+  std::vector<FloatParam> floats;
+  std::array<IKGoal, 4> goals{};
 };
 
 /// Advances every enabled controller on an active object once a frame, in the order they were

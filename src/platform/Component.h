@@ -54,6 +54,7 @@ class Component : public Tracked {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class BuiltState;  // lets a reused copy start again as a new one would
   SceneObject* _object = nullptr;
   bool _enabled = true;
   bool _awoken = false;

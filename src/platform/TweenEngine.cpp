@@ -304,6 +304,16 @@ int TweenEngine::Kill(TweenTarget target, bool complete) {
                       &target.id, complete);
 }
 
+int TweenEngine::KillTargets(const std::vector<LifeId>& sortedTargets, bool complete) {
+  if (sortedTargets.empty()) return 0;
+  return KillMatching(
+      [](const Hot& h, const Cold&, const void* w) {
+        const auto& targets = *static_cast<const std::vector<LifeId>*>(w);
+        return std::binary_search(targets.begin(), targets.end(), h.target);
+      },
+      &sortedTargets, complete);
+}
+
 int TweenEngine::KillById(int64_t id, bool complete) {
   return KillMatching([](const Hot&, const Cold& c,
                          const void* w) { return c.id == *static_cast<const int64_t*>(w); },

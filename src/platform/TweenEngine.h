@@ -63,6 +63,9 @@ class TweenEngine final : public EngineSystem {
   int Kill(TweenTarget target, bool complete = false);
   /// Kills every standalone tween and sequence with this id; returns how many.
   int KillById(int64_t id, bool complete = false);
+  /// Kills every standalone tween and sequence whose target is one of `sortedTargets` (in
+  /// ascending order), in one pass however many targets; returns how many.
+  int KillTargets(const std::vector<LifeId>& sortedTargets, bool complete = false);
   void KillAll(bool complete = false);
   /// Standalone tweens and sequences alive (children are not counted).
   int ActiveCount() const;
