@@ -11,6 +11,7 @@
 #include "desktop/SdlHaptics.h"
 #include "desktop/SdlInput.h"
 #include "desktop/SdlWindow.h"
+#include "desktop/StartupTimes.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -19,7 +20,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
+#include "render/GlHeaders.h"
 #include "render/GlRenderer.h"
+#include "render/ShaderProgram.h"
 #include "render/TrueTypeFont.h"
 
 namespace soulroad {
@@ -27,6 +30,7 @@ namespace {
 
 using desktop::Clock;
 using desktop::FrameTimes;
+using desktop::StartupTimes;
 
 // Longest frame time handed to the game, so a stall (a dragged window) does not jump it ahead.
 constexpr float kMaxFrameSeconds = 0.25f;
@@ -83,6 +87,10 @@ int RunDesktop(const DesktopOptions& options) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
     return 1;
   }
+  StartupTimes startup;
+  startup.ms[StartupTimes::kWindow] = window.WindowMs();
+  startup.ms[StartupTimes::kContext] = window.ContextMs();
+  Clock::time_point stepStart = Clock::now();
   render::TrueTypeFont font;
   bool haveFont = font.Open(&error);
   if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
@@ -96,6 +104,12 @@ int RunDesktop(const DesktopOptions& options) {
   struct MetricsReset {
     ~MetricsReset() { platform::TextMetrics::SetCurrent(nullptr); }
   } metricsReset;
+  const render::ProgramBuildTotals& programs = render::BuildTotals();
+  startup.ms[StartupTimes::kShaders] = programs.ms;
+  startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - programs.ms;
+  startup.shaderNote = std::to_string(programs.compiled) + " compiled, " +
+                       std::to_string(programs.fromCache) + " from the cache";
+  stepStart = Clock::now();
 
   int width = 0, height = 0;
   window.DrawableSize(width, height);
@@ -109,6 +123,7 @@ int RunDesktop(const DesktopOptions& options) {
   auto& services = platform::Services::Of(engine);
   services.SetHaptics(std::make_unique<desktop::SdlHaptics>());
   services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
+  startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
 
   desktop::SdlInput input;
   platform::Input& engineInput = platform::Input::Of(engine);
@@ -163,6 +178,12 @@ int RunDesktop(const DesktopOptions& options) {
     window.Swap();
     times.Add(FrameTimes::kPresent, Clock::now() - t2);
     times.EndFrame(frameStart);
+    if (times.Frames() == 1) {
+      // The first frame counts as shown once the GPU has finished it.
+      glFinish();
+      startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
+      startup.totalMs = desktop::MsSince(desktop::ProgramStart());
+    }
     platform::SystemUrlOpener::ReapFinished();
     if (display.QuitRequested()) running = false;
     if (running && options.paceFrames) {
@@ -172,7 +193,7 @@ int RunDesktop(const DesktopOptions& options) {
                                                      std::chrono::duration<double>(budget)));
     }
   }
-  if (options.stats) std::printf("%s", times.Report().c_str());
+  if (options.stats) std::printf("%s%s", startup.Report().c_str(), times.Report().c_str());
   return status;
 }
 

@@ -1,5 +1,6 @@
 #include "render/ShaderProgram.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,20 @@ namespace soulroad::render {
 namespace {
 
 GlslDialect gDialect = GlslDialect::Es300;
+ProgramBuildTotals gTotals;
+
+// Adds the time from its making to its end to the build totals.
+class BuildTimer {
+ public:
+  ~BuildTimer() {
+    gTotals.ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start)
+            .count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
 
 GLuint Compile(GLenum stage, const std::string& source, const char* name, std::string* error) {
   GLuint shader = glCreateShader(stage);
@@ -31,6 +46,7 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name, std::s
 
 void SetGlslDialect(GlslDialect dialect) { gDialect = dialect; }
 GlslDialect CurrentGlslDialect() { return gDialect; }
+const ProgramBuildTotals& BuildTotals() { return gTotals; }
 
 std::string AdaptShaderSource(const char* source) {
   static constexpr const char* kEsLine = "#version 300 es";
@@ -46,6 +62,7 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
                           std::string* error) {
+  BuildTimer timer;
   GLuint vs = Compile(GL_VERTEX_SHADER, AdaptShaderSource(vertexSource), name, error);
   if (!vs) return false;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, AdaptShaderSource(fragmentSource), name, error);
@@ -72,6 +89,7 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
   }
   if (_program) glDeleteProgram(_program);
   _program = program;
+  ++gTotals.compiled;
   return true;
 }
 

@@ -17,6 +17,14 @@ GlslDialect CurrentGlslDialect();
 /// `source` (starting with "#version 300 es") rewritten for the current dialect.
 std::string AdaptShaderSource(const char* source);
 
+/// What building programs has cost this process so far (the start-up report shows it).
+struct ProgramBuildTotals {
+  int compiled = 0;   // built from source
+  int fromCache = 0;  // loaded from a saved binary
+  double ms = 0;      // time spent in Build, all programs together
+};
+const ProgramBuildTotals& BuildTotals();
+
 /// Owns one program object; move-only.
 class ShaderProgram {
  public:
