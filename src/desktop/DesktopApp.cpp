@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "desktop/FramePacing.h"
+#include "desktop/FramesInFlight.h"
 #include "desktop/PngWriter.h"
 #include "desktop/SdlHaptics.h"
 #include "desktop/SdlInput.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
-#include "render/GlHeaders.h"
 #include "render/GlRenderer.h"
 #include "render/ShaderProgram.h"
 #include "render/TrueTypeFont.h"
@@ -125,6 +125,8 @@ int RunDesktop(const DesktopOptions& options) {
   services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
   startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
 
+  // Declared after the renderer and the window, so its fences go while the context lives.
+  desktop::FramesInFlight inFlight;
   desktop::SdlInput input;
   platform::Input& engineInput = platform::Input::Of(engine);
   DisplaySettings displaySettings;
@@ -147,6 +149,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (scripted && !game->BeforeFrame()) {
       // The last frame drawn showed the state after the script's last line; the swap left its
       // buffer undefined, so draw that unchanged state once more and keep it.
+      inFlight.WaitForRoom();
       renderer.Render(engine, width, height);
       if (!options.screenshotPath.empty()) {
         std::vector<uint8_t> pixels = renderer.ReadPixels();
@@ -171,16 +174,20 @@ int RunDesktop(const DesktopOptions& options) {
     Clock::time_point t0 = Clock::now();
     game->Step(dt);
     Clock::time_point t1 = Clock::now();
-    renderer.Render(engine, width, height);
+    inFlight.WaitForRoom();
     Clock::time_point t2 = Clock::now();
-    times.Add(FrameTimes::kStep, t1 - t0);
-    times.Add(FrameTimes::kRender, t2 - t1);
+    renderer.Render(engine, width, height);
+    Clock::time_point t3 = Clock::now();
     window.Swap();
-    times.Add(FrameTimes::kPresent, Clock::now() - t2);
+    inFlight.EndFrame();
+    times.Add(FrameTimes::kStep, t1 - t0);
+    times.Add(FrameTimes::kGpuWait, t2 - t1);
+    times.Add(FrameTimes::kRender, t3 - t2);
+    times.Add(FrameTimes::kPresent, Clock::now() - t3);
     times.EndFrame(frameStart);
     if (times.Frames() == 1) {
       // The first frame counts as shown once the GPU has finished it.
-      glFinish();
+      inFlight.WaitForAll();
       startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
       startup.totalMs = desktop::MsSince(desktop::ProgramStart());
     }
