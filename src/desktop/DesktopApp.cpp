@@ -22,6 +22,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "render/GlRenderer.h"
+#include "render/ProgramCache.h"
 #include "render/ShaderProgram.h"
 #include "render/TrueTypeFont.h"
 
@@ -94,6 +95,8 @@ int RunDesktop(const DesktopOptions& options) {
   render::TrueTypeFont font;
   bool haveFont = font.Open(&error);
   if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
+  // Programs built in an earlier run load from the user's cache instead of compiling.
+  render::SetProgramCacheFolder(render::DefaultProgramCacheFolder());
   render::GlRenderer renderer;
   if (!renderer.Init(haveFont ? &font : nullptr, &error)) {
     std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
