@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "desktop/FramePacing.h"
@@ -70,6 +72,14 @@ class DisplaySettings {
   int _vSync = -100, _sleep = -100;
 };
 
+// The renderer and its font as far as they can be set up without a GL context.
+struct Prepared {
+  render::TrueTypeFont font;
+  std::string fontError;
+  bool haveFont = font.Open(&fontError);
+  render::GlRenderer renderer;
+};
+
 }  // namespace
 
 int RunDesktop(const DesktopOptions& options) {
@@ -79,12 +89,19 @@ int RunDesktop(const DesktopOptions& options) {
   }
   std::string error;
   desktop::SdlWindow window;
+  // What the renderer needs before a context (the font file, the sprite atlas's pixels) is made
+  // on another thread while the window and its context open, which is mostly the driver loading.
+  std::future<std::unique_ptr<Prepared>> preparing =
+      std::async(std::launch::async, [] { return std::make_unique<Prepared>(); });
   desktop::WindowSettings settings;
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   settings.fullscreen = options.fullscreen;
   settings.hidden = options.hidden;
-  if (!window.Open(settings, &error)) {
+  const bool opened = window.Open(settings, &error);
+  // Taken after the window, so the renderer's GL objects go while the context lives.
+  std::unique_ptr<Prepared> prepared = preparing.get();
+  if (!opened) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
     return 1;
   }
@@ -92,13 +109,12 @@ int RunDesktop(const DesktopOptions& options) {
   startup.ms[StartupTimes::kWindow] = window.WindowMs();
   startup.ms[StartupTimes::kContext] = window.ContextMs();
   Clock::time_point stepStart = Clock::now();
-  render::TrueTypeFont font;
-  bool haveFont = font.Open(&error);
-  if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
+  if (!prepared->haveFont)
+    std::fprintf(stderr, "soulroad: %s; text will not show\n", prepared->fontError.c_str());
   // Programs built in an earlier run load from the user's cache instead of compiling.
   render::SetProgramCacheFolder(render::DefaultProgramCacheFolder());
-  render::GlRenderer renderer;
-  if (!renderer.Init(haveFont ? &font : nullptr, &error)) {
+  render::GlRenderer& renderer = prepared->renderer;
+  if (!renderer.Init(prepared->haveFont ? &prepared->font : nullptr, &error)) {
     std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
     return 1;
   }
