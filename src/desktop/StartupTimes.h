@@ -6,7 +6,8 @@
 
 namespace soulroad::desktop {
 
-/// When the program started: taken while its statics were set up, before main.
+/// When the program started: when the kernel started the process (to within 10 ms, where it
+/// can be read), else when its statics were set up.
 Clock::time_point ProgramStart();
 
 struct StartupTimes {
