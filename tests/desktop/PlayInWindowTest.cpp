@@ -19,6 +19,12 @@ using namespace soulroad;
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kPeakTellsGrowth = false;  // freed memory is held back, so the peak only grows
+#else
+constexpr bool kPeakTellsGrowth = true;
+#endif
+
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
 long StatusKb(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -56,7 +62,9 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
   ASSERT_EQ(PlayInWindow(options), 0);
   const long peak = StatusKb("VmHWM");
   ASSERT_GT(before, 0);
-  EXPECT_LT(peak - before, kMaxGrowthKb) << "peak " << peak << " KB, " << before << " KB before";
+  if (kPeakTellsGrowth) {
+    EXPECT_LT(peak - before, kMaxGrowthKb) << "peak " << peak << " KB, " << before << " KB before";
+  }
 
   const int fromCache = render::BuildTotals().fromCache;
   options.screenshotPath = dir + "warm.png";
