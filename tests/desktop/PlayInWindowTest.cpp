@@ -45,6 +45,8 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   // The run's programs are kept here, not in the user's cache.
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const std::string cacheHomeBefore = cacheHome ? cacheHome : "";
   setenv("XDG_CACHE_HOME", dir.c_str(), 1);
   const std::string script = dir + "walk.sim";
   std::ofstream(script) << "frames 10\npress\nframes 290\n";
@@ -79,7 +81,10 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
   if (formats > 0) {
     EXPECT_GT(render::BuildTotals().fromCache, fromCache);
   }
-  unsetenv("XDG_CACHE_HOME");
+  if (cacheHome)
+    setenv("XDG_CACHE_HOME", cacheHomeBefore.c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
   std::filesystem::remove_all(dir);
 }
 
