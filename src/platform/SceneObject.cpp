@@ -14,10 +14,11 @@ SceneObject::~SceneObject() {
   _components.clear();
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, const void* classKey) {
   Component* raw = c.get();
   raw->_object = this;
   raw->_hooks = hooks;
+  raw->_class = classKey;
   _components.push_back(std::move(c));
   _engine->OnComponentAttached(raw);
 }

@@ -102,19 +102,19 @@ class SceneObject final : public Tracked {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    Attach(std::move(owned), HooksOf<T>());
+    Attach(std::move(owned), HooksOf<T>(), &ClassKey<T>::id);
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyRequested()) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
   }
   /// This object first, then its descendants depth first; inactive ones only on request.
   template <class T>
@@ -161,7 +161,7 @@ class SceneObject final : public Tracked {
       h |= kHookFixedUpdate;
     return h;
   }
-  void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+  void Attach(std::unique_ptr<Component> c, uint8_t hooks, const void* classKey);
   void RefreshActiveInHierarchy();
   void DetachChild(SceneObject* child);
 

@@ -18,9 +18,9 @@ bool IsRaycastTarget(const SceneObject& o) {
   for (auto& c : o.Components()) {
     Component* comp = c.get();
     if (!comp->Enabled() || comp->IsDestroyRequested()) continue;
-    if (auto* image = dynamic_cast<Image*>(comp); image && image->raycastTarget) return true;
-    if (auto* label = dynamic_cast<TextLabel*>(comp); label && label->raycastTarget) return true;
-    if (dynamic_cast<Button*>(comp)) return true;
+    if (auto* image = ComponentCast<Image>(comp); image && image->raycastTarget) return true;
+    if (auto* label = ComponentCast<TextLabel>(comp); label && label->raycastTarget) return true;
+    if (ComponentCast<Button>(comp)) return true;
   }
   return false;
 }
@@ -28,13 +28,13 @@ bool IsRaycastTarget(const SceneObject& o) {
 // Whether a group on this very object lets rays through its whole branch.
 bool LetsRaysThrough(const SceneObject& o) {
   for (auto& c : o.Components())
-    if (auto* g = dynamic_cast<InterfaceGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
+    if (auto* g = ComponentCast<InterfaceGroup>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
       return true;
   return false;
 }
 
 bool CanHandle(Component* handler) {
-  if (auto* button = dynamic_cast<Button*>(handler)) return button->IsInteractable();
+  if (auto* button = ComponentCast<Button>(handler)) return button->IsInteractable();
   return handler->IsActiveAndEnabled() && InterfaceGroup::IsInteractable(handler->Object());
 }
 
@@ -103,7 +103,7 @@ void EventSystem::Press(Vec2 pixel) {
   Component* handler = HandlerAt(pixel);
   if (!handler || !CanHandle(handler)) return;
   _pressed = handler;
-  if (auto* button = dynamic_cast<Button*>(handler)) button->onPointerDown.Invoke();
+  if (auto* button = ComponentCast<Button>(handler)) button->onPointerDown.Invoke();
 }
 
 void EventSystem::Release(Vec2 pixel) {
@@ -112,9 +112,9 @@ void EventSystem::Release(Vec2 pixel) {
   if (!pressed) return;
   _clickPosition = pixel;
   if (HandlerAt(pixel) != pressed || !CanHandle(pressed)) return;
-  if (auto* button = dynamic_cast<Button*>(pressed))
+  if (auto* button = ComponentCast<Button>(pressed))
     button->onClick.Invoke();
-  else if (auto* label = dynamic_cast<TextLabel*>(pressed))
+  else if (auto* label = ComponentCast<TextLabel>(pressed))
     label->onClick.Invoke();
 }
 
