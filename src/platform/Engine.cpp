@@ -203,6 +203,7 @@ void Engine::Destroy(SceneObject* obj, float delaySeconds) {
 void Engine::Destroy(Component* component) {
   if (!component || component->_destroyRequested) return;
   component->_destroyRequested = true;
+  component->Object().HierarchyChanged();  // searches by type no longer find it
   _componentDestroyQueue.emplace_back(component);
 }
 

@@ -20,6 +20,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, const void
   raw->_hooks = hooks;
   raw->_class = classKey;
   _components.push_back(std::move(c));
+  HierarchyChanged();
   _engine->OnComponentAttached(raw);
 }
 
@@ -54,6 +55,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (_parent) _parent->DetachChild(this);
   _parent = parent;
   Touch();
+  HierarchyChanged();
   if (parent) parent->_children.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -61,6 +63,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1);
     _localScale =
         worldScale / glm::max(glm::abs(parentScale), Vec3(1e-9f)) * glm::sign(parentScale);
+    Touch();
   }
   RefreshActiveInHierarchy();
 }
@@ -104,8 +107,12 @@ Mat4 SceneObject::LocalMatrix() const {
 }
 
 Mat4 SceneObject::LocalToWorldMatrix() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _worldMatrixStamp) return _worldMatrix;
   Mat4 m = LocalMatrix();
   for (const SceneObject* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+  _worldMatrix = m;
+  _worldMatrixStamp = stamp;
   return m;
 }
 
@@ -119,8 +126,12 @@ void SceneObject::SetPosition(const Vec3& world) {
 }
 
 Quat SceneObject::Rotation() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _worldRotationStamp) return _worldRotation;
   Quat q = _localRotation;
   for (const SceneObject* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+  _worldRotation = q;
+  _worldRotationStamp = stamp;
   return q;
 }
 

@@ -84,6 +84,15 @@ class SceneObject final : public Tracked {
       most = std::max(most, p->_transformStamp);
     return most;
   }
+  /// Grows whenever this object's parent chain, or the components on an object of it, may
+  /// have changed (a re-parenting, a component added or removed): equal stamps mean that a
+  /// search up the parents finds what it found before.
+  uint64_t HierarchyStamp() const {
+    uint64_t most = _hierarchyStamp;
+    for (const SceneObject* p = _parent; p; p = p->_parent)
+      most = std::max(most, p->_hierarchyStamp);
+    return most;
+  }
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -170,10 +179,18 @@ class SceneObject final : public Tracked {
   std::vector<SceneObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
   void Touch() { _transformStamp = ++s_transformClock; }
+  void HierarchyChanged() { _hierarchyStamp = ++s_transformClock; }
   uint64_t _transformStamp = 0;
+  uint64_t _hierarchyStamp = 0;
   /// One clock for every object: a stamp is never reused, so a changed chain always compares
   /// higher.
   static inline uint64_t s_transformClock = 0;
+  // The world matrix and rotation as last computed, with the WorldStamp they were computed at:
+  // an object that did not move answers from here (the very same numbers, computed once).
+  mutable Mat4 _worldMatrix{1};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable uint64_t _worldMatrixStamp = ~uint64_t{0};
+  mutable uint64_t _worldRotationStamp = ~uint64_t{0};
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Layers.h"
 #include "platform/ui/Button.h"
@@ -53,6 +54,10 @@ void EventSystem::Unregister(Canvas* canvas) {
 }
 
 void EventSystem::RefreshCanvases() {
+  const Display& display = Display::Of(_engine);
+  _laidOutWidth = display.width;
+  _laidOutHeight = display.height;
+  _laidOutInsets = display.safeAreaInsets;
   for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh();
 }
 
@@ -68,8 +73,12 @@ void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
 
 void EventSystem::OnInputEvents() {
   if (!_input) _input = &Input::Of(_engine);
-  // Layout must match this frame's screen before the pointer is tested against it.
-  RefreshCanvases();
+  // Layout must match this frame's screen before the pointer is tested against it; anything
+  // else that changed was laid out at the end of the last frame.
+  const Display& display = Display::Of(_engine);
+  if (display.width != _laidOutWidth || display.height != _laidOutHeight ||
+      !(display.safeAreaInsets == _laidOutInsets))
+    RefreshCanvases();
   const Input& in = *_input;
   bool down = in.GetPointerDown(), up = in.GetPointerUp();
   Vec2 pixel = in.PointerPosition();
