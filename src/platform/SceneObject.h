@@ -197,6 +197,7 @@ class SceneObject final : public Tracked {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyRequested = false;
+  size_t _slot = 0;  // where the engine's object list holds it
 };
 
 }  // namespace platform
