@@ -88,8 +88,7 @@ void Canvas::ElementChanged(const SceneObject& element) {
   canvas->_changedLayouts.emplace_back(layout);
 }
 
-Canvas::ScreenInputs Canvas::CurrentInputs() const {
-  const Display& d = Display::Of(GetEngine());
+Canvas::ScreenInputs Canvas::InputsFor(const Display& d) const {
   return {Vec2(static_cast<float>(d.width), static_cast<float>(d.height)), d.safeAreaInsets,
           referenceResolution, matchWidthOrHeight, worldSpace};
 }
@@ -101,11 +100,15 @@ bool Canvas::PlacedAsApplied() const {
          o.LocalRotation() == Quat(1, 0, 0, 0) && o.LocalScale() == Vec3(_scale);
 }
 
-void Canvas::Refresh() {
-  if (!IsRoot()) return;
-  const ScreenInputs inputs = CurrentInputs();
+void Canvas::Refresh() { Refresh(Display::Of(GetEngine())); }
+
+void Canvas::Refresh(const Display& display) {
+  const ScreenInputs inputs = InputsFor(display);
   const bool newInputs = !(inputs == _inputs);
+  // Nothing new since the last refresh: a root canvas stays as it was laid out, and a nested
+  // one is laid out by its root. The common case, so it is tested first.
   if (!newInputs && !_elementsChanged && PlacedAsApplied()) return;
+  if (!IsRoot()) return;
   ++_layoutCount;
   SceneObject& o = Object();
   if (newInputs) {

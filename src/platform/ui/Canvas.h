@@ -55,6 +55,8 @@ class Canvas : public Component {
   /// the canvas rect or its safe area changed, and lays out again what changed below it since
   /// the last time. Does nothing when nothing changed; the event system calls it once a frame.
   void Refresh();
+  /// The same, with the engine's display at hand (the event system refreshes every canvas).
+  void Refresh(const Display& display);
   /// Tells the root canvas above `element` that the element's text, rect or active flag
   /// changed, so that its next refresh lays out what depends on it (the layout group around it).
   static void ElementChanged(const SceneObject& element);
@@ -76,7 +78,7 @@ class Canvas : public Component {
     bool worldSpace = false;
     bool operator==(const ScreenInputs&) const = default;
   };
-  ScreenInputs CurrentInputs() const;
+  ScreenInputs InputsFor(const Display& display) const;
   bool PlacedAsApplied() const;
   void LayOutChangedElements();
 

@@ -58,7 +58,7 @@ void EventSystem::RefreshCanvases() {
   _laidOutWidth = display.width;
   _laidOutHeight = display.height;
   _laidOutInsets = display.safeAreaInsets;
-  for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh();
+  for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh(display);
 }
 
 void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
