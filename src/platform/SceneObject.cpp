@@ -98,11 +98,16 @@ void SceneObject::RefreshActiveInHierarchy() {
 }
 
 Mat4 SceneObject::LocalMatrix() const {
+  // Kept until the object's own placement changes: a moving ancestor recomputes the chain
+  // below it from the matrices its unmoved descendants already have.
+  if (_localMatrixStamp == _transformStamp) return _localMatrix;
   Mat4 m = glm::mat4_cast(_localRotation);
   m[0] *= _localScale.x;
   m[1] *= _localScale.y;
   m[2] *= _localScale.z;
   m[3] = Vec4(_localPosition, 1);
+  _localMatrix = m;
+  _localMatrixStamp = _transformStamp;
   return m;
 }
 

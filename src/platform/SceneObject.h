@@ -187,6 +187,8 @@ class SceneObject final : public Tracked {
   static inline uint64_t s_transformClock = 0;
   // The world matrix and rotation as last computed, with the WorldStamp they were computed at:
   // an object that did not move answers from here (the very same numbers, computed once).
+  mutable Mat4 _localMatrix{1};
+  mutable uint64_t _localMatrixStamp = ~uint64_t{0};
   mutable Mat4 _worldMatrix{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable uint64_t _worldMatrixStamp = ~uint64_t{0};

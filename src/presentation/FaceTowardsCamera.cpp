@@ -27,8 +27,9 @@ void FaceTowardsCamera::FaceCamera() {
   SceneObject& self = Object();
   const SceneObject* target = _rootTransform ? _rootTransform.Get() : _camera.Get();
   if (!target) return;
-  if (target == _facedTarget && self.WorldStamp() == _facedSelfStamp &&
-      target->WorldStamp() == _facedTargetStamp)
+  const uint64_t targetStamp = target->WorldStamp();
+  if (target == _facedTarget && targetStamp == _facedTargetStamp &&
+      self.WorldStamp() == _facedSelfStamp)
     return;
   if (!_rootTransform) {
     self.SetRotation(LookRotation(self.Position() - target->Position(), kUp));
@@ -38,7 +39,7 @@ void FaceTowardsCamera::FaceCamera() {
   }
   _facedTarget = target;
   _facedSelfStamp = self.WorldStamp();
-  _facedTargetStamp = target->WorldStamp();
+  _facedTargetStamp = targetStamp;  // a target below this object is simply faced again
 }
 
 }  // namespace Zundral
