@@ -103,6 +103,8 @@ bool Canvas::PlacedAsApplied() const {
 void Canvas::Refresh() { Refresh(Display::Of(GetEngine())); }
 
 void Canvas::Refresh(const Display& display) {
+  // A world-space canvas owes nothing to the screen: once placed, only its elements matter.
+  if (worldSpace && _inputs.worldSpace && !_scaledForScreen && !_elementsChanged) return;
   const ScreenInputs inputs = InputsFor(display);
   const bool newInputs = !(inputs == _inputs);
   // Nothing new since the last refresh: a root canvas stays as it was laid out, and a nested

@@ -90,6 +90,27 @@ TEST_F(UiRefreshTest, AnUnchangedCanvasIsNotLaidOutAgain) {
   EXPECT_EQ(canvas->Object().LocalPosition(), Vec3(0));
 }
 
+TEST_F(UiRefreshTest, AWorldCanvasIgnoresTheScreenButNotItsElements) {
+  Canvas* world = Canvas::Create(engine, "World");
+  world->worldSpace = true;
+  auto* tag =
+      MakeElement(engine, &world->Object(), "tag", {0, 60})->Object().AddComponent<TextLabel>();
+  tag->SetText("7");
+  Settle();
+  const int before = world->LayoutCount();
+  Canvas::SetScreenSize(engine, {1080, 1920});
+  engine.Step(kFrame);
+  EXPECT_EQ(world->LayoutCount(), before);
+  tag->SetText("77");
+  engine.Step(kFrame);
+  EXPECT_EQ(world->LayoutCount(), before + 1);
+  // Switched to the screen, it is placed and scaled for it at once.
+  world->worldSpace = false;
+  engine.Step(kFrame);
+  EXPECT_EQ(world->LayoutCount(), before + 2);
+  EXPECT_FLOAT_EQ(world->Object().LocalScale().x, world->ScaleFactor());
+}
+
 TEST_F(UiRefreshTest, TheRootCanvasFollowsReparenting) {
   SceneObject& nested = other->Object();
   nested.SetParent(&row->Object(), false);
