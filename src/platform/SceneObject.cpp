@@ -97,7 +97,7 @@ void SceneObject::RefreshActiveInHierarchy() {
   for (size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActiveInHierarchy();
 }
 
-Mat4 SceneObject::LocalMatrix() const {
+const Mat4& SceneObject::CachedLocalMatrix() const {
   // Kept until the object's own placement changes: a moving ancestor recomputes the chain
   // below it from the matrices its unmoved descendants already have.
   if (_localMatrixStamp == _transformStamp) return _localMatrix;
@@ -108,17 +108,17 @@ Mat4 SceneObject::LocalMatrix() const {
   m[3] = Vec4(_localPosition, 1);
   _localMatrix = m;
   _localMatrixStamp = _transformStamp;
-  return m;
+  return _localMatrix;
 }
 
-Mat4 SceneObject::LocalToWorldMatrix() const {
+const Mat4& SceneObject::CachedWorldMatrix() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldMatrixStamp) return _worldMatrix;
-  Mat4 m = LocalMatrix();
-  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+  Mat4 m = CachedLocalMatrix();
+  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->CachedLocalMatrix() * m;
   _worldMatrix = m;
   _worldMatrixStamp = stamp;
-  return m;
+  return _worldMatrix;
 }
 
 Vec3 SceneObject::Position() const {
@@ -153,7 +153,7 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 Vec3 SceneObject::TransformPoint(const Vec3& local) const {
-  return Vec3(LocalToWorldMatrix() * Vec4(local, 1));
+  return Vec3(CachedWorldMatrix() * Vec4(local, 1));
 }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {

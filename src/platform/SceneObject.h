@@ -93,9 +93,9 @@ class SceneObject final : public Tracked {
       most = std::max(most, p->_hierarchyStamp);
     return most;
   }
-  Mat4 LocalMatrix() const;
-  Mat4 LocalToWorldMatrix() const;
-  Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+  Mat4 LocalMatrix() const { return CachedLocalMatrix(); }
+  Mat4 LocalToWorldMatrix() const { return CachedWorldMatrix(); }
+  Mat4 WorldToLocalMatrix() const { return glm::inverse(CachedWorldMatrix()); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -171,6 +171,9 @@ class SceneObject final : public Tracked {
     return h;
   }
   void Attach(std::unique_ptr<Component> c, uint8_t hooks, const void* classKey);
+  // The matrices as kept (see the stamps below), read in place.
+  const Mat4& CachedLocalMatrix() const;
+  const Mat4& CachedWorldMatrix() const;
   void RefreshActiveInHierarchy();
   void DetachChild(SceneObject* child);
 
