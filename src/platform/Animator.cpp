@@ -173,8 +173,11 @@ void Animator::Advance(float deltaSeconds) {
     const State& s = _states[static_cast<size_t>(_current)];
     float t = _normalizedTime + speed * deltaSeconds / s.length;
     _normalizedTime = s.loop ? Wrap01(t) : std::clamp(t, 0.0f, 1.0f);
-    // A triggered state is entered afresh, so this update's time does not leak into it.
-    for (size_t i = 0; i < _states.size(); ++i) {
+    // A triggered state is entered afresh, so this update's time does not leak into it. Most
+    // updates have no trigger set: a scan of the flags alone finds that out.
+    bool anySet = false;
+    for (const Trigger& trig : _triggers) anySet |= trig.set;
+    for (size_t i = 0; anySet && i < _states.size(); ++i) {
       Trigger& trig = _triggers[static_cast<size_t>(_states[i].trigger)];
       if (!trig.set) continue;
       trig.set = false;
