@@ -51,7 +51,7 @@ class Physics final : public EngineSystem {
 
  private:
   struct Entry {
-    WorldShape shape;
+    const WorldShape* shape;  // the collider's own, kept unchanged through the step
     Collider* collider;
     uint64_t sequence;
     bool trigger;
