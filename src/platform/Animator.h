@@ -39,6 +39,11 @@ class Animator : public Component {
   void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
   /// The float's value, or 0 when it was never set.
   float GetFloat(std::string_view name) const;
+  /// A parameter name as a number, the same for every controller: the per-frame forms below
+  /// compare these instead of names. Interning allocates the first time a name is seen.
+  static int ParamId(std::string_view name);
+  void SetFloat(int paramId, float target, float dampTime, float deltaTime);
+  float GetFloat(int paramId) const;
 
   // --- playback ---
   /// Playback speed factor of the current state (negative plays backwards).
@@ -103,6 +108,7 @@ class Animator : public Component {
     std::string name;
     float value;
     float velocity;  // damping state, units per second
+    int id;          // ParamId(name)
   };
   struct IKGoal {
     Vec3 position{0};
@@ -115,6 +121,8 @@ class Animator : public Component {
   int FindTrigger(std::string_view name) const;
   int FindOrAddTrigger(std::string_view name);
   FloatParam& FindOrAddFloat(std::string_view name);
+  FloatParam& FindOrAddFloat(int paramId);
+  static void Damp(FloatParam& f, float target, float dampTime, float deltaTime);
   void Enter(int state, float normalizedTime);
   IKGoal& Goal(AvatarIKGoal g) { return _goals[static_cast<size_t>(g)]; }
   const IKGoal& Goal(AvatarIKGoal g) const { return _goals[static_cast<size_t>(g)]; }
