@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
+#include "platform/Tag.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ class SceneObject final : public Tracked {
   ~SceneObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;
   /// Layer number 0..31 (see Layers for the names).
   int layer = 0;
 
