@@ -122,7 +122,9 @@ uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, flo
   c.up = kUp;
   c.qFrom = c.qTo = Quat(1, 0, 0, 0);
   if (_depth == 0) Compact();  // keeps the list from growing when tweens come and go between frames
-  _active.push_back({index, h.gen});
+  c.lane = static_cast<uint32_t>(_active.size());
+  _active.push_back({&h, index, h.gen});
+  _lanes.push_back({});  // not fast until its first update has taken the long way
   return index;
 }
 
@@ -228,6 +230,7 @@ Sequence TweenEngine::NewSequence(TweenTarget target) {
 void TweenEngine::Release(uint32_t index) {
   Hot& h = H(index);
   if (h.gen == 0) return;
+  Unlane(index);
   h.gen = 0;
   if (h.parent == tween_detail::kNone) _activeDirty = true;
   if (h.kind == Kind::Sequence)
@@ -334,9 +337,21 @@ void TweenEngine::MarkLayoutDirty(uint32_t index) {
 void TweenEngine::Compact() {
   if (!_activeDirty) return;
   _activeDirty = false;
-  std::erase_if(_active, [this](const Entry& e) {
-    return H(e.slot).gen != e.gen || H(e.slot).parent != tween_detail::kNone;
-  });
+  // Lanes move with their entries; a removed entry's slot may already serve another tween.
+  size_t kept = 0;
+  for (size_t k = 0; k < _active.size(); ++k) {
+    const Entry& e = _active[k];
+    Cold& c = C(e.slot);
+    if (H(e.slot).gen != e.gen || H(e.slot).parent != tween_detail::kNone) {
+      if (c.lane == k) c.lane = tween_detail::kNone;
+      continue;
+    }
+    c.lane = static_cast<uint32_t>(kept);
+    _lanes[kept] = _lanes[k];
+    _active[kept++] = e;
+  }
+  _active.resize(kept);
+  _lanes.resize(kept);
 }
 
 void TweenEngine::OnShutdown() { KillAll(false); }

@@ -81,8 +81,24 @@ class TweenEngine final : public EngineSystem {
 
   enum class Status { Waiting, Running, ReachedEnd, Dead };
   struct Entry {
+    Hot* hot;  // slots never move, so the long way skips the chunk lookup
     uint32_t slot, gen;
   };
+  /// The frame loop's copy of what a fast tween needs (see tween_detail::Lane), one per entry
+  /// of _active, valid while kLaneFast is set. Any change to the tween clears it (Unlane); the
+  /// next frame then takes the long way once and copies the fields again (Relane).
+  struct Lane {
+    double start, endAt, delay, perSecond;
+    InlineFunction<void(float)>* setter;
+    LifeId target;
+    float fromX, deltaX;
+    uint32_t slot;
+    Ease ease;
+    uint8_t flags;  // kLane* bits
+  };
+  static_assert(sizeof(Lane) == 64);
+  static constexpr uint8_t kLaneFast = 1, kLaneTarget = 2, kLaneUpdate = 4, kLaneYoyo = 8,
+                           kLaneUnscaled = 16;
 
   // --- registry of engines, so that a handle finds its engine (or learns it is gone) ---
   static TweenEngine* FromRegistry(uint32_t index);
@@ -111,6 +127,14 @@ class TweenEngine final : public EngineSystem {
                    bool complete);
 
   // --- playing (TweenPlay.cpp) ---
+  /// Updates one standalone item of the frame loop the long way (paused, ending, sequences...).
+  void StepEntry(const Entry& e, const double* clocks);
+  /// Copies a fast tween's fields into its lane, or marks the lane as not fast.
+  void Relane(size_t k);
+  /// Sends the slot the long way in the frame loop until it is copied again.
+  void Unlane(uint32_t index) {
+    if (uint32_t k = C(index).lane; k != tween_detail::kNone) _lanes[k].flags = 0;
+  }
   /// Moves an item to `pos` seconds into its slot (delay included); `forward` is the direction
   /// its owner plays in, `cycles` the completed passes of incremental owners.
   Status Drive(uint32_t index, double pos, bool forward, int cycles) {
@@ -151,6 +175,7 @@ class TweenEngine final : public EngineSystem {
   tween_detail::ChunkedPool<8, Hot, Cold> _slots;
   tween_detail::ChunkedPool<5, SequenceData> _sequences;
   std::vector<Entry> _active;     // standalone items in creation order
+  std::vector<Lane> _lanes;       // one per entry of _active, at the same position
   std::vector<uint32_t> _doomed;  // killed slots waiting until no callback can still run in them
   int _depth = 0;                 // > 0 while tweens are updating or firing callbacks
   bool _activeDirty = false;

@@ -219,33 +219,87 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
   return Drive(index, kBeyond, true, 0) != Status::Dead;
 }
 
+namespace {
+// The common case of the frame loop: a started float tween in the middle of a plain or yoyo
+// loop, written straight through its setter. False if the tween needs the long way this frame.
+// T is the engine's slot record or the frame loop's copy of it.
+template <class T>
+[[gnu::always_inline]] inline bool FastValue(const T& h, bool yoyo, double pos, float& out) {
+  if (!(pos + kEps < h.endAt)) return false;
+  double x = (pos - h.delay) * h.perSecond;
+  auto whole = static_cast<int64_t>(x);
+  auto frac = static_cast<float>(x - static_cast<double>(whole));
+  if (yoyo && (whole & 1)) frac = 1 - frac;
+  out = h.fromX + h.deltaX * tween_detail::Ease01(h.ease, frac);
+  return true;
+}
+}  // namespace
+
+void TweenEngine::StepEntry(const Entry& e, const double* clocks) {
+  Hot& h = *e.hot;
+  if (h.gen != e.gen || h.parent != tween_detail::kNone) return;
+  if (h.paused) {
+    // A paused tween is never driven, so its dead target is noticed here instead.
+    if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) KillSlot(e.slot, false);
+    return;
+  }
+  double pos = clocks[h.unscaled] - h.start;
+  float v;
+  if (h.fast && (h.target.IsNone() || LifetimeTable::IsAlive(h.target)) &&
+      FastValue(h, h.loopType == LoopType::Yoyo, pos, v)) {
+    h.setter(v);
+    if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
+    return;
+  }
+  if (Drive(e.slot, pos, true, 0) == Status::ReachedEnd) Finish(e.slot);
+}
+
+void TweenEngine::Relane(size_t k) {
+  const Entry& e = _active[k];
+  Hot& h = *e.hot;
+  Lane& lane = _lanes[k];
+  lane.flags = 0;
+  if (h.gen != e.gen || !h.fast || h.paused || h.parent != tween_detail::kNone) return;
+  lane.start = h.start;
+  lane.endAt = h.endAt;
+  lane.delay = h.delay;
+  lane.perSecond = h.perSecond;
+  lane.setter = &h.setter;
+  lane.target = h.target;
+  lane.fromX = h.fromX;
+  lane.deltaX = h.deltaX;
+  lane.slot = e.slot;
+  lane.ease = h.ease;
+  lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
+               (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
+}
+
 void TweenEngine::OnAfterRoutines() {
   const Time& time = _engine.GetTime();
   const double clocks[2] = {time.time, time.unscaledTime};
   ++_depth;
   // Tweens created from here on (by callbacks) first move in the next frame.
-  size_t n = _active.size();
+  const size_t n = _active.size();
   for (size_t k = 0; k < n; ++k) {
-    Entry e = _active[k];
-    Hot& h = H(e.slot);
-    if (h.gen != e.gen || h.parent != tween_detail::kNone) continue;
-    if (h.paused) {
-      // A paused tween is never driven, so its dead target is noticed here instead.
-      if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) KillSlot(e.slot, false);
+    // A callback may add tweens, which can move the lanes: index them again after each call.
+    const Lane& lane = _lanes[k];
+    const uint8_t flags = lane.flags;
+    float v;
+    if ((flags & kLaneFast) &&
+        FastValue(lane, flags & kLaneYoyo, clocks[(flags & kLaneUnscaled) != 0] - lane.start, v) &&
+        (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target))) {
+      const uint32_t slot = lane.slot;
+      (*lane.setter)(v);
+      const uint8_t after = _lanes[k].flags;  // cleared if the setter changed this tween
+      if (after & kLaneFast) {
+        if (after & kLaneUpdate) Fire(slot, &Cold::onUpdate);
+      } else if (const Entry& e = _active[k]; Alive(slot, e.gen) && H(slot).hasUpdate) {
+        Fire(slot, &Cold::onUpdate);
+      }
       continue;
     }
-    double pos = clocks[h.unscaled] - h.start;
-    // The common case inline: a started float tween in the middle of a plain or yoyo loop.
-    if (h.fast && pos + kEps < h.endAt && (h.target.IsNone() || LifetimeTable::IsAlive(h.target))) {
-      double x = (pos - h.delay) * h.perSecond;
-      auto whole = static_cast<int64_t>(x);
-      auto frac = static_cast<float>(x - static_cast<double>(whole));
-      if (h.loopType == LoopType::Yoyo && (whole & 1)) frac = 1 - frac;
-      h.setter(h.fromX + h.deltaX * tween_detail::Ease01(h.ease, frac));
-      if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
-      continue;
-    }
-    if (Drive(e.slot, pos, true, 0) == Status::ReachedEnd) Finish(e.slot);
+    StepEntry(_active[k], clocks);
+    Relane(k);
   }
   --_depth;
   Compact();

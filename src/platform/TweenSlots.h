@@ -107,6 +107,7 @@ struct Cold {
   SceneObject* object = nullptr;
   Vec3 from{0}, to{0}, delta{0};  // to.x is the end of the float kinds
   uint32_t seq = kNone;           // index in the sequence pool
+  uint32_t lane = kNone;          // position in the engine's standalone list, while in it
   int64_t id = 0;
   Vec3 up{0, 1, 0};
   Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
@@ -142,7 +143,7 @@ struct SequenceData {
   uint32_t pass = 0;
 };
 
-inline float Ease01(Ease ease, float t) {
+[[gnu::always_inline]] inline float Ease01(Ease ease, float t) {
   constexpr float kPi = 3.14159265358979f;
   constexpr float kBack = 1.70158f;  // about 10% overshoot
   constexpr float kBackInOut = kBack * 1.525f;
