@@ -84,11 +84,13 @@ class TweenEngine final : public EngineSystem {
     Hot* hot;  // slots never move, so the long way skips the chunk lookup
     uint32_t slot, gen;
   };
-  /// The frame loop's copy of what a fast tween needs (see tween_detail::Lane), one per entry
-  /// of _active, valid while kLaneFast is set. Any change to the tween clears it (Unlane); the
-  /// next frame then takes the long way once and copies the fields again (Relane).
-  struct Lane {
-    double start, endAt, delay, perSecond;
+  /// The frame loop's copy of what a fast tween needs, one per entry of _active, valid while
+  /// kLaneFast is set. Any change to the tween clears it (Unlane); the next frame then takes
+  /// the long way once and copies the fields again (Relane).
+  struct alignas(64) Lane {
+    double until;      // clock reading from which the long way takes over (the end is near)
+    double origin;     // clock reading at which the first loop starts (start + delay)
+    double perSecond;  // loops per second
     InlineFunction<void(float)>* setter;
     LifeId target;
     float fromX, deltaX;

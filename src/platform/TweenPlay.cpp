@@ -220,17 +220,27 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
 }
 
 namespace {
+// Ease01 with the default and the linear ease worked out without a branch: their curves give
+// exactly 0 and 1 at the clamped ends, so clamping replaces the end tests.
+[[gnu::always_inline]] inline float FastEase(Ease ease, float t) {
+  if (ease == kDefaultEase) {
+    float u = 1 - std::min(std::max(t, 0.0f), 1.0f);
+    return 1 - u * u;
+  }
+  if (ease == Ease::Linear) return std::min(std::max(t, 0.0f), 1.0f);
+  return tween_detail::Ease01(ease, t);
+}
+static_assert(kDefaultEase == Ease::OutQuad);
+
 // The common case of the frame loop: a started float tween in the middle of a plain or yoyo
 // loop, written straight through its setter. False if the tween needs the long way this frame.
-// T is the engine's slot record or the frame loop's copy of it.
-template <class T>
-[[gnu::always_inline]] inline bool FastValue(const T& h, bool yoyo, double pos, float& out) {
+[[gnu::always_inline]] inline bool FastValue(const tween_detail::Hot& h, double pos, float& out) {
   if (!(pos + kEps < h.endAt)) return false;
   double x = (pos - h.delay) * h.perSecond;
   auto whole = static_cast<int64_t>(x);
   auto frac = static_cast<float>(x - static_cast<double>(whole));
-  if (yoyo && (whole & 1)) frac = 1 - frac;
-  out = h.fromX + h.deltaX * tween_detail::Ease01(h.ease, frac);
+  if (h.loopType == LoopType::Yoyo && (whole & 1)) frac = 1 - frac;
+  out = h.fromX + h.deltaX * FastEase(h.ease, frac);
   return true;
 }
 }  // namespace
@@ -245,8 +255,7 @@ void TweenEngine::StepEntry(const Entry& e, const double* clocks) {
   }
   double pos = clocks[h.unscaled] - h.start;
   float v;
-  if (h.fast && (h.target.IsNone() || LifetimeTable::IsAlive(h.target)) &&
-      FastValue(h, h.loopType == LoopType::Yoyo, pos, v)) {
+  if (h.fast && (h.target.IsNone() || LifetimeTable::IsAlive(h.target)) && FastValue(h, pos, v)) {
     h.setter(v);
     if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
     return;
@@ -260,9 +269,8 @@ void TweenEngine::Relane(size_t k) {
   Lane& lane = _lanes[k];
   lane.flags = 0;
   if (h.gen != e.gen || !h.fast || h.paused || h.parent != tween_detail::kNone) return;
-  lane.start = h.start;
-  lane.endAt = h.endAt;
-  lane.delay = h.delay;
+  lane.until = h.start + h.endAt - kEps;
+  lane.origin = h.start + h.delay;
   lane.perSecond = h.perSecond;
   lane.setter = &h.setter;
   lane.target = h.target;
@@ -284,10 +292,15 @@ void TweenEngine::OnAfterRoutines() {
     // A callback may add tweens, which can move the lanes: index them again after each call.
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
-    float v;
-    if ((flags & kLaneFast) &&
-        FastValue(lane, flags & kLaneYoyo, clocks[(flags & kLaneUnscaled) != 0] - lane.start, v) &&
-        (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target))) {
+    const double clock = clocks[(flags & kLaneUnscaled) != 0];
+    if ((flags & kLaneFast) && clock < lane.until &&
+        (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target))) [[likely]] {
+      // The same sums as FastValue, with the clock offsets added up ahead.
+      double x = (clock - lane.origin) * lane.perSecond;
+      auto whole = static_cast<int64_t>(x);
+      auto frac = static_cast<float>(x - static_cast<double>(whole));
+      if ((flags & kLaneYoyo) && (whole & 1)) frac = 1 - frac;
+      const float v = lane.fromX + lane.deltaX * FastEase(lane.ease, frac);
       const uint32_t slot = lane.slot;
       (*lane.setter)(v);
       const uint8_t after = _lanes[k].flags;  // cleared if the setter changed this tween
