@@ -95,7 +95,17 @@ void TweenEngine::Play(uint32_t index) {
 }
 
 uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, float duration) {
+  const uint32_t chunks = _slots.Chunks();
   uint32_t index = _slots.Acquire();
+  if (_slots.Chunks() != chunks) {
+    // The lists that follow the slots grow with the pool, so a creation allocates only when
+    // the pool adds a chunk.
+    const size_t room = size_t{_slots.Chunks()} * decltype(_slots)::kChunk;
+    _active.reserve(room);
+    _lanes.reserve(room);
+    _doomed.reserve(room);
+    ++_growths;
+  }
   assert(index < kSlotMask);
   Hot& h = H(index);
   h.gen = NextGeneration();
@@ -207,15 +217,20 @@ Tween TweenEngine::Scale(SceneObject* o, float uniform, float d) {
 
 Sequence TweenEngine::NewSequence(TweenTarget target) {
   uint32_t i = NewSlot(Kind::Sequence, target.id, nullptr, 0);
+  const uint32_t chunks = _sequences.Chunks();
   C(i).seq = _sequences.Acquire();
-  SequenceData& d = Seq(i);
-  // Reused sequence records keep their lists; a new one starts with room for a typical
-  // timeline, so records passed between short and long sequences stop growing early.
-  constexpr size_t kTypicalChildren = 8;
-  if (d.children.capacity() < kTypicalChildren) {
-    d.children.reserve(kTypicalChildren);
-    d.order.reserve(kTypicalChildren);
+  if (_sequences.Chunks() != chunks) {
+    // Records keep their lists when reused; every record of a new chunk gets room for a
+    // typical timeline at once, so the first use of a record later in a run does not allocate.
+    constexpr size_t kTypicalChildren = 8;
+    const uint32_t first = C(i).seq & ~(decltype(_sequences)::kChunk - 1);
+    for (uint32_t r = first; r < first + decltype(_sequences)::kChunk; ++r) {
+      _sequences.Get(r).children.reserve(kTypicalChildren);
+      _sequences.Get(r).order.reserve(kTypicalChildren);
+    }
+    ++_growths;
   }
+  SequenceData& d = Seq(i);
   d.length = d.cur = 0;
   d.loop = 0;
   d.segLoop = -1;

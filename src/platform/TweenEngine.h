@@ -67,6 +67,10 @@ class TweenEngine final : public EngineSystem {
   /// Standalone tweens and sequences alive (children are not counted).
   int ActiveCount() const;
 
+  /// Times the slot or sequence pool has grown (each growth allocates; a steady game has
+  /// stopped growing).
+  uint32_t PoolGrowths() const { return _growths; }
+
   void OnAfterRoutines() override;
   void OnShutdown() override;
 
@@ -180,6 +184,7 @@ class TweenEngine final : public EngineSystem {
   std::vector<Lane> _lanes;       // one per entry of _active, at the same position
   std::vector<uint32_t> _doomed;  // killed slots waiting until no callback can still run in them
   int _depth = 0;                 // > 0 while tweens are updating or firing callbacks
+  uint32_t _growths = 0;
   bool _activeDirty = false;
 };
 

@@ -51,6 +51,8 @@ class ChunkedPool {
   }
   /// Slots handed out so far (the high-water mark).
   uint32_t Size() const { return _size; }
+  /// Chunks allocated so far: each one was a growth of the pool.
+  uint32_t Chunks() const { return static_cast<uint32_t>(_chunks.size()); }
 
  private:
   std::vector<std::tuple<std::unique_ptr<T[]>...>> _chunks;
