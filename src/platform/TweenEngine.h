@@ -4,6 +4,7 @@
 // reads its clock (scaled or unscaled game time) and advances by the time passed since it was
 // created or last updated, so one created before the frame's tween phase already moves in it.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/Callback.h"
@@ -92,15 +93,21 @@ class TweenEngine final : public EngineSystem {
   /// kLaneFast is set. Any change to the tween clears it (Unlane); the next frame then takes
   /// the long way once and copies the fields again (Relane).
   struct alignas(64) Lane {
-    double until;      // clock reading from which the long way takes over (the end is near)
-    double origin;     // clock reading at which the first loop starts (start + delay)
-    double perSecond;  // loops per second
-    InlineFunction<void(float)>* setter;
+    // Clock reading from which the long way takes over (the end is near); -inf while not fast,
+    // so that one comparison tells both.
+    double until = -std::numeric_limits<double>::infinity();
+    double origin = 0;     // clock reading at which the first loop starts (start + delay)
+    double perSecond = 0;  // loops per second
+    InlineFunction<void(float)>* setter = nullptr;
     LifeId target;
-    float fromX, deltaX;
-    uint32_t slot;
-    Ease ease;
-    uint8_t flags;  // kLane* bits
+    float fromX = 0, deltaX = 0;
+    uint32_t slot = 0;
+    Ease ease = kDefaultEase;
+    uint8_t flags = 0;  // kLane* bits
+    void Clear() {
+      until = -std::numeric_limits<double>::infinity();
+      flags = 0;
+    }
   };
   static_assert(sizeof(Lane) == 64);
   static constexpr uint8_t kLaneFast = 1, kLaneTarget = 2, kLaneUpdate = 4, kLaneYoyo = 8,
@@ -139,7 +146,8 @@ class TweenEngine final : public EngineSystem {
   void Relane(size_t k);
   /// Sends the slot the long way in the frame loop until it is copied again.
   void Unlane(uint32_t index) {
-    if (uint32_t k = C(index).lane; k != tween_detail::kNone) _lanes[k].flags = 0;
+    if (uint32_t k = C(index).lane; k != tween_detail::kNone) _lanes[k].Clear();
+    ++_unlanes;
   }
   /// Moves an item to `pos` seconds into its slot (delay included); `forward` is the direction
   /// its owner plays in, `cycles` the completed passes of incremental owners.
@@ -182,6 +190,7 @@ class TweenEngine final : public EngineSystem {
   tween_detail::ChunkedPool<5, SequenceData> _sequences;
   std::vector<Entry> _active;     // standalone items in creation order
   std::vector<Lane> _lanes;       // one per entry of _active, at the same position
+  uint32_t _unlanes = 0;          // counts Unlane calls, so the frame loop sees a change
   std::vector<uint32_t> _doomed;  // killed slots waiting until no callback can still run in them
   int _depth = 0;                 // > 0 while tweens are updating or firing callbacks
   uint32_t _growths = 0;

@@ -267,7 +267,7 @@ void TweenEngine::Relane(size_t k) {
   const Entry& e = _active[k];
   Hot& h = *e.hot;
   Lane& lane = _lanes[k];
-  lane.flags = 0;
+  lane.Clear();
   if (h.gen != e.gen || !h.fast || h.paused || h.parent != tween_detail::kNone) return;
   lane.until = h.start + h.endAt - kEps;
   lane.origin = h.start + h.delay;
@@ -292,9 +292,9 @@ void TweenEngine::OnAfterRoutines() {
     // A callback may add tweens, which can move the lanes: index them again after each call.
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
-    const double clock = clocks[(flags & kLaneUnscaled) != 0];
-    if ((flags & kLaneFast) && clock < lane.until &&
-        (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target))) [[likely]] {
+    const double clock = (flags & kLaneUnscaled) ? clocks[1] : clocks[0];
+    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target)))
+        [[likely]] {
       // The same sums as FastValue, with the clock offsets added up ahead.
       double x = (clock - lane.origin) * lane.perSecond;
       auto whole = static_cast<int64_t>(x);
@@ -302,12 +302,12 @@ void TweenEngine::OnAfterRoutines() {
       if ((flags & kLaneYoyo) && (whole & 1)) frac = 1 - frac;
       const float v = lane.fromX + lane.deltaX * FastEase(lane.ease, frac);
       const uint32_t slot = lane.slot;
+      const uint32_t unlanes = _unlanes;
       (*lane.setter)(v);
-      const uint8_t after = _lanes[k].flags;  // cleared if the setter changed this tween
-      if (after & kLaneFast) {
-        if (after & kLaneUpdate) Fire(slot, &Cold::onUpdate);
-      } else if (const Entry& e = _active[k]; Alive(slot, e.gen) && H(slot).hasUpdate) {
-        Fire(slot, &Cold::onUpdate);
+      if (_unlanes == unlanes) [[likely]] {
+        if (flags & kLaneUpdate) Fire(slot, &Cold::onUpdate);
+      } else if (Alive(slot, _active[k].gen) && H(slot).hasUpdate) {
+        Fire(slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
       }
       continue;
     }
