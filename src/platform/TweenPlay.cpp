@@ -220,15 +220,23 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
 }
 
 namespace {
-// Ease01 with the default and the linear ease worked out without a branch: their curves give
-// exactly 0 and 1 at the clamped ends, so clamping replaces the end tests.
-[[gnu::always_inline]] inline float FastEase(Ease ease, float t) {
-  if (ease == kDefaultEase) {
-    float u = 1 - std::min(std::max(t, 0.0f), 1.0f);
-    return 1 - u * u;
-  }
-  if (ease == Ease::Linear) return std::min(std::max(t, 0.0f), 1.0f);
-  return tween_detail::Ease01(ease, t);
+// The value of a plain or yoyo loop at x loops in (x < 0 counts as 0): Ease01 with the
+// default and the linear ease worked out without a branch, as their curves give exactly 0
+// and 1 at the ends of the loop.
+[[gnu::always_inline]] inline float LoopValue(double x, bool yoyo, Ease ease, float from,
+                                              float delta) {
+  x = std::max(x, 0.0);
+  auto whole = static_cast<int64_t>(x);
+  auto t = static_cast<float>(x - static_cast<double>(whole));  // in [0, 1]
+  if (yoyo && (whole & 1)) t = 1 - t;
+  float eased;
+  if (ease == kDefaultEase)
+    eased = 1 - (1 - t) * (1 - t);
+  else if (ease == Ease::Linear)
+    eased = t;
+  else
+    eased = tween_detail::Ease01(ease, t);
+  return from + delta * eased;
 }
 static_assert(kDefaultEase == Ease::OutQuad);
 
@@ -236,11 +244,8 @@ static_assert(kDefaultEase == Ease::OutQuad);
 // loop, written straight through its setter. False if the tween needs the long way this frame.
 [[gnu::always_inline]] inline bool FastValue(const tween_detail::Hot& h, double pos, float& out) {
   if (!(pos + kEps < h.endAt)) return false;
-  double x = (pos - h.delay) * h.perSecond;
-  auto whole = static_cast<int64_t>(x);
-  auto frac = static_cast<float>(x - static_cast<double>(whole));
-  if (h.loopType == LoopType::Yoyo && (whole & 1)) frac = 1 - frac;
-  out = h.fromX + h.deltaX * FastEase(h.ease, frac);
+  out = LoopValue((pos - h.delay) * h.perSecond, h.loopType == LoopType::Yoyo, h.ease, h.fromX,
+                  h.deltaX);
   return true;
 }
 }  // namespace
@@ -296,11 +301,8 @@ void TweenEngine::OnAfterRoutines() {
     if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target)))
         [[likely]] {
       // The same sums as FastValue, with the clock offsets added up ahead.
-      double x = (clock - lane.origin) * lane.perSecond;
-      auto whole = static_cast<int64_t>(x);
-      auto frac = static_cast<float>(x - static_cast<double>(whole));
-      if ((flags & kLaneYoyo) && (whole & 1)) frac = 1 - frac;
-      const float v = lane.fromX + lane.deltaX * FastEase(lane.ease, frac);
+      const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
+                                lane.ease, lane.fromX, lane.deltaX);
       const uint32_t slot = lane.slot;
       const uint32_t unlanes = _unlanes;
       (*lane.setter)(v);
