@@ -75,7 +75,8 @@ enum class Kind : uint8_t {
   Sequence
 };
 
-/// What the frame loop reads of a tween: 64 bytes and then its setter, two cache lines.
+/// What the frame loop reads of a tween on the long way (fast tweens are played from a copy,
+/// the engine's lanes): 64 bytes and then its setter, two cache lines.
 struct alignas(64) Hot {
   uint32_t gen = 0;  // 0 while free; handles hold the generation they were made with
   Kind kind = Kind::Float;
