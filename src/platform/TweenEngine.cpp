@@ -355,15 +355,17 @@ void TweenEngine::Compact() {
   // Lanes move with their entries; a removed entry's slot may already serve another tween.
   size_t kept = 0;
   for (size_t k = 0; k < _active.size(); ++k) {
-    const Entry& e = _active[k];
-    Cold& c = C(e.slot);
-    if (H(e.slot).gen != e.gen || H(e.slot).parent != tween_detail::kNone) {
-      if (c.lane == k) c.lane = tween_detail::kNone;
+    const Entry e = _active[k];
+    if (e.hot->gen != e.gen || e.hot->parent != tween_detail::kNone) {
+      if (Cold& c = C(e.slot); c.lane == k) c.lane = tween_detail::kNone;
       continue;
     }
-    c.lane = static_cast<uint32_t>(kept);
-    _lanes[kept] = _lanes[k];
-    _active[kept++] = e;
+    if (kept != k) {  // entries before the first removed one stay where they are
+      C(e.slot).lane = static_cast<uint32_t>(kept);
+      _lanes[kept] = _lanes[k];
+      _active[kept] = e;
+    }
+    ++kept;
   }
   _active.resize(kept);
   _lanes.resize(kept);
