@@ -101,7 +101,6 @@ class TweenEngine final : public EngineSystem {
     InlineFunction<void(float)>* setter = nullptr;
     LifeId target;
     float fromX = 0, deltaX = 0;
-    uint32_t slot = 0;
     Ease ease = kDefaultEase;
     uint8_t flags = 0;  // kLane* bits
     void Clear() {

@@ -281,7 +281,6 @@ void TweenEngine::Relane(size_t k) {
   lane.target = h.target;
   lane.fromX = h.fromX;
   lane.deltaX = h.deltaX;
-  lane.slot = e.slot;
   lane.ease = h.ease;
   lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
                (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
@@ -303,13 +302,13 @@ void TweenEngine::OnAfterRoutines() {
       // The same sums as FastValue, with the clock offsets added up ahead.
       const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
                                 lane.ease, lane.fromX, lane.deltaX);
-      const uint32_t slot = lane.slot;
       const uint32_t unlanes = _unlanes;
       (*lane.setter)(v);
+      // The entry still names this tween's slot: only this loop changes entries and lanes.
       if (_unlanes == unlanes) [[likely]] {
-        if (flags & kLaneUpdate) Fire(slot, &Cold::onUpdate);
-      } else if (Alive(slot, _active[k].gen) && H(slot).hasUpdate) {
-        Fire(slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
+        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+      } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
+        Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
       }
       continue;
     }
