@@ -223,7 +223,8 @@ void Engine::ProcessDestroys() {
   // OnDestroy hooks may destroy more; keep going until the queues are empty.
   ++_destroyDepth;
   while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
-    std::vector<Ref<Component>> components;
+    // The batch being destroyed swaps with the queue, so both keep their room between frames.
+    std::vector<Ref<Component>>& components = _destroyingComponents;
     components.swap(_componentDestroyQueue);
     for (auto& ref : components) {
       Component* c = ref.Get();
@@ -237,10 +238,12 @@ void Engine::ProcessDestroys() {
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
     }
-    std::vector<Ref<SceneObject>> objects;
+    components.clear();
+    std::vector<Ref<SceneObject>>& objects = _destroyingObjects;
     objects.swap(_destroyQueue);
     for (auto& ref : objects)
       if (SceneObject* o = ref.Get()) DestroyImmediate(o);
+    objects.clear();
   }
   --_destroyDepth;
   CloseObjectGaps();

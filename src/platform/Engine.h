@@ -119,6 +119,8 @@ class Engine {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<SceneObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
+  std::vector<Ref<SceneObject>> _destroyingObjects;  // the batch ProcessDestroys works through
+  std::vector<Ref<Component>> _destroyingComponents;
   struct TimedDestroy {
     Ref<SceneObject> object;
     double atTime;
