@@ -25,7 +25,7 @@ void Camera::RemovePostProcess(Material* material) {
 }
 
 Camera* Camera::Main(Engine& engine) {
-  static const Tag kMainCamera("MainCamera");
+  static const InternedName kMainCamera("MainCamera");
   for (Camera* c : CameraRegistry::Of(engine).Items())
     if (c && c->IsActiveAndEnabled() && c->Object().tag == kMainCamera) return c;
   return nullptr;

@@ -1,13 +1,15 @@
 #pragma once
 // What a surface looks like, as data the renderer reads: a shader name, a tint, an optional
 // texture name, and named float and texture-offset properties the shader understands.
-// Property names are stored when first set; later sets of a known name do not allocate.
+// Properties are kept by interned name, so a look-up compares ids; code that sets or reads one
+// each frame keeps the InternedName as a constant. Later sets of a known name do not allocate.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/InternedName.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
 
@@ -28,26 +30,26 @@ class Material : public Tracked {
   /// Name of the main texture; empty for none.
   std::string texture;
 
-  void SetFloat(std::string_view name, float value);
+  void SetFloat(const InternedName& name, float value);
   /// The float's value, or 0 when never set.
-  float GetFloat(std::string_view name) const;
-  bool HasFloat(std::string_view name) const;
+  float GetFloat(const InternedName& name) const;
+  bool HasFloat(const InternedName& name) const;
   /// Texture offset in UV units (scrolling surfaces move it each frame).
-  void SetTextureOffset(std::string_view name, const Vec2& offset);
+  void SetTextureOffset(const InternedName& name, const Vec2& offset);
   /// The offset, or (0, 0) when never set.
-  Vec2 GetTextureOffset(std::string_view name) const;
-  bool HasTextureOffset(std::string_view name) const;
+  Vec2 GetTextureOffset(const InternedName& name) const;
+  bool HasTextureOffset(const InternedName& name) const;
 
   /// Named floats and offsets in the order they were first set, for the renderer.
-  const std::vector<std::pair<std::string, float>>& Floats() const { return _floats; }
-  const std::vector<std::pair<std::string, Vec2>>& TextureOffsets() const { return _offsets; }
+  const std::vector<std::pair<InternedName, float>>& Floats() const { return _floats; }
+  const std::vector<std::pair<InternedName, Vec2>>& TextureOffsets() const { return _offsets; }
 
   /// Copies shader, colour, texture and every property; identity (and Refs to this) stay.
   void CopyFrom(const Material& other);
 
  private:
-  std::vector<std::pair<std::string, float>> _floats;
-  std::vector<std::pair<std::string, Vec2>> _offsets;
+  std::vector<std::pair<InternedName, float>> _floats;
+  std::vector<std::pair<InternedName, Vec2>> _offsets;
 };
 
 }  // namespace platform

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InternedName.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
-#include "platform/Tag.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ class SceneObject final : public Tracked {
   ~SceneObject() override;
 
   std::string name;
-  Tag tag;
+  InternedName tag{"Untagged"};
   /// Layer number 0..31 (see Layers for the names).
   int layer = 0;
 

@@ -1,8 +1,7 @@
 #pragma once
 // Scrolls a texture across the image or the mesh on the same object (the win banner's shine).
-#include <string>
-
 #include "platform/Component.h"
+#include "platform/InternedName.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
 
@@ -18,7 +17,7 @@ class ScrollingUVs : public platform::Component {
   /// Texture offset added per second of game time (UV units).
   platform::Vec2 _uvAnimationRate{1, 0};
   /// Texture property that scrolls.
-  std::string _textureName = "_MainTex";
+  platform::InternedName _textureName{"_MainTex"};
 
   void Start() override;
   void LateUpdate() override;

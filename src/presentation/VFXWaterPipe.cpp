@@ -24,9 +24,10 @@ void VFXWaterPipe::Update() {
   Vec3 moved = _oldPos - _newPos;
   if (glm::dot(moved, moved) >= kMovedEpsilon) {
     if (Renderer* rend = _rend.Get()) {
+      static const InternedName kCentreU("_CU"), kCentreV("_CV");
       Material& material = rend->material();
-      material.SetFloat("_CU", 0.5f - _oldPos.x / kUvSpan);
-      material.SetFloat("_CV", 0.5f - _oldPos.z / kUvSpan);
+      material.SetFloat(kCentreU, 0.5f - _oldPos.x / kUvSpan);
+      material.SetFloat(kCentreV, 0.5f - _oldPos.z / kUvSpan);
     }
   }
   _newPos = _oldPos;

@@ -1,4 +1,4 @@
-#include "platform/Tag.h"
+#include "platform/InternedName.h"
 
 #include <deque>
 #include <mutex>
@@ -7,22 +7,22 @@
 namespace platform {
 namespace {
 
-// Names live in a deque so references handed out by Name() stay valid as tags are added.
-struct TagNames {
+// Names live in a deque so references handed out by Name() stay valid as names are added.
+struct NameTable {
   std::mutex lock;
   std::deque<std::string> names;
   std::unordered_map<std::string_view, int> ids;
 };
 
-TagNames& Names() {
-  static TagNames names;
+NameTable& Names() {
+  static NameTable names;
   return names;
 }
 
 }  // namespace
 
-int Tag::Intern(std::string_view name) {
-  TagNames& t = Names();
+int InternedName::Intern(std::string_view name) {
+  NameTable& t = Names();
   std::lock_guard<std::mutex> guard(t.lock);
   auto found = t.ids.find(name);
   if (found != t.ids.end()) return found->second;
@@ -32,8 +32,8 @@ int Tag::Intern(std::string_view name) {
   return id;
 }
 
-const std::string& Tag::Name() const {
-  TagNames& t = Names();
+const std::string& InternedName::Name() const {
+  NameTable& t = Names();
   std::lock_guard<std::mutex> guard(t.lock);
   return t.names[static_cast<size_t>(_id)];
 }
