@@ -42,6 +42,7 @@ void GlRenderer::FollowQualityLevel(platform::Engine& engine) {
     _scene.coarseBelowPixels = _quality->coarseBelowPixels;
     _scene.drawDistance = _quality->drawDistance;
     _scene.highlights = _quality->highlights;
+    _scene.pixelLighting = _quality->pixelLighting;
     _effects.particleFraction = _quality->particleFraction;
     _effects.trails = _quality->trails;
     _effects.drawDistance = _quality->drawDistance;

@@ -21,6 +21,9 @@ struct QualityPreset {
   int pointLights;
   /// Glossy highlights and the rim light of the mesh shader.
   bool highlights;
+  /// Meshes lit per pixel; else per vertex and blended across each triangle, which costs a
+  /// fraction on a GPU bound by the pixels it shades.
+  bool pixelLighting;
   /// Round meshes smaller than this on screen (radius in scene pixels) are drawn coarse.
   float coarseBelowPixels;
   /// Objects lying wholly beyond this distance along the view are skipped; 0 keeps all.
