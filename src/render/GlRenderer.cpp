@@ -138,6 +138,7 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _stats.drawCalls += _effects.Draw(_view);
     _stats.drawCalls += _ui.DrawWorld(_view);
     _stats.meshInstances = _scene.InstanceCount();
+    _stats.pixelLighting = _scene.pixelLighting;
     _stats.particles = _effects.ParticleCount();
     _stats.ribbonVertices = _effects.RibbonVertexCount();
   }
