@@ -12,7 +12,9 @@ namespace {
 // Very Low drops everything that only decorates. A smaller scene saves its pixels but costs a
 // full-screen pass to scale it up, so the scale stays well below 1 or is 1: from High up the
 // scene is drawn at the screen's size, every particle is drawn, and only the light count, the
-// far scenery and the facets of small round meshes still change.
+// far scenery and the facets of small round meshes still change. Lighting per pixel is the
+// largest cost of a frame on a GPU bound by its pixels (several times the per-vertex lighting of
+// the same model on a software rasterizer), so it starts at High, where the scene is full size.
 constexpr QualityPreset kPresets[kQualityPresetCount] = {
     // name        scale  particles trails post  points highlights perPixel coarse distance
     {"Very Low", 0.50f, 0.25f, false, false, 0, false, false, 60, 120},

@@ -2,8 +2,8 @@
 // What each of the engine's quality levels (platform::Display, 0 "Very Low" to 5 "Ultra") costs
 // the renderer, in one table. A phone's GPU is bound by the pixels it fills, so the levels
 // mostly trade pixels: the size the 3D scene is drawn at (scaled up to the screen), the
-// full-screen post-process passes, the particles and trails blended over the scene, and the
-// per-pixel light and highlight work; far scenery and facets go at the low end too.
+// full-screen post-process passes, the particles and trails blended over the scene, lighting
+// per pixel or per vertex, and the highlights; far scenery and facets go at the low end too.
 namespace soulroad::render {
 
 struct QualityPreset {
