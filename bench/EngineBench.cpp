@@ -139,6 +139,32 @@ void BM_TweenyPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenyPeer);
 
+// Creating tweens and sequences in a warmed engine: batches of 100 items (a float tween and a
+// sequence of two) that end within the frame after them; heap allocations per item created.
+void BM_TweenCreation(benchmark::State& state) {
+  Engine engine;
+  TweenEngine& tweens = TweenEngine::Of(engine);
+  float value = 0;
+  constexpr int kBatch = 100;
+  auto batch = [&] {
+    for (int i = 0; i < kBatch / 2; ++i) {
+      tweens.Value({}, 0, 1, kFrame / 2, [&value](float v) { value = v; });
+      tweens.NewSequence()
+          .Append(tweens.Value({}, 1, 0, kFrame / 4, [&value](float v) { value = v; }))
+          .AppendInterval(kFrame / 4);
+    }
+    engine.Step(kFrame);
+  };
+  for (int i = 0; i < 10; ++i) batch();  // the pools reach their high-water mark
+  uint64_t before = g_allocations;
+  for (auto _ : state) batch();
+  state.counters["allocs_per_creation"] = static_cast<double>(g_allocations - before) /
+                                          (static_cast<double>(state.iterations()) * kBatch);
+  state.counters["tweens"] = tweens.ActiveCount();
+  PerTween(state, kBatch);
+}
+BENCHMARK(BM_TweenCreation);
+
 // --- 2. 10,000 waiting routines, 1,000 resuming per frame ---
 
 class Waiter : public Component {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/TweenEngine.h"
 
 namespace {
 
@@ -21,7 +22,21 @@ void BM_GameSceneFrame(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) session.Step(dt);
   if (state.range(0)) engine.System<platform::Input>().QueuePointerDown(platform::Vec2(540, 1080));
   // Warm up: the first seconds create the texts, tweens and routines that later frames reuse.
-  for (int i = 0; i < 1200; ++i) session.Step(dt);
+  // Then go on until a quiet stretch (no heap allocation, no tween pool growth) has passed, so
+  // that one-off firsts (a pool's growth, the first of a kind of event) are behind; bounded,
+  // so that the measured frames stay on the first straight of the road.
+  auto& tweens = platform::TweenEngine::Of(engine);
+  constexpr int kMinWarmUp = 1200, kMaxWarmUp = 2300, kQuiet = 300;
+  int frame = 0, quiet = 0;
+  while (frame < kMinWarmUp || (quiet < kQuiet && frame < kMaxWarmUp)) {
+    uint64_t allocations = HeapAllocations();
+    uint32_t growths = tweens.PoolGrowths();
+    session.Step(dt);
+    ++frame;
+    bool calm = HeapAllocations() == allocations && tweens.PoolGrowths() == growths;
+    quiet = calm ? quiet + 1 : 0;
+  }
+  const uint32_t growthsBefore = tweens.PoolGrowths();
   uint64_t before = HeapAllocations();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -31,6 +46,8 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(HeapAllocations() - before) / static_cast<double>(frames);
   state.counters["objects"] = static_cast<double>(engine.Objects().size());
+  state.counters["warm_up_frames"] = frame;
+  state.counters["tween_pool_growths"] = tweens.PoolGrowths() - growthsBefore;
   platform::Log::SetQuiet(false);
 }
 // A fixed count of frames keeps the walk on the first straight of the road.

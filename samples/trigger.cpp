@@ -8,7 +8,7 @@ class Announce : public Component {
  public:
   void OnTriggerEnter(Collider& other) override {
     std::printf("%.2f s: %s meets %s\n", GetEngine().GetTime().time, Object().name.c_str(),
-                other.Object().tag.c_str());
+                other.Object().tag.Name().c_str());
   }
 };
 

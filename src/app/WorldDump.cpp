@@ -5,6 +5,7 @@
 #include "app/Json.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/PathFollower.h"
 #include "platform/SplinePath.h"
 #include "platform/ui/TextLabel.h"
@@ -86,10 +87,13 @@ void WriteWorld(JsonWriter& w, Engine& engine) {
       for (auto& ref : *side)
         if (SceneObject* o = ref.Get()) WriteLevelObject(w, *o, *player, road);
 
-  // Partners and bystanders are in no list: ask the scene, in creation order.
+  // Partners and bystanders are in no list: ask the scene, in creation order. Copies waiting
+  // in the pool are not on the road.
+  const ObjectPool& pool = ObjectPool::Of(engine);
   std::vector<Zundral::InteratableCharacter*> partners;
   engine.FindObjectsOfType(partners, true);
   for (auto* partner : partners) {
+    if (pool.IsIdle(partner->Object())) continue;
     BeginEntry(w, "partner", partner->Object(), road);
     w.Key("requiredLevel").Int(partner->_characterLevel);
     w.Key("state").String(Zundral::InteratableCharacter::PhaseName(partner->GetPhase()));

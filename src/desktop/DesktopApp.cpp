@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "desktop/FramePacing.h"
+#include "desktop/FramesInFlight.h"
 #include "desktop/PngWriter.h"
 #include "desktop/SdlHaptics.h"
 #include "desktop/SdlInput.h"
 #include "desktop/SdlWindow.h"
+#include "desktop/StartupTimes.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -20,6 +24,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "render/GlRenderer.h"
+#include "render/ProgramCache.h"
+#include "render/ShaderProgram.h"
 #include "render/TrueTypeFont.h"
 
 namespace soulroad {
@@ -27,6 +33,7 @@ namespace {
 
 using desktop::Clock;
 using desktop::FrameTimes;
+using desktop::StartupTimes;
 
 // Longest frame time handed to the game, so a stall (a dragged window) does not jump it ahead.
 constexpr float kMaxFrameSeconds = 0.25f;
@@ -65,6 +72,14 @@ class DisplaySettings {
   int _vSync = -100, _sleep = -100;
 };
 
+// The renderer and its font as far as they can be set up without a GL context.
+struct Prepared {
+  render::TrueTypeFont font;
+  std::string fontError;
+  bool haveFont = font.Open(&fontError);
+  render::GlRenderer renderer;
+};
+
 }  // namespace
 
 int RunDesktop(const DesktopOptions& options) {
@@ -74,20 +89,32 @@ int RunDesktop(const DesktopOptions& options) {
   }
   std::string error;
   desktop::SdlWindow window;
+  // What the renderer needs before a context (the font file, the sprite atlas's pixels) is made
+  // on another thread while the window and its context open, which is mostly the driver loading.
+  std::future<std::unique_ptr<Prepared>> preparing =
+      std::async(std::launch::async, [] { return std::make_unique<Prepared>(); });
   desktop::WindowSettings settings;
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   settings.fullscreen = options.fullscreen;
   settings.hidden = options.hidden;
-  if (!window.Open(settings, &error)) {
+  const bool opened = window.Open(settings, &error);
+  // Taken after the window, so the renderer's GL objects go while the context lives.
+  std::unique_ptr<Prepared> prepared = preparing.get();
+  if (!opened) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
     return 1;
   }
-  render::TrueTypeFont font;
-  bool haveFont = font.Open(&error);
-  if (!haveFont) std::fprintf(stderr, "soulroad: %s; text will not show\n", error.c_str());
-  render::GlRenderer renderer;
-  if (!renderer.Init(haveFont ? &font : nullptr, &error)) {
+  StartupTimes startup;
+  startup.ms[StartupTimes::kWindow] = window.WindowMs();
+  startup.ms[StartupTimes::kContext] = window.ContextMs();
+  Clock::time_point stepStart = Clock::now();
+  if (!prepared->haveFont)
+    std::fprintf(stderr, "soulroad: %s; text will not show\n", prepared->fontError.c_str());
+  // Programs built in an earlier run load from the user's cache instead of compiling.
+  render::SetProgramCacheFolder(render::DefaultProgramCacheFolder());
+  render::GlRenderer& renderer = prepared->renderer;
+  if (!renderer.Init(prepared->haveFont ? &prepared->font : nullptr, &error)) {
     std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
     return 1;
   }
@@ -96,6 +123,12 @@ int RunDesktop(const DesktopOptions& options) {
   struct MetricsReset {
     ~MetricsReset() { platform::TextMetrics::SetCurrent(nullptr); }
   } metricsReset;
+  const render::ProgramBuildTotals& programs = render::BuildTotals();
+  startup.ms[StartupTimes::kShaders] = programs.ms;
+  startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - programs.ms;
+  startup.shaderNote = std::to_string(programs.compiled) + " compiled, " +
+                       std::to_string(programs.fromCache) + " from the cache";
+  stepStart = Clock::now();
 
   int width = 0, height = 0;
   window.DrawableSize(width, height);
@@ -109,7 +142,10 @@ int RunDesktop(const DesktopOptions& options) {
   auto& services = platform::Services::Of(engine);
   services.SetHaptics(std::make_unique<desktop::SdlHaptics>());
   services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
+  startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
 
+  // Declared after the renderer and the window, so its fences go while the context lives.
+  desktop::FramesInFlight inFlight;
   desktop::SdlInput input;
   platform::Input& engineInput = platform::Input::Of(engine);
   DisplaySettings displaySettings;
@@ -132,6 +168,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (scripted && !game->BeforeFrame()) {
       // The last frame drawn showed the state after the script's last line; the swap left its
       // buffer undefined, so draw that unchanged state once more and keep it.
+      inFlight.WaitForRoom();
       renderer.Render(engine, width, height);
       if (!options.screenshotPath.empty()) {
         std::vector<uint8_t> pixels = renderer.ReadPixels();
@@ -156,13 +193,23 @@ int RunDesktop(const DesktopOptions& options) {
     Clock::time_point t0 = Clock::now();
     game->Step(dt);
     Clock::time_point t1 = Clock::now();
-    renderer.Render(engine, width, height);
+    inFlight.WaitForRoom();
     Clock::time_point t2 = Clock::now();
-    times.Add(FrameTimes::kStep, t1 - t0);
-    times.Add(FrameTimes::kRender, t2 - t1);
+    renderer.Render(engine, width, height);
+    Clock::time_point t3 = Clock::now();
     window.Swap();
-    times.Add(FrameTimes::kPresent, Clock::now() - t2);
+    inFlight.EndFrame();
+    times.Add(FrameTimes::kStep, t1 - t0);
+    times.Add(FrameTimes::kGpuWait, t2 - t1);
+    times.Add(FrameTimes::kRender, t3 - t2);
+    times.Add(FrameTimes::kPresent, Clock::now() - t3);
     times.EndFrame(frameStart);
+    if (times.Frames() == 1) {
+      // The first frame counts as shown once the GPU has finished it.
+      inFlight.WaitForAll();
+      startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
+      startup.totalMs = desktop::MsSince(desktop::ProgramStart());
+    }
     platform::SystemUrlOpener::ReapFinished();
     if (display.QuitRequested()) running = false;
     if (running && options.paceFrames) {
@@ -172,7 +219,7 @@ int RunDesktop(const DesktopOptions& options) {
                                                      std::chrono::duration<double>(budget)));
     }
   }
-  if (options.stats) std::printf("%s", times.Report().c_str());
+  if (options.stats) std::printf("%s%s", startup.Report().c_str(), times.Report().c_str());
   return status;
 }
 

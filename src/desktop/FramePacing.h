@@ -1,6 +1,8 @@
 #pragma once
 // Frame pacing and CPU time accounting for the desktop loop.
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace soulroad::desktop {
@@ -12,11 +14,13 @@ using Clock = std::chrono::steady_clock;
 /// which also keeps a display that does not block on swap (offscreen, Xvfb) from spinning.
 double FrameBudgetSeconds(int targetFrameRate, int vSyncCount, int refreshRate);
 
-/// Running totals of CPU time per frame, split into game logic, drawing and presenting, and the
-/// frame rate over the wall time from the first frame's start to the last frame's end.
+/// Running totals of CPU time per frame, split into game logic, the wait for the GPU to finish
+/// the frame before last, drawing and presenting, and the frame rate over the wall time from the
+/// first frame's start to the last frame's end. Medians come from a fixed histogram, so a frame
+/// adds nothing to the heap however long the run.
 class FrameTimes {
  public:
-  enum Part { kStep, kRender, kPresent, kPartCount };
+  enum Part { kStep, kGpuWait, kRender, kPresent, kPartCount };
   void Add(Part part, Clock::duration d);
   /// Closes a frame that began at `frameStart` and ends now.
   void EndFrame(Clock::time_point frameStart);
@@ -25,13 +29,22 @@ class FrameTimes {
   double FramesPerSecond() const;
   /// Mean milliseconds per frame of a part.
   double MeanMs(Part part) const;
+  /// Median milliseconds of a part over the frames that recorded it, to within 3 %.
+  double MedianMs(Part part) const;
   double MaxMs(Part part) const;
   /// One line per part, for --stats.
   std::string Report() const;
 
  private:
+  // Bins grow by 6 % from 1 microsecond, which covers up to about 2 minutes.
+  static constexpr int kBins = 320;
+  static int BinOf(double ms);
+  static double BinMiddleMs(int bin);
+
   double _totalMs[kPartCount] = {};
   double _maxMs[kPartCount] = {};
+  std::array<std::array<uint32_t, kBins>, kPartCount> _histogram{};
+  long _samples[kPartCount] = {};
   long _frames = 0;
   Clock::time_point _firstStart{}, _lastEnd{};
 };

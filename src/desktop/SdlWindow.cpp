@@ -2,11 +2,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+
 #include "render/GlHeaders.h"
 #include "render/ShaderProgram.h"
 
 namespace soulroad::desktop {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
 
 void RequestContext(bool gles) {
   SDL_GL_ResetAttributes();
@@ -34,6 +42,7 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string* error) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return false;
   };
+  Clock::time_point start = Clock::now();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL could not start its video");
   _videoStarted = true;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -46,7 +55,11 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string* error) {
     _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (!_window) return fail("SDL could not open a window");
+    Clock::time_point made = Clock::now();
+    _windowMs += MsBetween(start, made);
     _context = SDL_GL_CreateContext(_window);
+    start = Clock::now();
+    _contextMs += MsBetween(made, start);
     if (_context) {
       _gles = gles;
       break;

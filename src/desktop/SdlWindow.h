@@ -42,12 +42,16 @@ class SdlWindow {
   bool IsGles() const { return _gles; }
   /// The GL version and renderer strings, for logs.
   std::string Describe() const;
+  /// Milliseconds Open spent starting SDL's video and making the window, and making its context.
+  double WindowMs() const { return _windowMs; }
+  double ContextMs() const { return _contextMs; }
 
  private:
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
   bool _gles = true;
   bool _videoStarted = false;
+  double _windowMs = 0, _contextMs = 0;
 };
 
 }  // namespace soulroad::desktop

@@ -65,7 +65,30 @@ int Animator::FindOrAddTrigger(std::string_view name) {
 Animator::FloatParam& Animator::FindOrAddFloat(std::string_view name) {
   for (auto& f : _floats)
     if (f.name == name) return f;
-  _floats.push_back({std::string(name), 0, 0});
+  _floats.push_back({std::string(name), 0, 0, ParamId(name)});
+  return _floats.back();
+}
+
+// Every parameter name interned so far, indexed by its id (one thread runs the game).
+static std::vector<std::string>& InternedNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+int Animator::ParamId(std::string_view name) {
+  std::vector<std::string>& names = InternedNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  names.emplace_back(name);
+  return static_cast<int>(names.size() - 1);
+}
+
+Animator::FloatParam& Animator::FindOrAddFloat(int paramId) {
+  for (auto& f : _floats)
+    if (f.id == paramId) return f;
+  const std::vector<std::string>& names = InternedNames();
+  const bool known = paramId >= 0 && static_cast<size_t>(paramId) < names.size();
+  _floats.push_back({known ? names[static_cast<size_t>(paramId)] : std::string(), 0, 0, paramId});
   return _floats.back();
 }
 
@@ -89,7 +112,14 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
-  FloatParam& f = FindOrAddFloat(name);
+  Damp(FindOrAddFloat(name), target, dampTime, deltaTime);
+}
+
+void Animator::SetFloat(int paramId, float target, float dampTime, float deltaTime) {
+  Damp(FindOrAddFloat(paramId), target, dampTime, deltaTime);
+}
+
+void Animator::Damp(FloatParam& f, float target, float dampTime, float deltaTime) {
   if (dampTime <= 0) {
     f.value = target;
     f.velocity = 0;
@@ -102,6 +132,12 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
 float Animator::GetFloat(std::string_view name) const {
   for (auto& f : _floats)
     if (f.name == name) return f.value;
+  return 0;
+}
+
+float Animator::GetFloat(int paramId) const {
+  for (auto& f : _floats)
+    if (f.id == paramId) return f.value;
   return 0;
 }
 
@@ -137,8 +173,11 @@ void Animator::Advance(float deltaSeconds) {
     const State& s = _states[static_cast<size_t>(_current)];
     float t = _normalizedTime + speed * deltaSeconds / s.length;
     _normalizedTime = s.loop ? Wrap01(t) : std::clamp(t, 0.0f, 1.0f);
-    // A triggered state is entered afresh, so this update's time does not leak into it.
-    for (size_t i = 0; i < _states.size(); ++i) {
+    // A triggered state is entered afresh, so this update's time does not leak into it. Most
+    // updates have no trigger set: a scan of the flags alone finds that out.
+    bool anySet = false;
+    for (const Trigger& trig : _triggers) anySet |= trig.set;
+    for (size_t i = 0; anySet && i < _states.size(); ++i) {
       Trigger& trig = _triggers[static_cast<size_t>(_states[i].trigger)];
       if (!trig.set) continue;
       trig.set = false;
@@ -153,6 +192,22 @@ void Animator::Advance(float deltaSeconds) {
     Component* c = obj.Components()[i].get();
     if (c->IsActiveAndEnabled()) c->OnAnimatorIK(0);
   }
+}
+
+Animator::Playback Animator::SavePlayback() const {
+  return {_current, _normalizedTime, speed, useUnscaledTime, ikPass, _triggers, _floats, _goals};
+}
+
+void Animator::RestorePlayback(const Playback& saved) {
+  // States are authored once, so the saved state index still names the same state.
+  _current = saved.current < static_cast<int>(_states.size()) ? saved.current : -1;
+  _normalizedTime = saved.normalizedTime;
+  speed = saved.speed;
+  useUnscaledTime = saved.useUnscaledTime;
+  ikPass = saved.ikPass;
+  _triggers = saved.triggers;
+  _floats = saved.floats;
+  _goals = saved.goals;
 }
 
 void Animator::OnEnable() { AnimationSystem::Of(GetEngine()).Add(this); }

@@ -39,6 +39,11 @@ class Animator : public Component {
   void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
   /// The float's value, or 0 when it was never set.
   float GetFloat(std::string_view name) const;
+  /// A parameter name as a number, the same for every controller: the per-frame forms below
+  /// compare these instead of names. Interning allocates the first time a name is seen.
+  static int ParamId(std::string_view name);
+  void SetFloat(int paramId, float target, float dampTime, float deltaTime);
+  float GetFloat(int paramId) const;
 
   // --- playback ---
   /// Playback speed factor of the current state (negative plays backwards).
@@ -81,6 +86,13 @@ class Animator : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  /// Everything playback has changed since the controller was authored: state and its time,
+  /// speed, clock, triggers, floats and goals. Saving allocates; restoring into the same
+  /// controller does not.
+  struct Playback;
+  Playback SavePlayback() const;
+  void RestorePlayback(const Playback& saved);
+
  private:
   struct State {
     std::string name;
@@ -96,6 +108,7 @@ class Animator : public Component {
     std::string name;
     float value;
     float velocity;  // damping state, units per second
+    int id;          // ParamId(name)
   };
   struct IKGoal {
     Vec3 position{0};
@@ -108,6 +121,8 @@ class Animator : public Component {
   int FindTrigger(std::string_view name) const;
   int FindOrAddTrigger(std::string_view name);
   FloatParam& FindOrAddFloat(std::string_view name);
+  FloatParam& FindOrAddFloat(int paramId);
+  static void Damp(FloatParam& f, float target, float dampTime, float deltaTime);
   void Enter(int state, float normalizedTime);
   IKGoal& Goal(AvatarIKGoal g) { return _goals[static_cast<size_t>(g)]; }
   const IKGoal& Goal(AvatarIKGoal g) const { return _goals[static_cast<size_t>(g)]; }
@@ -118,6 +133,17 @@ class Animator : public Component {
   std::array<IKGoal, 4> _goals{};
   int _current = -1;
   float _normalizedTime = 0;
+};
+
+struct Animator::Playback {
+  int current = -1;
+  float normalizedTime = 0;
+  float speed = 1;
+  bool useUnscaledTime = false;
+  bool ikPass = false;
+  std::vector<Trigger> triggers;
+  std::vector<FloatParam> floats;
+  std::array<IKGoal, 4> goals{};
 };
 
 /// Advances every enabled controller on an active object once a frame, in the order they were

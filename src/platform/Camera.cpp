@@ -25,8 +25,9 @@ void Camera::RemovePostProcess(Material* material) {
 }
 
 Camera* Camera::Main(Engine& engine) {
+  static const Tag kMainCamera("MainCamera");
   for (Camera* c : CameraRegistry::Of(engine).Items())
-    if (c && c->IsActiveAndEnabled() && c->Object().tag == "MainCamera") return c;
+    if (c && c->IsActiveAndEnabled() && c->Object().tag == kMainCamera) return c;
   return nullptr;
 }
 

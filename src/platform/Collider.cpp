@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Physics.h"
 #include "platform/Rigidbody.h"
@@ -45,7 +46,10 @@ Collider::Settings SphereCollider::ShapeSettings() const {
 const WorldShape& Collider::CurrentShape(bool* changed) {
   const uint64_t stamp = Object().WorldStamp();
   const Settings settings = ShapeSettings();
-  *changed = !_hasShape || stamp != _shapeStamp || settings != _shapeSettings;
+  // Compared as bytes, in two wide compares: most colliders are unchanged, every step. (A zero
+  // turned to minus zero counts as a change; a shape worked out again comes out the same.)
+  *changed = !_hasShape || stamp != _shapeStamp ||
+             std::memcmp(settings.data(), _shapeSettings.data(), sizeof(Settings)) != 0;
   if (*changed) {
     _shape = GetWorldShape();
     _shapeStamp = stamp;

@@ -2,6 +2,10 @@
 // Base of every behaviour attached to a scene object. The engine calls the hooks in a fixed
 // order (see Engine::Step); a component only overrides the ones it needs, and the engine only
 // dispatches Update/LateUpdate/FixedUpdate to components that override them.
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "platform/Lifetime.h"
 #include "platform/Routine.h"
 
@@ -54,6 +58,7 @@ class Component : public Tracked {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class BuiltState;  // lets a reused copy start again as a new one would
   SceneObject* _object = nullptr;
   bool _enabled = true;
   bool _awoken = false;
@@ -61,7 +66,45 @@ class Component : public Tracked {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _pendingStart = false;
   bool _destroyRequested = false;
-  uint8_t _hooks = 0;  // which per-frame hooks the concrete class overrides
+  uint8_t _hooks = 0;            // which per-frame hooks the concrete class overrides
+  const void* _class = nullptr;  // the concrete class's key (ClassKey), set when attached
+
+  template <class T>
+  friend T* ComponentCast(Component* c);
 };
+
+/// A unique address per class: the key a component's concrete class is known by.
+template <class T>
+struct ClassKey {
+  static constexpr char id = 0;
+};
+
+/// `c` as a T (its own class or a base of it), else nullptr. For classes derived from Component
+/// the answer for each concrete class is found by dynamic_cast once and then remembered, so a
+/// look-up in a frame compares addresses only (per-frame component searches lean on this).
+template <class T>
+T* ComponentCast(Component* c) {
+  using Plain = std::remove_cv_t<T>;
+  if constexpr (std::is_base_of_v<Component, Plain> && !std::is_same_v<Component, Plain>) {
+    if (!c) return nullptr;
+    const void* key = c->_class;
+    if (key == &ClassKey<Plain>::id) return static_cast<Plain*>(c);
+    if (!key) return dynamic_cast<Plain*>(c);
+    // Concrete classes already asked about T, and whether each is one. One thread runs the
+    // game, so a plain static serves.
+    static std::vector<std::pair<const void*, bool>> known;
+    for (const auto& [k, isT] : known)
+      if (k == key) return isT ? static_cast<Plain*>(c) : nullptr;
+    Plain* t = dynamic_cast<Plain*>(c);
+    known.emplace_back(key, t != nullptr);
+    return t;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 }  // namespace platform

@@ -37,6 +37,7 @@ Engine* Engine::CurrentOrNull() { return CurrentSlot(); }
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
   SceneObject* obj = _objects.back().get();
+  obj->_slot = _objects.size() - 1;
   if (parent) obj->SetParent(parent, false);
   return obj;
 }
@@ -75,7 +76,7 @@ void Engine::Build(const std::function<void()>& build) {
   for (size_t i = firstNew; i < _objects.size(); ++i) built.insert(_objects[i].get());
   std::vector<Ref<SceneObject>> roots;
   for (size_t i = firstNew; i < _objects.size(); ++i)
-    if (!built.count(_objects[i]->Parent())) roots.emplace_back(_objects[i].get());
+    if (_objects[i] && !built.count(_objects[i]->Parent())) roots.emplace_back(_objects[i].get());
   for (auto& r : roots)
     if (SceneObject* o = r.Get()) WakeTree(o);
 }
@@ -203,6 +204,7 @@ void Engine::Destroy(SceneObject* obj, float delaySeconds) {
 void Engine::Destroy(Component* component) {
   if (!component || component->_destroyRequested) return;
   component->_destroyRequested = true;
+  component->Object().HierarchyChanged();  // searches by type no longer find it
   _componentDestroyQueue.emplace_back(component);
 }
 
@@ -219,8 +221,10 @@ void Engine::ProcessDestroys() {
     }
   }
   // OnDestroy hooks may destroy more; keep going until the queues are empty.
+  ++_destroyDepth;
   while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
-    std::vector<Ref<Component>> components;
+    // The batch being destroyed swaps with the queue, so both keep their room between frames.
+    std::vector<Ref<Component>>& components = _destroyingComponents;
     components.swap(_componentDestroyQueue);
     for (auto& ref : components) {
       Component* c = ref.Get();
@@ -234,11 +238,15 @@ void Engine::ProcessDestroys() {
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
       if (it != list.end()) list.erase(it);
     }
-    std::vector<Ref<SceneObject>> objects;
+    components.clear();
+    std::vector<Ref<SceneObject>>& objects = _destroyingObjects;
     objects.swap(_destroyQueue);
     for (auto& ref : objects)
       if (SceneObject* o = ref.Get()) DestroyImmediate(o);
+    objects.clear();
   }
+  --_destroyDepth;
+  CloseObjectGaps();
 }
 
 void Engine::DestroyImmediate(SceneObject* obj) {
@@ -246,7 +254,10 @@ void Engine::DestroyImmediate(SceneObject* obj) {
   obj->_destroyRequested = true;
   if (obj->_parent) obj->_parent->DetachChild(obj);
   obj->_parent = nullptr;
+  ++_destroyDepth;
   DestroyTree(obj);
+  --_destroyDepth;
+  CloseObjectGaps();
 }
 
 void Engine::DestroyTree(SceneObject* obj) {
@@ -266,12 +277,26 @@ void Engine::DestroyTree(SceneObject* obj) {
     _routines.StopOwnedBy(c->GetLifeId());
     ForgetComponent(c.get());
   }
-  auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != _objects.end()) {
-    std::unique_ptr<SceneObject> doomed = std::move(*it);
-    _objects.erase(it);
+  // The object's slot is emptied now and the list closed up once the destroying is done
+  // (CloseObjectGaps), so that a road set's hundreds of objects cost one pass over the list.
+  if (obj->_slot < _objects.size() && _objects[obj->_slot].get() == obj) {
+    std::unique_ptr<SceneObject> doomed = std::move(_objects[obj->_slot]);
+    _objectGaps = true;
     doomed.reset();
   }
+}
+
+void Engine::CloseObjectGaps() {
+  if (!_objectGaps || _destroyDepth > 0) return;
+  _objectGaps = false;
+  size_t kept = 0;
+  for (size_t i = 0; i < _objects.size(); ++i) {
+    if (!_objects[i]) continue;
+    if (i != kept) _objects[kept] = std::move(_objects[i]);
+    _objects[kept]->_slot = kept;
+    ++kept;
+  }
+  _objects.resize(kept);
 }
 
 void Engine::ForgetComponent(Component* c) {
@@ -294,13 +319,13 @@ void Engine::CompactLists() {
 
 SceneObject* Engine::FindObject(const std::string& name) const {
   for (auto& o : _objects)
-    if (o->name == name) return o.get();
+    if (o && o->name == name) return o.get();
   return nullptr;
 }
 
 SceneObject* Engine::FindShownObject(const std::string& name) const {
   for (auto& o : _objects)
-    if (o->name == name && o->ActiveInHierarchy()) return o.get();
+    if (o && o->name == name && o->ActiveInHierarchy()) return o.get();
   return FindObject(name);
 }
 

@@ -42,7 +42,8 @@ class Engine {
   void Destroy(Component* component);
   /// Destroys at once; only for teardown and scene unloading, never from a component's hook.
   void DestroyImmediate(SceneObject* obj);
-  /// Every object, in creation order among the living.
+  /// Every object, in creation order among the living. While objects are being destroyed (in
+  /// their OnDestroy hooks) the slots of those already gone are empty.
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return _objects; }
   /// First root or descendant with this name (any active state), or nullptr.
   SceneObject* FindObject(const std::string& name) const;
@@ -52,7 +53,7 @@ class Engine {
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (auto& o : _objects)
-      if (includeInactive || o->ActiveInHierarchy())
+      if (o && (includeInactive || o->ActiveInHierarchy()))
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -60,7 +61,7 @@ class Engine {
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     for (auto& o : _objects)
-      if (includeInactive || o->ActiveInHierarchy()) o->GetComponents<T>(out);
+      if (o && (includeInactive || o->ActiveInHierarchy())) o->GetComponents<T>(out);
   }
 
   /// Runs `build` as one template build: every object it creates wakes (Awake, OnEnable) only
@@ -107,6 +108,7 @@ class Engine {
   void DestroyTree(SceneObject* obj);
   void ForgetComponent(Component* c);
   void CompactLists();
+  void CloseObjectGaps();
 
   Time _time;
   RoutineScheduler _routines;
@@ -117,12 +119,16 @@ class Engine {
   std::vector<Ref<Component>> _startQueue;
   std::vector<Ref<SceneObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
+  std::vector<Ref<SceneObject>> _destroyingObjects;  // the batch ProcessDestroys works through
+  std::vector<Ref<Component>> _destroyingComponents;
   struct TimedDestroy {
     Ref<SceneObject> object;
     double atTime;
   };
   std::vector<TimedDestroy> _timedDestroys;
   int _buildDepth = 0;
+  int _destroyDepth = 0;     // > 0 while objects are being destroyed
+  bool _objectGaps = false;  // _objects has empty slots to close
   bool _listsDirty = false;
   Engine* _previous = nullptr;
 };

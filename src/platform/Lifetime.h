@@ -12,7 +12,7 @@ namespace platform {
 struct LifeId {
   uint32_t slot = 0;
   uint32_t gen = 0;
-  bool operator==(const LifeId&) const = default;
+  auto operator<=>(const LifeId&) const = default;
   bool IsNone() const { return slot == 0; }
 };
 
@@ -41,6 +41,12 @@ class Tracked {
   LifeId GetLifeId() const { return _lifeId; }
   /// False once the object was destroyed (or retired ahead of its deletion).
   bool IsAlive() const { return LifetimeTable::IsAlive(_lifeId); }
+  /// Takes a new identity, as if the object had been destroyed and made again in place: every
+  /// Ref, tween and routine tied to the old one lets go of it. For copies reused, not rebuilt.
+  void RenewLifeId() {
+    Retire();
+    _lifeId = LifetimeTable::Acquire();
+  }
 
  protected:
   void Retire() {

@@ -16,19 +16,34 @@ ObjectPool::ObjectPool(Engine& engine) : _engine(engine) {}
 
 void ObjectPool::OnShutdown() {
   _idle.clear();
+  _asNew.clear();
   _origins.clear();
 }
 
 ObjectPool::Origin* ObjectPool::OriginOf(const SceneObject* obj) {
+  return const_cast<Origin*>(static_cast<const ObjectPool*>(this)->OriginOf(obj));
+}
+
+const ObjectPool::Origin* ObjectPool::OriginOf(const SceneObject* obj) const {
   if (!obj) return nullptr;
   LifeId id = obj->GetLifeId();
   if (id.slot >= _origins.size()) return nullptr;
-  Origin& o = _origins[id.slot];
+  const Origin& o = _origins[id.slot];
   return o.id == id && o.tmpl ? &o : nullptr;
 }
 
 SceneObject* ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotation,
                                SceneObject* parent) {
+  return Take(tmpl, position, rotation, parent, false);
+}
+
+SceneObject* ObjectPool::SpawnAsNew(const Template& tmpl, Vec3 position, Quat rotation,
+                                    SceneObject* parent) {
+  return Take(tmpl, position, rotation, parent, true);
+}
+
+SceneObject* ObjectPool::Take(const Template& tmpl, Vec3 position, Quat rotation,
+                              SceneObject* parent, bool asNew) {
   if (auto it = _idle.find(&tmpl); it != _idle.end()) {
     auto& waiting = it->second;
     while (!waiting.empty()) {
@@ -46,11 +61,23 @@ SceneObject* ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotatio
       return obj;
     }
   }
+  return Build(tmpl, position, rotation, parent, asNew);
+}
+
+SceneObject* ObjectPool::Build(const Template& tmpl, Vec3 position, Quat rotation,
+                               SceneObject* parent, bool asNew) {
   SceneObject* obj = _engine.Instantiate(tmpl, position, rotation, parent);
   if (!obj) return nullptr;
   LifeId id = obj->GetLifeId();
   if (id.slot >= _origins.size()) _origins.resize(id.slot + 1);
-  _origins[id.slot] = {id, &tmpl, false};
+  Origin& origin = _origins[id.slot];
+  origin = {id, &tmpl, false, nullptr};
+  if (asNew) {
+    // Woken but not yet started: what the copy is before its first frame.
+    origin.built = std::make_unique<BuiltState>();
+    origin.built->Capture(*obj);
+    _asNew[&tmpl].emplace_back(obj);
+  }
   return obj;
 }
 
@@ -66,7 +93,30 @@ void ObjectPool::Despawn(SceneObject* obj) {
   origin->idle = true;
   const Template* key = origin->tmpl;
   obj->SetActive(false);
+  if (origin->built) {
+    origin->built->Restore();
+    if (!reuseAsNew) {
+      *origin = {};
+      _engine.Destroy(obj);
+      return;
+    }
+  }
   _idle[key].emplace_back(obj);
+}
+
+void ObjectPool::Prewarm(const Template& tmpl, int count) {
+  for (int have = CopyCount(tmpl); have < count; ++have) {
+    SceneObject* copy = Build(tmpl, Vec3(0), Quat(1, 0, 0, 0), nullptr, true);
+    if (!copy) return;
+    Despawn(copy);
+  }
+}
+
+int ObjectPool::CopyCount(const Template& tmpl) {
+  auto it = _asNew.find(&tmpl);
+  if (it == _asNew.end()) return 0;
+  std::erase_if(it->second, [](const Ref<SceneObject>& copy) { return !copy; });
+  return static_cast<int>(it->second.size());
 }
 
 int ObjectPool::PooledCount(const Template& tmpl) const {
@@ -76,11 +126,16 @@ int ObjectPool::PooledCount(const Template& tmpl) const {
   for (const Ref<SceneObject>& ref : it->second) {
     const SceneObject* obj = ref.Get();
     if (!obj || obj->ActiveSelf() || Doomed(*obj)) continue;
-    LifeId id = obj->GetLifeId();
-    const Origin& o = _origins[id.slot];
-    if (o.id == id && o.idle) ++count;
+    if (const Origin* o = OriginOf(obj); o && o->idle) ++count;
   }
   return count;
 }
+
+bool ObjectPool::IsIdle(const SceneObject& obj) const {
+  const Origin* o = OriginOf(&obj);
+  return o && o->idle;
+}
+
+bool ObjectPool::Holds(const SceneObject& obj) const { return OriginOf(&obj) != nullptr; }
 
 }  // namespace platform

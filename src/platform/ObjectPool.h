@@ -1,9 +1,14 @@
 #pragma once
 // Reuses copies of templates instead of building and destroying them: Despawn deactivates a
-// copy where it is, Spawn wakes it again (its components get OnEnable, not Awake or Start).
-// Pools are keyed by the address of the Template passed in, so pass a long-lived template
-// (a component's field), not a temporary.
+// copy, Spawn wakes it again. A copy from Spawn comes back as it was left (its components get
+// OnEnable, not Awake or Start). One from SpawnAsNew comes back as a new copy would: its built
+// state is recorded at the build and put back when it is despawned (see BuiltState), and its
+// components start again; those with state of their own take a new identity, so that nothing
+// of their last use reaches them. Pools are keyed by the address of the Template passed in, so
+// pass a long-lived template (a component's field), not a temporary; spawn all copies of one
+// template the same way.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
+#include "platform/ObjectPoolState.h"
 #include "platform/Template.h"
 
 namespace platform {
@@ -25,10 +31,28 @@ class ObjectPool final : public EngineSystem {
   /// a despawned copy when one is waiting, else a new one. Null when the template builds none.
   SceneObject* Spawn(const Template& tmpl, Vec3 position, Quat rotation,
                      SceneObject* parent = nullptr);
-  /// Deactivates a spawned copy and keeps it for reuse; anything else is destroyed.
+  /// As Spawn, for a copy that behaves as new each time: a reused one is as built, and its
+  /// components start again before its first frame. A new one allocates; a reused one does not.
+  SceneObject* SpawnAsNew(const Template& tmpl, Vec3 position, Quat rotation,
+                          SceneObject* parent = nullptr);
+  /// Deactivates a spawned copy and keeps it for reuse (one from SpawnAsNew is put back as
+  /// built at once, parts it sent elsewhere included); anything else is destroyed.
   void Despawn(SceneObject* obj);
+  /// Builds copies that behave as new (see SpawnAsNew) until `count` of them exist, in play or
+  /// waiting, so that spawns of up to that many at once allocate nothing.
+  void Prewarm(const Template& tmpl, int count);
+  /// Copies of `tmpl` from SpawnAsNew or Prewarm that exist, in play or waiting.
+  int CopyCount(const Template& tmpl);
   /// Despawned copies of `tmpl` waiting for reuse (destroyed ones no longer count).
   int PooledCount(const Template& tmpl) const;
+  /// Whether `obj` is a copy of this pool waiting for reuse: out of play, whatever it shows.
+  bool IsIdle(const SceneObject& obj) const;
+  /// Whether `obj` is a copy this pool spawned (in play or waiting).
+  bool Holds(const SceneObject& obj) const;
+
+  /// Off, copies from SpawnAsNew are destroyed when despawned (with the parts they sent
+  /// elsewhere), so every spawn builds a new one: to check reuse against new copies.
+  bool reuseAsNew = true;
 
   void OnShutdown() override;
 
@@ -38,11 +62,19 @@ class ObjectPool final : public EngineSystem {
     LifeId id;
     const Template* tmpl = nullptr;
     bool idle = false;
+    std::unique_ptr<BuiltState> built;  // for copies that behave as new
   };
   Origin* OriginOf(const SceneObject* obj);
+  const Origin* OriginOf(const SceneObject* obj) const;
+  SceneObject* Take(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent,
+                    bool asNew);
+  SceneObject* Build(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent,
+                     bool asNew);
 
   Engine& _engine;
   std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _idle;
+  // Every copy built of a template that behaves as new, for counting them.
+  std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _asNew;
   std::vector<Origin> _origins;
 };
 

@@ -78,6 +78,15 @@ class ParticleEffect : public Component {
   /// Drops every particle.
   void Clear() { _count = 0; }
   void Reseed(uint32_t seed);
+  /// Back to a new effect's playback: no particles, emission left to Start, the generator to
+  /// start over from `randomSeed`. For copies reused instead of built again.
+  void Rewind() {
+    _count = 0;
+    _emitDebt = 0;
+    _rng = 0;
+    _emitting = false;
+    _emissionChosen = false;
+  }
 
   /// Live particles, for the renderer; order is not meaningful.
   std::span<const Particle> Particles() const {

@@ -111,8 +111,8 @@ void Physics::FindPairs() {
     // last step counts as moved, whatever its shape.
     bool changed = false;
     const WorldShape& shape = c->CurrentShape(&changed);
-    Entry e{shape, c, c->_sequence, c->isTrigger, changed || c->_sequence >= _firstNewSequence};
-    Vec3 mid = e.shape.bounds.Center();
+    Entry e{&shape, c, c->_sequence, c->isTrigger, changed || c->_sequence >= _firstNewSequence};
+    Vec3 mid = shape.bounds.Center();
     sum += mid;
     sumSq += mid * mid;
     _entries.push_back(e);
@@ -126,22 +126,25 @@ void Physics::FindPairs() {
     if (variance.y > variance[axis]) axis = 1;
     if (variance.z > variance[axis]) axis = 2;
   }
-  std::sort(_entries.begin(), _entries.end(), [axis](const Entry& l, const Entry& r) {
-    return l.shape.bounds.min[axis] < r.shape.bounds.min[axis];
-  });
+  // Sorted by where each starts on that axis: small keys sort faster than whole entries, and
+  // the pairs found do not depend on how ties fall (they are sorted by sequence below).
+  _sweep.clear();
+  for (size_t i = 0; i < _entries.size(); ++i)
+    _sweep.push_back({_entries[i].shape->bounds.min[axis], static_cast<uint32_t>(i)});
+  std::sort(_sweep.begin(), _sweep.end());
 
   _pairs.clear();
-  for (size_t i = 0; i < _entries.size(); ++i) {
-    const Entry& e = _entries[i];
-    const float end = e.shape.bounds.max[axis];
-    for (size_t j = i + 1; j < _entries.size() && _entries[j].shape.bounds.min[axis] < end; ++j) {
-      const Entry& f = _entries[j];
+  for (size_t i = 0; i < _sweep.size(); ++i) {
+    const Entry& e = _entries[_sweep[i].second];
+    const float end = e.shape->bounds.max[axis];
+    for (size_t j = i + 1; j < _sweep.size() && _sweep[j].first < end; ++j) {
+      const Entry& f = _entries[_sweep[j].second];
       if (!e.trigger && !f.trigger) continue;
       // Two colliders that both stayed where they were overlap now exactly when they did in the
       // last step: the cost of the step follows what moves, not all there is.
       if (!e.moved && !f.moved) {
         if (!WasOverlapping(e.sequence, f.sequence)) continue;
-      } else if (!e.shape.Overlaps(f.shape)) {
+      } else if (!e.shape->Overlaps(*f.shape)) {
         continue;
       }
       // Shapes of one object, or of one body, never enter each other.

@@ -6,6 +6,7 @@
 // move since the last step keep their shapes, and two of them their overlap of then. Bodies do not
 // collide with each other, and shapes of one object or of one body never enter each other.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/Collider.h"
@@ -50,7 +51,7 @@ class Physics final : public EngineSystem {
 
  private:
   struct Entry {
-    WorldShape shape;
+    const WorldShape* shape;  // the collider's own, kept unchanged through the step
     Collider* collider;
     uint64_t sequence;
     bool trigger;
@@ -83,9 +84,10 @@ class Physics final : public EngineSystem {
   uint64_t _firstNewSequence = 1;  // colliders from this sequence on joined since the last step
   std::vector<Ordered> _order;     // bodies, parents first
   std::vector<Entry> _entries;     // scratch of the broad phase
-  std::vector<Pair> _pairs;        // this step's overlaps, sorted
-  std::vector<Pair> _lastPairs;    // the previous step's, sorted
-  std::vector<Pair> _entered;      // in _pairs but not in _lastPairs
+  std::vector<std::pair<float, uint32_t>> _sweep;  // entries by their start on the sweep axis
+  std::vector<Pair> _pairs;                        // this step's overlaps, sorted
+  std::vector<Pair> _lastPairs;                    // the previous step's, sorted
+  std::vector<Pair> _entered;                      // in _pairs but not in _lastPairs
 };
 
 }  // namespace platform

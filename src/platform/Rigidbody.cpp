@@ -17,7 +17,7 @@ float SafeMass(float mass) { return std::max(mass, 1e-6f); }
 void LowestIn(const SceneObject& obj, const Rigidbody* body, float& lowest, bool& found) {
   if (!obj.ActiveInHierarchy()) return;
   for (auto& c : obj.Components()) {
-    auto* collider = dynamic_cast<const Collider*>(c.get());
+    auto* collider = ComponentCast<Collider>(c.get());
     if (!collider || collider->Sequence() == 0) continue;
     lowest = std::min(lowest, collider->WorldBounds().min.y);
     found = true;

@@ -14,11 +14,13 @@ SceneObject::~SceneObject() {
   _components.clear();
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+void SceneObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, const void* classKey) {
   Component* raw = c.get();
   raw->_object = this;
   raw->_hooks = hooks;
+  raw->_class = classKey;
   _components.push_back(std::move(c));
+  HierarchyChanged();
   _engine->OnComponentAttached(raw);
 }
 
@@ -53,6 +55,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (_parent) _parent->DetachChild(this);
   _parent = parent;
   Touch();
+  HierarchyChanged();
   if (parent) parent->_children.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -60,6 +63,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1);
     _localScale =
         worldScale / glm::max(glm::abs(parentScale), Vec3(1e-9f)) * glm::sign(parentScale);
+    Touch();
   }
   RefreshActiveInHierarchy();
 }
@@ -93,19 +97,28 @@ void SceneObject::RefreshActiveInHierarchy() {
   for (size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActiveInHierarchy();
 }
 
-Mat4 SceneObject::LocalMatrix() const {
+const Mat4& SceneObject::CachedLocalMatrix() const {
+  // Kept until the object's own placement changes: a moving ancestor recomputes the chain
+  // below it from the matrices its unmoved descendants already have.
+  if (_localMatrixStamp == _transformStamp) return _localMatrix;
   Mat4 m = glm::mat4_cast(_localRotation);
   m[0] *= _localScale.x;
   m[1] *= _localScale.y;
   m[2] *= _localScale.z;
   m[3] = Vec4(_localPosition, 1);
-  return m;
+  _localMatrix = m;
+  _localMatrixStamp = _transformStamp;
+  return _localMatrix;
 }
 
-Mat4 SceneObject::LocalToWorldMatrix() const {
-  Mat4 m = LocalMatrix();
-  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
-  return m;
+const Mat4& SceneObject::CachedWorldMatrix() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _worldMatrixStamp) return _worldMatrix;
+  Mat4 m = CachedLocalMatrix();
+  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->CachedLocalMatrix() * m;
+  _worldMatrix = m;
+  _worldMatrixStamp = stamp;
+  return _worldMatrix;
 }
 
 Vec3 SceneObject::Position() const {
@@ -118,8 +131,12 @@ void SceneObject::SetPosition(const Vec3& world) {
 }
 
 Quat SceneObject::Rotation() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _worldRotationStamp) return _worldRotation;
   Quat q = _localRotation;
   for (const SceneObject* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
+  _worldRotation = q;
+  _worldRotationStamp = stamp;
   return q;
 }
 
@@ -136,7 +153,7 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 Vec3 SceneObject::TransformPoint(const Vec3& local) const {
-  return Vec3(LocalToWorldMatrix() * Vec4(local, 1));
+  return Vec3(CachedWorldMatrix() * Vec4(local, 1));
 }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {

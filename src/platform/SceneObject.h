@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
+#include "platform/Tag.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ class SceneObject final : public Tracked {
   ~SceneObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;
   /// Layer number 0..31 (see Layers for the names).
   int layer = 0;
 
@@ -84,9 +85,18 @@ class SceneObject final : public Tracked {
       most = std::max(most, p->_transformStamp);
     return most;
   }
-  Mat4 LocalMatrix() const;
-  Mat4 LocalToWorldMatrix() const;
-  Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+  /// Grows whenever this object's parent chain, or the components on an object of it, may
+  /// have changed (a re-parenting, a component added or removed): equal stamps mean that a
+  /// search up the parents finds what it found before.
+  uint64_t HierarchyStamp() const {
+    uint64_t most = _hierarchyStamp;
+    for (const SceneObject* p = _parent; p; p = p->_parent)
+      most = std::max(most, p->_hierarchyStamp);
+    return most;
+  }
+  Mat4 LocalMatrix() const { return CachedLocalMatrix(); }
+  Mat4 LocalToWorldMatrix() const { return CachedWorldMatrix(); }
+  Mat4 WorldToLocalMatrix() const { return glm::inverse(CachedWorldMatrix()); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -102,19 +112,19 @@ class SceneObject final : public Tracked {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    Attach(std::move(owned), HooksOf<T>());
+    Attach(std::move(owned), HooksOf<T>(), &ClassKey<T>::id);
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyRequested()) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
   }
   /// This object first, then its descendants depth first; inactive ones only on request.
   template <class T>
@@ -161,7 +171,10 @@ class SceneObject final : public Tracked {
       h |= kHookFixedUpdate;
     return h;
   }
-  void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+  void Attach(std::unique_ptr<Component> c, uint8_t hooks, const void* classKey);
+  // The matrices as kept (see the stamps below), read in place.
+  const Mat4& CachedLocalMatrix() const;
+  const Mat4& CachedWorldMatrix() const;
   void RefreshActiveInHierarchy();
   void DetachChild(SceneObject* child);
 
@@ -170,16 +183,27 @@ class SceneObject final : public Tracked {
   std::vector<SceneObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
   void Touch() { _transformStamp = ++s_transformClock; }
+  void HierarchyChanged() { _hierarchyStamp = ++s_transformClock; }
   uint64_t _transformStamp = 0;
+  uint64_t _hierarchyStamp = 0;
   /// One clock for every object: a stamp is never reused, so a changed chain always compares
   /// higher.
   static inline uint64_t s_transformClock = 0;
+  // The world matrix and rotation as last computed, with the WorldStamp they were computed at:
+  // an object that did not move answers from here (the very same numbers, computed once).
+  mutable Mat4 _localMatrix{1};
+  mutable uint64_t _localMatrixStamp = ~uint64_t{0};
+  mutable Mat4 _worldMatrix{1};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+  mutable uint64_t _worldMatrixStamp = ~uint64_t{0};
+  mutable uint64_t _worldRotationStamp = ~uint64_t{0};
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroyRequested = false;
+  size_t _slot = 0;  // where the engine's object list holds it
 };
 
 }  // namespace platform

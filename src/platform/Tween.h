@@ -97,7 +97,9 @@ class Tween {
   friend class TweenEngine;
   Tween(uint32_t slot, uint32_t gen) : _slot(slot), _gen(gen) {}
   /// The engine of a live handle, with its slot; nullptr once the tween (or engine) is gone.
+  /// Live is for calls that change the tween, Peek for those that only read it.
   TweenEngine* Live(uint32_t& index) const;
+  TweenEngine* Peek(uint32_t& index) const;
 
   uint32_t _slot = 0;  // engine registry index in the top byte, slot index + 1 below
   uint32_t _gen = 0;

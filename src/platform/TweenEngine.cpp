@@ -95,7 +95,17 @@ void TweenEngine::Play(uint32_t index) {
 }
 
 uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, float duration) {
+  const uint32_t chunks = _slots.Chunks();
   uint32_t index = _slots.Acquire();
+  if (_slots.Chunks() != chunks) {
+    // The lists that follow the slots grow with the pool, so a creation allocates only when
+    // the pool adds a chunk.
+    const size_t room = size_t{_slots.Chunks()} * decltype(_slots)::kChunk;
+    _active.reserve(room);
+    _lanes.reserve(room);
+    _doomed.reserve(room);
+    ++_growths;
+  }
   assert(index < kSlotMask);
   Hot& h = H(index);
   h.gen = NextGeneration();
@@ -122,7 +132,9 @@ uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, flo
   c.up = kUp;
   c.qFrom = c.qTo = Quat(1, 0, 0, 0);
   if (_depth == 0) Compact();  // keeps the list from growing when tweens come and go between frames
-  _active.push_back({index, h.gen});
+  c.lane = static_cast<uint32_t>(_active.size());
+  _active.push_back({&h, index, h.gen});
+  _lanes.push_back({});  // not fast until its first update has taken the long way
   return index;
 }
 
@@ -205,15 +217,20 @@ Tween TweenEngine::Scale(SceneObject* o, float uniform, float d) {
 
 Sequence TweenEngine::NewSequence(TweenTarget target) {
   uint32_t i = NewSlot(Kind::Sequence, target.id, nullptr, 0);
+  const uint32_t chunks = _sequences.Chunks();
   C(i).seq = _sequences.Acquire();
-  SequenceData& d = Seq(i);
-  // Reused sequence records keep their lists; a new one starts with room for a typical
-  // timeline, so records passed between short and long sequences stop growing early.
-  constexpr size_t kTypicalChildren = 8;
-  if (d.children.capacity() < kTypicalChildren) {
-    d.children.reserve(kTypicalChildren);
-    d.order.reserve(kTypicalChildren);
+  if (_sequences.Chunks() != chunks) {
+    // Records keep their lists when reused; every record of a new chunk gets room for a
+    // typical timeline at once, so the first use of a record later in a run does not allocate.
+    constexpr size_t kTypicalChildren = 8;
+    const uint32_t first = C(i).seq & ~(decltype(_sequences)::kChunk - 1);
+    for (uint32_t r = first; r < first + decltype(_sequences)::kChunk; ++r) {
+      _sequences.Get(r).children.reserve(kTypicalChildren);
+      _sequences.Get(r).order.reserve(kTypicalChildren);
+    }
+    ++_growths;
   }
+  SequenceData& d = Seq(i);
   d.length = d.cur = 0;
   d.loop = 0;
   d.segLoop = -1;
@@ -228,6 +245,7 @@ Sequence TweenEngine::NewSequence(TweenTarget target) {
 void TweenEngine::Release(uint32_t index) {
   Hot& h = H(index);
   if (h.gen == 0) return;
+  Unlane(index);
   h.gen = 0;
   if (h.parent == tween_detail::kNone) _activeDirty = true;
   if (h.kind == Kind::Sequence)
@@ -304,6 +322,16 @@ int TweenEngine::Kill(TweenTarget target, bool complete) {
                       &target.id, complete);
 }
 
+int TweenEngine::KillTargets(const std::vector<LifeId>& sortedTargets, bool complete) {
+  if (sortedTargets.empty()) return 0;
+  return KillMatching(
+      [](const Hot& h, const Cold&, const void* w) {
+        const auto& targets = *static_cast<const std::vector<LifeId>*>(w);
+        return std::binary_search(targets.begin(), targets.end(), h.target);
+      },
+      &sortedTargets, complete);
+}
+
 int TweenEngine::KillById(int64_t id, bool complete) {
   return KillMatching([](const Hot&, const Cold& c,
                          const void* w) { return c.id == *static_cast<const int64_t*>(w); },
@@ -334,9 +362,23 @@ void TweenEngine::MarkLayoutDirty(uint32_t index) {
 void TweenEngine::Compact() {
   if (!_activeDirty) return;
   _activeDirty = false;
-  std::erase_if(_active, [this](const Entry& e) {
-    return H(e.slot).gen != e.gen || H(e.slot).parent != tween_detail::kNone;
-  });
+  // Lanes move with their entries; a removed entry's slot may already serve another tween.
+  size_t kept = 0;
+  for (size_t k = 0; k < _active.size(); ++k) {
+    const Entry e = _active[k];
+    if (e.hot->gen != e.gen || e.hot->parent != tween_detail::kNone) {
+      if (Cold& c = C(e.slot); c.lane == k) c.lane = tween_detail::kNone;
+      continue;
+    }
+    if (kept != k) {  // entries before the first removed one stay where they are
+      C(e.slot).lane = static_cast<uint32_t>(kept);
+      _lanes[kept] = _lanes[k];
+      _active[kept] = e;
+    }
+    ++kept;
+  }
+  _active.resize(kept);
+  _lanes.resize(kept);
 }
 
 void TweenEngine::OnShutdown() { KillAll(false); }

@@ -4,6 +4,7 @@
 // reads its clock (scaled or unscaled game time) and advances by the time passed since it was
 // created or last updated, so one created before the frame's tween phase already moves in it.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/Callback.h"
@@ -63,9 +64,16 @@ class TweenEngine final : public EngineSystem {
   int Kill(TweenTarget target, bool complete = false);
   /// Kills every standalone tween and sequence with this id; returns how many.
   int KillById(int64_t id, bool complete = false);
+  /// Kills every standalone tween and sequence whose target is one of `sortedTargets` (in
+  /// ascending order), in one pass however many targets; returns how many.
+  int KillTargets(const std::vector<LifeId>& sortedTargets, bool complete = false);
   void KillAll(bool complete = false);
   /// Standalone tweens and sequences alive (children are not counted).
   int ActiveCount() const;
+
+  /// Times the slot or sequence pool has grown (each growth allocates; a steady game has
+  /// stopped growing).
+  uint32_t PoolGrowths() const { return _growths; }
 
   void OnAfterRoutines() override;
   void OnShutdown() override;
@@ -81,8 +89,31 @@ class TweenEngine final : public EngineSystem {
 
   enum class Status { Waiting, Running, ReachedEnd, Dead };
   struct Entry {
+    Hot* hot;  // slots never move, so the long way skips the chunk lookup
     uint32_t slot, gen;
   };
+  /// The frame loop's copy of what a fast tween needs, one per entry of _active, valid while
+  /// kLaneFast is set. Any change to the tween clears it (Unlane); the next frame then takes
+  /// the long way once and copies the fields again (Relane).
+  struct alignas(64) Lane {
+    // Clock reading from which the long way takes over (the end is near); -inf while not fast,
+    // so that one comparison tells both.
+    double until = -std::numeric_limits<double>::infinity();
+    double origin = 0;     // clock reading at which the first loop starts (start + delay)
+    double perSecond = 0;  // loops per second
+    InlineFunction<void(float)>* setter = nullptr;
+    LifeId target;
+    float fromX = 0, deltaX = 0;
+    Ease ease = kDefaultEase;
+    uint8_t flags = 0;  // kLane* bits
+    void Clear() {
+      until = -std::numeric_limits<double>::infinity();
+      flags = 0;
+    }
+  };
+  static_assert(sizeof(Lane) == 64);
+  static constexpr uint8_t kLaneFast = 1, kLaneTarget = 2, kLaneUpdate = 4, kLaneYoyo = 8,
+                           kLaneUnscaled = 16;
 
   // --- registry of engines, so that a handle finds its engine (or learns it is gone) ---
   static TweenEngine* FromRegistry(uint32_t index);
@@ -111,6 +142,15 @@ class TweenEngine final : public EngineSystem {
                    bool complete);
 
   // --- playing (TweenPlay.cpp) ---
+  /// Updates one standalone item of the frame loop the long way (paused, ending, sequences...).
+  void StepEntry(const Entry& e, const double* clocks);
+  /// Copies a fast tween's fields into its lane, or marks the lane as not fast.
+  void Relane(size_t k);
+  /// Sends the slot the long way in the frame loop until it is copied again.
+  void Unlane(uint32_t index) {
+    if (uint32_t k = C(index).lane; k != tween_detail::kNone) _lanes[k].Clear();
+    ++_unlanes;
+  }
   /// Moves an item to `pos` seconds into its slot (delay included); `forward` is the direction
   /// its owner plays in, `cycles` the completed passes of incremental owners.
   Status Drive(uint32_t index, double pos, bool forward, int cycles) {
@@ -151,8 +191,11 @@ class TweenEngine final : public EngineSystem {
   tween_detail::ChunkedPool<8, Hot, Cold> _slots;
   tween_detail::ChunkedPool<5, SequenceData> _sequences;
   std::vector<Entry> _active;     // standalone items in creation order
+  std::vector<Lane> _lanes;       // one per entry of _active, at the same position
+  uint32_t _unlanes = 0;          // counts Unlane calls, so the frame loop sees a change
   std::vector<uint32_t> _doomed;  // killed slots waiting until no callback can still run in them
   int _depth = 0;                 // > 0 while tweens are updating or firing callbacks
+  uint32_t _growths = 0;
   bool _activeDirty = false;
 };
 

@@ -10,11 +10,17 @@ using tween_detail::kNone;
 using Place = tween_detail::SeqChild::Place;
 using Type = tween_detail::SeqChild::Type;
 
-TweenEngine* Tween::Live(uint32_t& index) const {
+TweenEngine* Tween::Peek(uint32_t& index) const {
   TweenEngine* e = _gen ? TweenEngine::FromRegistry(_slot >> tween_detail::kSlotBits) : nullptr;
   if (!e) return nullptr;
   index = e->Find(*this);
   return index == kNone ? nullptr : e;
+}
+
+TweenEngine* Tween::Live(uint32_t& index) const {
+  TweenEngine* e = Peek(index);
+  if (e) e->Unlane(index);  // the frame loop's copy of the tween may be stale now
+  return e;
 }
 
 Tween& Tween::SetEase(Ease ease) {
@@ -104,12 +110,12 @@ void Tween::Kill(bool complete) {
 
 bool Tween::IsActive() const {
   uint32_t i;
-  return Live(i) != nullptr;
+  return Peek(i) != nullptr;
 }
 
 bool Tween::IsPlaying() const {
   uint32_t i;
-  TweenEngine* e = Live(i);
+  TweenEngine* e = Peek(i);
   return e && !e->H(e->Root(i)).paused;
 }
 

@@ -219,33 +219,101 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
   return Drive(index, kBeyond, true, 0) != Status::Dead;
 }
 
+namespace {
+// The value of a plain or yoyo loop at x loops in (x < 0 counts as 0): Ease01 with the
+// default and the linear ease worked out without a branch, as their curves give exactly 0
+// and 1 at the ends of the loop.
+[[gnu::always_inline]] inline float LoopValue(double x, bool yoyo, Ease ease, float from,
+                                              float delta) {
+  x = std::max(x, 0.0);
+  auto whole = static_cast<int64_t>(x);
+  auto t = static_cast<float>(x - static_cast<double>(whole));  // in [0, 1]
+  if (yoyo && (whole & 1)) t = 1 - t;
+  float eased;
+  if (ease == kDefaultEase)
+    eased = 1 - (1 - t) * (1 - t);
+  else if (ease == Ease::Linear)
+    eased = t;
+  else
+    eased = tween_detail::Ease01(ease, t);
+  return from + delta * eased;
+}
+static_assert(kDefaultEase == Ease::OutQuad);
+
+// The common case of the frame loop: a started float tween in the middle of a plain or yoyo
+// loop, written straight through its setter. False if the tween needs the long way this frame.
+[[gnu::always_inline]] inline bool FastValue(const tween_detail::Hot& h, double pos, float& out) {
+  if (!(pos + kEps < h.endAt)) return false;
+  out = LoopValue((pos - h.delay) * h.perSecond, h.loopType == LoopType::Yoyo, h.ease, h.fromX,
+                  h.deltaX);
+  return true;
+}
+}  // namespace
+
+void TweenEngine::StepEntry(const Entry& e, const double* clocks) {
+  Hot& h = *e.hot;
+  if (h.gen != e.gen || h.parent != tween_detail::kNone) return;
+  if (h.paused) {
+    // A paused tween is never driven, so its dead target is noticed here instead.
+    if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) KillSlot(e.slot, false);
+    return;
+  }
+  double pos = clocks[h.unscaled] - h.start;
+  float v;
+  if (h.fast && (h.target.IsNone() || LifetimeTable::IsAlive(h.target)) && FastValue(h, pos, v)) {
+    h.setter(v);
+    if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
+    return;
+  }
+  if (Drive(e.slot, pos, true, 0) == Status::ReachedEnd) Finish(e.slot);
+}
+
+void TweenEngine::Relane(size_t k) {
+  const Entry& e = _active[k];
+  Hot& h = *e.hot;
+  Lane& lane = _lanes[k];
+  lane.Clear();
+  if (h.gen != e.gen || !h.fast || h.paused || h.parent != tween_detail::kNone) return;
+  lane.until = h.start + h.endAt - kEps;
+  lane.origin = h.start + h.delay;
+  lane.perSecond = h.perSecond;
+  lane.setter = &h.setter;
+  lane.target = h.target;
+  lane.fromX = h.fromX;
+  lane.deltaX = h.deltaX;
+  lane.ease = h.ease;
+  lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
+               (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
+}
+
 void TweenEngine::OnAfterRoutines() {
   const Time& time = _engine.GetTime();
   const double clocks[2] = {time.time, time.unscaledTime};
   ++_depth;
   // Tweens created from here on (by callbacks) first move in the next frame.
-  size_t n = _active.size();
+  const size_t n = _active.size();
   for (size_t k = 0; k < n; ++k) {
-    Entry e = _active[k];
-    Hot& h = H(e.slot);
-    if (h.gen != e.gen || h.parent != tween_detail::kNone) continue;
-    if (h.paused) {
-      // A paused tween is never driven, so its dead target is noticed here instead.
-      if (!h.target.IsNone() && !LifetimeTable::IsAlive(h.target)) KillSlot(e.slot, false);
+    // A callback may add tweens, which can move the lanes: index them again after each call.
+    const Lane& lane = _lanes[k];
+    const uint8_t flags = lane.flags;
+    const double clock = (flags & kLaneUnscaled) ? clocks[1] : clocks[0];
+    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target)))
+        [[likely]] {
+      // The same sums as FastValue, with the clock offsets added up ahead.
+      const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
+                                lane.ease, lane.fromX, lane.deltaX);
+      const uint32_t unlanes = _unlanes;
+      (*lane.setter)(v);
+      // The entry still names this tween's slot: only this loop changes entries and lanes.
+      if (_unlanes == unlanes) [[likely]] {
+        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+      } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
+        Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
+      }
       continue;
     }
-    double pos = clocks[h.unscaled] - h.start;
-    // The common case inline: a started float tween in the middle of a plain or yoyo loop.
-    if (h.fast && pos + kEps < h.endAt && (h.target.IsNone() || LifetimeTable::IsAlive(h.target))) {
-      double x = (pos - h.delay) * h.perSecond;
-      auto whole = static_cast<int64_t>(x);
-      auto frac = static_cast<float>(x - static_cast<double>(whole));
-      if (h.loopType == LoopType::Yoyo && (whole & 1)) frac = 1 - frac;
-      h.setter(h.fromX + h.deltaX * tween_detail::Ease01(h.ease, frac));
-      if (h.hasUpdate && Alive(e.slot, e.gen)) Fire(e.slot, &Cold::onUpdate);
-      continue;
-    }
-    if (Drive(e.slot, pos, true, 0) == Status::ReachedEnd) Finish(e.slot);
+    StepEntry(_active[k], clocks);
+    Relane(k);
   }
   --_depth;
   Compact();

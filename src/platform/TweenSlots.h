@@ -51,6 +51,8 @@ class ChunkedPool {
   }
   /// Slots handed out so far (the high-water mark).
   uint32_t Size() const { return _size; }
+  /// Chunks allocated so far: each one was a growth of the pool.
+  uint32_t Chunks() const { return static_cast<uint32_t>(_chunks.size()); }
 
  private:
   std::vector<std::tuple<std::unique_ptr<T[]>...>> _chunks;
@@ -73,7 +75,8 @@ enum class Kind : uint8_t {
   Sequence
 };
 
-/// What the frame loop reads of a tween: 64 bytes and then its setter, two cache lines.
+/// What the frame loop reads of a tween on the long way (fast tweens are played from a copy,
+/// the engine's lanes): 64 bytes and then its setter, two cache lines.
 struct alignas(64) Hot {
   uint32_t gen = 0;  // 0 while free; handles hold the generation they were made with
   Kind kind = Kind::Float;
@@ -107,6 +110,7 @@ struct Cold {
   SceneObject* object = nullptr;
   Vec3 from{0}, to{0}, delta{0};  // to.x is the end of the float kinds
   uint32_t seq = kNone;           // index in the sequence pool
+  uint32_t lane = kNone;          // position in the engine's standalone list, while in it
   int64_t id = 0;
   Vec3 up{0, 1, 0};
   Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
@@ -142,7 +146,7 @@ struct SequenceData {
   uint32_t pass = 0;
 };
 
-inline float Ease01(Ease ease, float t) {
+[[gnu::always_inline]] inline float Ease01(Ease ease, float t) {
   constexpr float kPi = 3.14159265358979f;
   constexpr float kBack = 1.70158f;  // about 10% overshoot
   constexpr float kBackInOut = kBack * 1.525f;

@@ -33,6 +33,7 @@ void PlayerController::Start() {
   SetPlayerLevelText();
   SetLevel(0);
   SetLevel(1);
+  PrewarmRoadSets();
   SetPlayer();
   // The lay-outs above priced their gates before the stored level was loaded.
   RefreshGateValues();

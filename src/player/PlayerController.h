@@ -171,6 +171,9 @@ class PlayerController : public platform::Component {
   // --- road sets ---
   /// Lays out one road side afresh: 0 heaven, anything else hell.
   void SetLevel(int set);
+  /// Readies in the object pool as many copies of each road object as the lay-outs of both
+  /// sides can stand at once, so that no later lay-out builds one.
+  void PrewarmRoadSets();
   /// Has every gate pair on the road count its numbers to the current soul gain.
   void RefreshGateValues();
 

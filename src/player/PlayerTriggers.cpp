@@ -64,7 +64,7 @@ ParticleEffect* FirstChildEffect(SceneObject* obj) {
 void PlayerController::OnTriggerEnter(Collider& other) {
   if (!isAlive) return;
   SceneObject& volume = other.Object();
-  const std::string& tag = volume.tag;
+  const std::string& tag = volume.tag.Name();
   Services& services = Services::Of(GetEngine());
   if (tag == "Gate") {
     if (Gates* gate = volume.GetComponent<Gates>()) {

@@ -25,8 +25,9 @@ void CharacterIK::OnAnimatorIK(int /*layerIndex*/) {
   _targetValue = ikActive ? 1.0f : 0.0f;
   _speed = ikActive ? 0.2f : 0.5f;
   float dt = GetEngine().GetTime().deltaTime * _speed;
-  animator->SetFloat(KEY_IK_WEIGHT_HANDS, _targetValue, kDampSeconds, dt);
-  float weight = animator->GetFloat(KEY_IK_WEIGHT_HANDS);
+  static const int weightId = Animator::ParamId(KEY_IK_WEIGHT_HANDS);
+  animator->SetFloat(weightId, _targetValue, kDampSeconds, dt);
+  float weight = animator->GetFloat(weightId);
   if (SceneObject* left = leftHandTarget.Get())
     PlaceHand(*animator, AvatarIKGoal::LeftHand, *left, weight);
   if (SceneObject* right = rightHandTarget.Get())

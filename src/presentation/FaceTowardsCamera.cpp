@@ -25,13 +25,21 @@ void FaceTowardsCamera::FixedUpdate() {
 
 void FaceTowardsCamera::FaceCamera() {
   SceneObject& self = Object();
-  if (!_rootTransform) {
-    if (!_camera) return;
-    self.SetRotation(LookRotation(self.Position() - _camera->Position(), kUp));
+  const SceneObject* target = _rootTransform ? _rootTransform.Get() : _camera.Get();
+  if (!target) return;
+  const uint64_t targetStamp = target->WorldStamp();
+  if (target == _facedTarget && targetStamp == _facedTargetStamp &&
+      self.WorldStamp() == _facedSelfStamp)
     return;
+  if (!_rootTransform) {
+    self.SetRotation(LookRotation(self.Position() - target->Position(), kUp));
+  } else {
+    Vec3 r = target->LocalEulerAngles();
+    self.SetLocalEulerAngles(Vec3(-r.z, -r.y, -r.x));
   }
-  Vec3 r = _rootTransform->LocalEulerAngles();
-  self.SetLocalEulerAngles(Vec3(-r.z, -r.y, -r.x));
+  _facedTarget = target;
+  _facedSelfStamp = self.WorldStamp();
+  _facedTargetStamp = targetStamp;  // a target below this object is simply faced again
 }
 
 }  // namespace Zundral

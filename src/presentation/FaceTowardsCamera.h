@@ -1,6 +1,8 @@
 #pragma once
 // Turns an object to face the camera (billboards), or cancels the rotation of a root object so
 // that the object keeps its orientation.
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 
@@ -26,6 +28,11 @@ class FaceTowardsCamera : public platform::Component {
 
  private:
   void FaceCamera();
+
+  // The placements last faced from: while neither this object nor what it follows moved, the
+  // rotation it set still holds.
+  const platform::SceneObject* _facedTarget = nullptr;
+  uint64_t _facedSelfStamp = 0, _facedTargetStamp = 0;
 };
 
 }  // namespace Zundral

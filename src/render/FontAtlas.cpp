@@ -18,18 +18,32 @@ void FontAtlas::Init(GlyphRasterizer* rasterizer) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  _pixels.assign(static_cast<size_t>(kAtlasSize * kAtlasSize), 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               _pixels.data());
   Reset();
 }
 
 void FontAtlas::Reset() {
-  // Starts over with an empty (zeroed) texture: every glyph is drawn again as it is needed.
-  std::vector<uint8_t> zeros(static_cast<size_t>(kAtlasSize * kAtlasSize), 0);
-  glBindTexture(GL_TEXTURE_2D, _texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               zeros.data());
+  // Starts over empty: every glyph is drawn again as it is needed. Only the rows in use are
+  // cleared, and they reach the texture with the next upload.
+  const int used = std::min(kAtlasSize, _shelfY + _shelfHeight + 1);
+  std::fill_n(_pixels.begin(), static_cast<size_t>(used * kAtlasSize), uint8_t{0});
+  _dirtyBegin = std::min(_dirtyBegin, 0);
+  _dirtyEnd = std::max(_dirtyEnd, used);
   _glyphs.clear();
   _shelfX = _shelfY = _shelfHeight = 0;
+}
+
+void FontAtlas::Upload() {
+  if (_dirtyEnd <= _dirtyBegin) return;
+  glBindTexture(GL_TEXTURE_2D, _texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyBegin, kAtlasSize, _dirtyEnd - _dirtyBegin, GL_RED,
+                  GL_UNSIGNED_BYTE, _pixels.data() + static_cast<size_t>(_dirtyBegin * kAtlasSize));
+  _dirtyBegin = kAtlasSize;
+  _dirtyEnd = 0;
 }
 
 int FontAtlas::BucketSize(float pixelSize) {
@@ -63,10 +77,12 @@ const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
       Reset();
       if (!Pack(_scratch.width, _scratch.height, x, y)) return _none;
     }
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, _scratch.width, _scratch.height, GL_RED,
-                    GL_UNSIGNED_BYTE, _scratch.coverage.data());
+    for (int row = 0; row < _scratch.height; ++row)
+      std::copy_n(_scratch.coverage.begin() + static_cast<std::ptrdiff_t>(row * _scratch.width),
+                  _scratch.width,
+                  _pixels.begin() + static_cast<std::ptrdiff_t>((y + row) * kAtlasSize + x));
+    _dirtyBegin = std::min(_dirtyBegin, y);
+    _dirtyEnd = std::max(_dirtyEnd, y + _scratch.height);
     // Bitmap rows are top-down and were stored from row y upwards, so v grows downwards.
     float inv = 1.0f / kAtlasSize;
     glyph.uvMin = {static_cast<float>(x) * inv, static_cast<float>(y + _scratch.height) * inv};

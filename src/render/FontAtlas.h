@@ -1,6 +1,8 @@
 #pragma once
 // Text for the interface: glyphs rasterised on demand by a GlyphRasterizer (the front end's
 // TrueType renderer) into one single-channel atlas texture, cached by character and pixel size.
+// New glyphs go into a copy of the atlas in memory and reach the texture in one upload a frame
+// (Upload), so a frame with new text touches the texture once, not once a glyph.
 // It also serves the interface's TextMetrics, scaled linearly from one reference size, so the
 // layout the labels hit-test is the layout drawn.
 #include <cstdint>
@@ -64,8 +66,11 @@ class FontAtlas final : public platform::TextMetrics {
   bool HasFont() const { return _rasterizer != nullptr; }
   GLuint Texture() const { return _texture; }
 
-  /// The glyph of `c` at `pixelSize` (rounded and clamped), rasterised on first use.
+  /// The glyph of `c` at `pixelSize` (rounded and clamped), rasterised on first use. Its
+  /// pixels are in the texture after the next Upload.
   const AtlasGlyph& Glyph(char32_t c, int pixelSize);
+  /// Copies the rows changed since the last upload into the texture, in one call.
+  void Upload();
   /// Line metrics at a pixel size, scaled from the reference size.
   FontLineMetrics LineMetricsAt(float pixelSize);
   /// Nearest cached size for drawing text of `pixelSize` pixels.
@@ -91,6 +96,8 @@ class FontAtlas final : public platform::TextMetrics {
   static constexpr int kAtlasSize = 1024;
   GlyphRasterizer* _rasterizer = nullptr;
   GLuint _texture = 0;
+  std::vector<uint8_t> _pixels;        // the atlas, rows as in the texture
+  int _dirtyBegin = 0, _dirtyEnd = 0;  // rows written since the last upload
   std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
   std::unordered_map<char32_t, float> _advances;  // at the reference size
   FontLineMetrics _reference;

@@ -124,6 +124,8 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _effects.Collect(engine, _view);
   }
   _ui.Build(engine, camera ? &_view : nullptr);
+  // The glyphs new this frame reach the atlas texture in one upload, before it is drawn with.
+  Fonts().Upload();
 
   static const std::vector<platform::Ref<platform::Material>> kNoPasses;
   _post.BeginScene(camera && _quality->postProcess ? camera->postProcess : kNoPasses, 0, widthPx,

@@ -1,12 +1,30 @@
 #include "render/ShaderProgram.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
+
+#include "render/ProgramCache.h"
 
 namespace soulroad::render {
 namespace {
 
 GlslDialect gDialect = GlslDialect::Es300;
+std::string gCacheFolder;
+ProgramBuildTotals gTotals;
+
+// Adds the time from its making to its end to the build totals.
+class BuildTimer {
+ public:
+  ~BuildTimer() {
+    gTotals.ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start)
+            .count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
+};
 
 GLuint Compile(GLenum stage, const std::string& source, const char* name, std::string* error) {
   GLuint shader = glCreateShader(stage);
@@ -30,7 +48,9 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name, std::s
 }  // namespace
 
 void SetGlslDialect(GlslDialect dialect) { gDialect = dialect; }
+void SetProgramCacheFolder(std::string folder) { gCacheFolder = std::move(folder); }
 GlslDialect CurrentGlslDialect() { return gDialect; }
+const ProgramBuildTotals& BuildTotals() { return gTotals; }
 
 std::string AdaptShaderSource(const char* source) {
   static constexpr const char* kEsLine = "#version 300 es";
@@ -46,14 +66,26 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
                           std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, AdaptShaderSource(vertexSource), name, error);
+  BuildTimer timer;
+  const std::string vertex = AdaptShaderSource(vertexSource);
+  const std::string fragment = AdaptShaderSource(fragmentSource);
+  const ProgramCache cache(gCacheFolder);
+  const bool caching = cache.Enabled();
+  if (GLuint saved = caching ? cache.Load(name, vertex, fragment) : 0) {
+    if (_program) glDeleteProgram(_program);
+    _program = saved;
+    ++gTotals.fromCache;
+    return true;
+  }
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, AdaptShaderSource(fragmentSource), name, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;
   }
   GLuint program = glCreateProgram();
+  if (caching) ProgramCache::AskForBinary(program);
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -70,8 +102,10 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     glDeleteProgram(program);
     return false;
   }
+  if (caching) cache.Save(name, vertex, fragment, program);
   if (_program) glDeleteProgram(_program);
   _program = program;
+  ++gTotals.compiled;
   return true;
 }
 

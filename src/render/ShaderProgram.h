@@ -17,6 +17,18 @@ GlslDialect CurrentGlslDialect();
 /// `source` (starting with "#version 300 es") rewritten for the current dialect.
 std::string AdaptShaderSource(const char* source);
 
+/// Folder where built programs are kept between runs (see ProgramCache.h); empty, the default,
+/// keeps none and compiles every program.
+void SetProgramCacheFolder(std::string folder);
+
+/// What building programs has cost this process so far (the start-up report shows it).
+struct ProgramBuildTotals {
+  int compiled = 0;   // built from source
+  int fromCache = 0;  // loaded from a saved binary
+  double ms = 0;      // time spent in Build, all programs together
+};
+const ProgramBuildTotals& BuildTotals();
+
 /// Owns one program object; move-only.
 class ShaderProgram {
  public:
@@ -25,7 +37,8 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
   ~ShaderProgram();
 
-  /// Compiles and links; on failure returns false and puts the driver's log in `error`.
+  /// Loads the program from the cache folder, or compiles and links it (and saves it there);
+  /// on failure returns false and puts the driver's log in `error`.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
              std::string* error);
   /// Makes it the current program.

@@ -165,11 +165,34 @@ SpriteAtlas::~SpriteAtlas() {
 void SpriteAtlas::Init() {
   glGenTextures(1, &_texture);
   glBindTexture(GL_TEXTURE_2D, _texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _image.Width(), _image.Height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, _image.Pixels().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  // Only a few levels: deeper ones would blend neighbouring cells together.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+  // Only a few levels: deeper ones would blend neighbouring cells together. They are averaged
+  // here rather than by glGenerateMipmap, which on some drivers first builds a GPU program and
+  // so costs the start-up far more than these few thousand pixels.
+  constexpr int kLevels = 3;
+  std::vector<uint8_t> level = _image.Pixels(), smaller;
+  int w = _image.Width(), h = _image.Height();
+  for (int l = 1; l <= kLevels && w > 1 && h > 1; ++l) {
+    const int sw = w / 2, sh = h / 2;
+    smaller.assign(static_cast<size_t>(sw * sh * 4), 0);
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x)
+        for (int k = 0; k < 4; ++k) {
+          auto at = [&](int px, int py) {
+            return static_cast<int>(level[static_cast<size_t>((py * w + px) * 4 + k)]);
+          };
+          int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                    at(2 * x + 1, 2 * y + 1);
+          smaller[static_cast<size_t>((y * sw + x) * 4 + k)] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+    level.swap(smaller);
+    w = sw;
+    h = sh;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

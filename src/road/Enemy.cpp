@@ -27,6 +27,13 @@ void Enemy::OnDestroy() {
   _turn.Kill();
 }
 
+void Enemy::OnReuse() {
+  _animator = {};
+  _model = {};
+  seq = {};
+  _turn = {};
+}
+
 void Enemy::MoveModel() {
   if (!_model) return;
   TweenEngine& tweens = TweenEngine::Of(GetEngine());

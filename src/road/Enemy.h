@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
+#include "platform/ObjectPoolState.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 #include "player/AnimationStates.h"
@@ -17,7 +18,7 @@ class SceneObject;
 
 namespace Zundral {
 
-class Enemy : public platform::Component {
+class Enemy : public platform::Component, public platform::Reusable {
  public:
   /// The chosen model's controller.
   platform::Ref<platform::Animator> _animator;
@@ -35,6 +36,8 @@ class Enemy : public platform::Component {
   /// Picks and shows the model for the spawn x, then starts patrolling.
   void Start() override;
   void OnDestroy() override;
+  /// Forgets its model and patrol; Start picks and starts them again.
+  void OnReuse() override;
   /// Pauses the patrol, faces yaw 180 and pushes for 1 scaled second, then walks on; a turn
   /// under way goes on once the yaw is back.
   platform::Routine PushPlayerBack();

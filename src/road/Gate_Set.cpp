@@ -69,6 +69,13 @@ void Gate_Set::Start() {
   if (!_objectSet.empty()) SetGate();
 }
 
+void Gate_Set::OnReuse() {
+  _startXpos = 0;
+  _rightImg = _leftImg = {};
+  _rightMat = _leftMat = {};
+  seq = {};
+}
+
 void Gate_Set::SetGate() {
   const ObjectSet& chosen =
       _objectSet[static_cast<size_t>(Random::Range(0, static_cast<int>(_objectSet.size())))];

@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
+#include "platform/ObjectPoolState.h"
 #include "platform/Tween.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ struct ObjectSet {
   std::string objectSetQuestion;
 };
 
-class Gate_Set : public platform::Component {
+class Gate_Set : public platform::Component, public platform::Reusable {
  public:
   /// Slides sideways in the gate animation.
   platform::Ref<platform::SceneObject> _model;
@@ -67,6 +68,8 @@ class Gate_Set : public platform::Component {
   void SetGatesValue();
   /// Ends the gate animation; the model finishes at the end it is heading for in 0.2 s.
   void StopGateAnimation();
+  /// Forgets the sides and the cycle it chose; Start chooses them again.
+  void OnReuse() override;
 
  private:
   void SetGate();

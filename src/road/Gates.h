@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
+#include "platform/ObjectPoolState.h"
 #include "platform/Routine.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class TextLabel;
 
 namespace Zundral {
 
-class Gates : public platform::Component {
+class Gates : public platform::Component, public platform::Reusable {
  public:
   /// False puts "+" in front of the shown number; true shows it as formatted.
   bool _isPositive = false;
@@ -47,6 +48,9 @@ class Gates : public platform::Component {
   /// Shows at once what passing the gate is worth now. Simulation gates, whose number never
   /// counts, show their worth this way, so their label tells the truth too.
   void ShowWorthNow();
+  /// A gate keeps no state of its own: reused, it only takes a new identity, so that the
+  /// outcome of its last pass lets go of it.
+  void OnReuse() override {}
 };
 
 }  // namespace Zundral

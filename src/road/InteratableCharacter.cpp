@@ -4,6 +4,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/PathFollower.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
@@ -57,6 +58,33 @@ const char* InteratableCharacter::PhaseName(Phase phase) {
     case Phase::Leaving: return "leaving";
   }
   return "?";
+}
+
+void InteratableCharacter::Awake() {
+  _builtTime = _time;
+  _builtLevel = _characterLevel;
+}
+
+void InteratableCharacter::OnReuse() {
+  _characterLevel = _builtLevel;
+  _currentCharacter = {};
+  _time = _builtTime;
+  _timerIsRunning = true;
+  canDestroy = false;
+  _kissStarted = false;
+  _phase = Phase::Waiting;
+}
+
+void InteratableCharacter::Leave() {
+  Engine& engine = GetEngine();
+  ObjectPool& pool = ObjectPool::Of(engine);
+  // A pooled copy brings its holder and hearts home when it is put back.
+  if (pool.Holds(Object())) {
+    pool.Despawn(&Object());
+    return;
+  }
+  if (SceneObject* holder = Holder()) engine.Destroy(holder);
+  engine.Destroy(&Object());
 }
 
 void InteratableCharacter::Start() {
@@ -261,8 +289,10 @@ Routine InteratableCharacter::StartTimer() {
               .Move(h, partner->Object().Position(), kWalkBackSpeed)
               .SetSpeedBased()
               .OnComplete([self, walker] {
-                if (SceneObject* w = walker.Get()) w->GetEngine().Destroy(w);
-                if (InteratableCharacter* p = self.Get()) p->GetEngine().Destroy(&p->Object());
+                if (InteratableCharacter* p = self.Get())
+                  p->Leave();
+                else if (SceneObject* w = walker.Get())
+                  w->GetEngine().Destroy(w);
               });
         });
   }
@@ -280,9 +310,7 @@ Routine InteratableCharacter::DestroySceneObject() {
   _phase = Phase::AwaitingRemoval;
   for (;;) {
     if (canDestroy) {
-      Engine& engine = GetEngine();
-      if (SceneObject* holder = Holder()) engine.Destroy(holder);
-      engine.Destroy(&Object());
+      Leave();
       co_return;
     }
     co_await WaitForSeconds{kRemovalPoll};

@@ -7,6 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
+#include "platform/ObjectPoolState.h"
 #include "platform/Routine.h"
 #include "player/AnimationStates.h"
 
@@ -21,7 +22,7 @@ namespace Zundral {
 
 class PlayerController;
 
-class InteratableCharacter : public platform::Component {
+class InteratableCharacter : public platform::Component, public platform::Reusable {
  public:
   /// Where the partner is in its meeting with the player; the routines set it as they go.
   enum class Phase {
@@ -51,8 +52,12 @@ class InteratableCharacter : public platform::Component {
   bool canDestroy = false;
   Phase GetPhase() const { return _phase; }
 
+  /// Notes the follow time and level the copy was built with (Awake runs once it is built).
+  void Awake() override;
   /// Picks the model variant and draws the required level (4, 5 or 6) and its label.
   void Start() override;
+  /// Back to a partner not met yet: its meeting, timer and choices are forgotten.
+  void OnReuse() override;
   /// The kiss's hearts, left on the road, leave with the partner.
   void OnDestroy() override;
   /// Run on the player when it enters the partner's trigger: 0.5 s later a player still holding
@@ -62,6 +67,9 @@ class InteratableCharacter : public platform::Component {
   void FollowPlayer();
   /// Switches the partner's controller to a state; an inactive model changes no trigger.
   void UpdateAnimation(AnimationState targetState);
+  /// Leaves the road: back to the pool as built when it came from there, else destroyed with
+  /// the parts it sent elsewhere.
+  void Leave();
 
  private:
   /// The parent of the chosen variant: what moves when the partner moves.
@@ -80,6 +88,9 @@ class InteratableCharacter : public platform::Component {
   /// Set at the kiss: the turn towards the player ends in the same frame and must not idle it.
   bool _kissStarted = false;
   Phase _phase = Phase::Waiting;
+  /// The follow time and level as built: the timer uses `_time` up, Start draws the level.
+  float _builtTime = 0;
+  int _builtLevel = 0;
 };
 
 }  // namespace Zundral

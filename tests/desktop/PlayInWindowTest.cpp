@@ -1,17 +1,92 @@
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "desktop/PlayInWindow.h"
 #include "render/GlTestContext.h"
+#include "render/ShaderProgram.h"
 
 using namespace soulroad;
 
 namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kPeakTellsGrowth = false;  // freed memory is held back, so the peak only grows
+#else
+constexpr bool kPeakTellsGrowth = true;
+#endif
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedStart) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  const std::string dir = ::testing::TempDir() + "play_walk_" + std::to_string(getpid()) + "/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // The run's programs are kept here, not in the user's cache.
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const std::string cacheHomeBefore = cacheHome ? cacheHome : "";
+  setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+  const std::string script = dir + "walk.sim";
+  std::ofstream(script) << "frames 10\npress\nframes 290\n";
+  RunOptions options;
+  options.session.prefsInMemory = true;
+  options.scriptPath = script;
+  options.unpaced = true;
+
+  // A loop that runs ahead of the GPU queues frames in the driver, and memory grows with the
+  // queue; two frames in flight at this size stay well within this.
+  constexpr long kMaxGrowthKb = 64 * 1024;
+  std::ofstream("/proc/self/clear_refs") << "5";  // starts the peak anew from here
+  const long before = StatusKb("VmRSS");
+  options.screenshotPath = dir + "cold.png";
+  ASSERT_EQ(PlayInWindow(options), 0);
+  const long peak = StatusKb("VmHWM");
+  ASSERT_GT(before, 0);
+  if (kPeakTellsGrowth) {
+    EXPECT_LT(peak - before, kMaxGrowthKb) << "peak " << peak << " KB, " << before << " KB before";
+  }
+
+  const int fromCache = render::BuildTotals().fromCache;
+  options.screenshotPath = dir + "warm.png";
+  ASSERT_EQ(PlayInWindow(options), 0);
+  const std::string cold = ReadFile(dir + "cold.png"), warm = ReadFile(dir + "warm.png");
+  ASSERT_FALSE(cold.empty());
+  EXPECT_TRUE(cold == warm) << "the same script drew another picture";
+  // Where the driver hands out program binaries, the second start loaded them.
+  GLint formats = 0;
+  gltest::SharedGl().window.MakeCurrent();
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats > 0) {
+    EXPECT_GT(render::BuildTotals().fromCache, fromCache);
+  }
+  if (cacheHome)
+    setenv("XDG_CACHE_HOME", cacheHomeBefore.c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
+  std::filesystem::remove_all(dir);
+}
 
 TEST(DesktopPlayTest, ScriptedPlayOfTheGameEndsWithItsPicture) {
   ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;

@@ -1,5 +1,6 @@
 // The road as a player meets it, in the real game scene: the two road sets and their reset,
 // gate pairs, simulation gates, enemies, partners, bystander rows and the rock.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -52,9 +53,16 @@ TEST_F(RoadScenarioTest, BothSidesAreLaidOutAndAResetPointLaysOneOutAfresh) {
   ASSERT_NE(reset, nullptr);
   p._rock->SetActive(false);
   GoTo(DistanceTo(*reset) - 10);
-  ASSERT_TRUE(WalkUntil([&] { return p._levelObjectsHeaven != oldHeaven; }, 3));
+  ASSERT_TRUE(WalkUntil([&] { return p._rock->ActiveSelf(); }, 3));
   Frames(1);
-  for (auto& o : oldHeaven) EXPECT_FALSE(o) << "the old heaven lay-out is gone";
+  // The old copies left the road: each is back in the pool, or laid out again in the new one.
+  for (auto& o : oldHeaven) {
+    if (!o) continue;
+    EXPECT_TRUE(ObjectPool::Of(E()).IsIdle(*o) ||
+                std::find(p._levelObjectsHeaven.begin(), p._levelObjectsHeaven.end(), o) !=
+                    p._levelObjectsHeaven.end())
+        << "the old heaven lay-out is gone";
+  }
   EXPECT_EQ(p._levelObjectsHell, oldHell) << "the other side is untouched";
   EXPECT_EQ(p._gatesHeaven.size(), size_t(plan.heaven.gates));
   EXPECT_TRUE(p._rock->ActiveSelf()) << "every lay-out puts the rock back";

@@ -175,6 +175,25 @@ TEST(AnimatorDampingTest, EachFloatKeepsItsOwnVelocity) {
   EXPECT_FLOAT_EQ(anim->GetFloat("X"), 5);
 }
 
+// A float reached by its interned id is the one reached by its name, on every controller.
+TEST(AnimatorDampingTest, ParamIdsReachTheNamedFloat) {
+  Engine engine;
+  Animator* a = engine.CreateObject("a")->AddComponent<Animator>();
+  Animator* b = engine.CreateObject("b")->AddComponent<Animator>();
+  const int lean = Animator::ParamId("Lean");
+  EXPECT_EQ(Animator::ParamId("Lean"), lean);
+  EXPECT_NE(Animator::ParamId("Tilt"), lean);
+  a->SetFloat("Lean", 0.5f);
+  EXPECT_FLOAT_EQ(a->GetFloat(lean), 0.5f);
+  b->SetFloat(lean, 2, 0, kDt);  // made by id: readable by name
+  EXPECT_FLOAT_EQ(b->GetFloat("Lean"), 2);
+  EXPECT_FLOAT_EQ(a->GetFloat(lean), 0.5f);
+  EXPECT_FLOAT_EQ(b->GetFloat(Animator::ParamId("Tilt")), 0);
+  b->SetFloat(-1, 3, 0, kDt);  // an id never handed out: harmless
+  EXPECT_FLOAT_EQ(b->GetFloat(-1), 3);
+  EXPECT_FLOAT_EQ(b->GetFloat("Lean"), 2);
+}
+
 // Sets hand goals from the controller's IK pass, as a holding pose would.
 struct HandRig : Component {
   Animator* anim = nullptr;

@@ -107,6 +107,38 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(ref.Get(), nullptr);
 }
 
+// Destroyed objects leave the list; the rest keep their creation order and stay findable,
+// also from the OnDestroy hooks that run while a tree goes.
+TEST_F(LifecycleTest, DestroyedObjectsLeaveTheListInOrder) {
+  struct Finder : Component {
+    std::string seek;
+    SceneObject** found;
+    Finder(std::string s, SceneObject** f) : seek(std::move(s)), found(f) {}
+    void OnDestroy() override { *found = GetEngine().FindObject(seek); }
+  };
+  SceneObject* foundLast = nullptr;
+  SceneObject* foundGone = reinterpret_cast<SceneObject*>(1);
+  std::vector<SceneObject*> made;
+  for (const char* n : {"a", "b", "c", "d", "e"}) made.push_back(engine.CreateObject(n));
+  made[1]->AddComponent<Finder>("e", &foundLast);
+  engine.CreateObject("b1", made[1])->AddComponent<Finder>("b2", &foundGone);
+  engine.CreateObject("b2", made[1]);
+  engine.Destroy(made[1]);  // takes b1 and b2 along, the last child first
+  engine.Destroy(made[3]);
+  engine.Step(0.01f);
+  EXPECT_EQ(foundLast, made[4]);
+  EXPECT_EQ(foundGone, nullptr);  // b2 went before b1's hook ran
+  std::vector<std::string> names;
+  for (auto& o : engine.Objects()) names.push_back(o->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "e"}));
+  SceneObject* f = engine.CreateObject("f");
+  engine.Destroy(made[0]);
+  engine.Step(0.01f);
+  EXPECT_EQ(engine.FindObject("f"), f);
+  EXPECT_EQ(engine.FindObject("a"), nullptr);
+  EXPECT_EQ(engine.Objects().front()->name, "c");
+}
+
 TEST_F(LifecycleTest, TimedDestroyWaitsScaledSeconds) {
   SceneObject* a = engine.CreateObject("a");
   Ref<SceneObject> ref(a);

@@ -22,7 +22,7 @@ class Recorder : public Component {
   std::vector<std::string>* log = nullptr;
   std::function<void(Collider&)> onEnter;
   void OnTriggerEnter(Collider& other) override {
-    log->push_back(Object().name + "<" + other.Object().tag);
+    log->push_back(Object().name + "<" + other.Object().tag.Name());
     if (onEnter) onEnter(other);
   }
 };

@@ -578,3 +578,58 @@ TEST_F(TweenTest, StaleHandlesDoNothing) {
 }
 
 }  // namespace
+
+// --- a running tween changed in the middle of the frame loop ---
+
+// A tween changed by the setter of a tween updated before it in the same frame must play as
+// if the change had been made earlier in that frame (in an Update, on the same clock), and the
+// change must show: the frame loop's copy of the tween is stale by then.
+TEST(TweenChangedMidFrame, PlaysAsIfChangedEarlierInTheFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(Tween&, int& updates)> change;
+  };
+  const std::vector<Case> cases = {
+      {"pause", [](Tween& t, int&) { t.Pause(); }},
+      {"kill", [](Tween& t, int&) { t.Kill(); }},
+      {"kill completing", [](Tween& t, int&) { t.Kill(true); }},
+      {"ease", [](Tween& t, int&) { t.SetEase(Ease::InCubic); }},
+      {"loops", [](Tween& t, int&) { t.SetLoops(3, LoopType::Yoyo); }},
+      {"delay", [](Tween& t, int&) { t.SetDelay(0.5f); }},
+      {"unscaled", [](Tween& t, int&) { t.SetUnscaled(); }},
+      {"on update", [](Tween& t, int& updates) { t.OnUpdate([&updates] { ++updates; }); }},
+  };
+  enum class When { Never, InUpdate, FromSetter };
+  constexpr int kChangeFrame = 5;
+  // Plays two tweens for 20 frames at time scale 0.5, making the change to the second in frame
+  // kChangeFrame; the second's values, then how often its OnUpdate ran.
+  auto play = [](const Case& c, When when) {
+    Engine engine;
+    engine.GetTime().timeScale = 0.5f;
+    auto* runner = engine.CreateObject("Runner")->AddComponent<RunInUpdate>();
+    TweenEngine& tweens = TweenEngine::Of(engine);
+    int frame = 0, updates = 0;
+    float first = 0, second = 0;
+    std::vector<float> seen;
+    Tween victim;
+    tweens.Value({}, 0, 1, 10, [&](float v) {
+      first = v;
+      if (when == When::FromSetter && frame == kChangeFrame) c.change(victim, updates);
+    });
+    victim = tweens.Value({}, 0, 4, 1, [&](float v) { second = v; }).SetLoops(-1);
+    for (frame = 0; frame < 20; ++frame) {
+      if (when == When::InUpdate && frame == kChangeFrame)
+        runner->action = [&] { c.change(victim, updates); };
+      engine.Step(0.1f);
+      seen.push_back(second);
+    }
+    seen.push_back(static_cast<float>(updates));
+    return seen;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> changed = play(c, When::FromSetter);
+    EXPECT_EQ(changed, play(c, When::InUpdate));
+    EXPECT_NE(changed, play(c, When::Never));
+  }
+}

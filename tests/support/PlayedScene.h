@@ -18,6 +18,7 @@
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/ObjectPool.h"
 #include "platform/PathFollower.h"
 #include "platform/Services.h"
 #include "platform/SplinePath.h"
@@ -98,11 +99,13 @@ class PlayedScene : public ::testing::Test {
   const std::vector<RecordingHaptics::Event>& Haptics() {
     return dynamic_cast<RecordingHaptics&>(Services::Of(E()).GetHaptics()).Events();
   }
+  /// The objects of a kind in the scene, copies waiting in the object pool left out.
   template <class T>
   std::vector<T*> All() {
     std::vector<T*> out;
+    const ObjectPool& pool = ObjectPool::Of(E());
     for (auto& o : E().Objects())
-      if (!o->IsDestroyRequested())
+      if (!o->IsDestroyRequested() && !pool.IsIdle(*o))
         if (T* t = o->GetComponent<T>()) out.push_back(t);
     return out;
   }

@@ -2,15 +2,19 @@
 // The root of an interface drawn over the screen. It sits at the world origin with a uniform
 // scale chosen from the screen size, so that children authored in reference units land on
 // real pixels: an element's world position is its pixel position (origin bottom-left).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
+#include "platform/Display.h"
 #include "platform/MathUtil.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
 
 class Engine;
+class HorizontalLayout;
 
 class Canvas : public Component {
  public:
@@ -41,22 +45,53 @@ class Canvas : public Component {
   Rect SafeRect() const;
   /// A root canvas drawn over the screen.
   bool IsScreenSpace() const { return !worldSpace && IsRoot(); }
-  /// False for a canvas nested under another one (it then lays out like a plain element).
+  /// False for a canvas nested under another one (it then lays out like a plain element). The
+  /// answer is kept until the parent chain or its components change.
   bool IsRoot() const;
+  /// The root canvas `object` lies in (its own or its nearest ancestor's), or nullptr.
+  static Canvas* RootOf(const SceneObject& object);
 
   /// Places a screen canvas at the origin with the scale factor, re-placing the children when
-  /// the canvas rect or its safe area changed.
+  /// the canvas rect or its safe area changed, and lays out again what changed below it since
+  /// the last time. Does nothing when nothing changed; the event system calls it once a frame.
   void Refresh();
+  /// The same, with the engine's display at hand (the event system refreshes every canvas).
+  void Refresh(const Display& display);
+  /// Tells the root canvas above `element` that the element's text, rect or active flag
+  /// changed, so that its next refresh lays out what depends on it (the layout group around it).
+  static void ElementChanged(const SceneObject& element);
+  /// Refreshes that did work (a new screen or placement, or a changed element): a canvas that
+  /// nothing touched keeps its count.
+  int LayoutCount() const { return _layoutCount; }
 
   void Awake() override { Refresh(); }
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override { Refresh(); }
 
  private:
+  // What the placement and the canvas rect are computed from.
+  struct ScreenInputs {
+    Vec2 screen{-1};
+    Display::Insets insets;
+    Vec2 referenceResolution{0};
+    float matchWidthOrHeight = 0;
+    bool worldSpace = false;
+    bool operator==(const ScreenInputs&) const = default;
+  };
+  ScreenInputs InputsFor(const Display& display) const;
+  bool PlacedAsApplied() const;
+  void LayOutChangedElements();
+
+  ScreenInputs _inputs;
+  float _scale = 1;
   Vec2 _appliedSize{-1};
   Rect _appliedSafe{Vec2(-1), Vec2(-1)};
   bool _scaledForScreen = false;
+  mutable uint64_t _rootStamp = ~uint64_t{0};
+  mutable bool _isRoot = true;
+  bool _elementsChanged = false;
+  std::vector<Ref<HorizontalLayout>> _changedLayouts;
+  int _layoutCount = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Layers.h"
 #include "platform/ui/Button.h"
@@ -18,9 +19,9 @@ bool IsRaycastTarget(const SceneObject& o) {
   for (auto& c : o.Components()) {
     Component* comp = c.get();
     if (!comp->Enabled() || comp->IsDestroyRequested()) continue;
-    if (auto* image = dynamic_cast<Image*>(comp); image && image->raycastTarget) return true;
-    if (auto* label = dynamic_cast<TextLabel*>(comp); label && label->raycastTarget) return true;
-    if (dynamic_cast<Button*>(comp)) return true;
+    if (auto* image = ComponentCast<Image>(comp); image && image->raycastTarget) return true;
+    if (auto* label = ComponentCast<TextLabel>(comp); label && label->raycastTarget) return true;
+    if (ComponentCast<Button>(comp)) return true;
   }
   return false;
 }
@@ -28,13 +29,13 @@ bool IsRaycastTarget(const SceneObject& o) {
 // Whether a group on this very object lets rays through its whole branch.
 bool LetsRaysThrough(const SceneObject& o) {
   for (auto& c : o.Components())
-    if (auto* g = dynamic_cast<InterfaceGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
+    if (auto* g = ComponentCast<InterfaceGroup>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
       return true;
   return false;
 }
 
 bool CanHandle(Component* handler) {
-  if (auto* button = dynamic_cast<Button*>(handler)) return button->IsInteractable();
+  if (auto* button = ComponentCast<Button>(handler)) return button->IsInteractable();
   return handler->IsActiveAndEnabled() && InterfaceGroup::IsInteractable(handler->Object());
 }
 
@@ -53,7 +54,11 @@ void EventSystem::Unregister(Canvas* canvas) {
 }
 
 void EventSystem::RefreshCanvases() {
-  for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh();
+  const Display& display = Display::Of(_engine);
+  _laidOutWidth = display.width;
+  _laidOutHeight = display.height;
+  _laidOutInsets = display.safeAreaInsets;
+  for (size_t i = 0; i < _canvases.size(); ++i) _canvases[i]->Refresh(display);
 }
 
 void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
@@ -68,8 +73,12 @@ void EventSystem::CanvasesInDrawOrder(std::vector<Canvas*>& out) const {
 
 void EventSystem::OnInputEvents() {
   if (!_input) _input = &Input::Of(_engine);
-  // Layout must match this frame's screen before the pointer is tested against it.
-  RefreshCanvases();
+  // Layout must match this frame's screen before the pointer is tested against it; anything
+  // else that changed was laid out at the end of the last frame.
+  const Display& display = Display::Of(_engine);
+  if (display.width != _laidOutWidth || display.height != _laidOutHeight ||
+      !(display.safeAreaInsets == _laidOutInsets))
+    RefreshCanvases();
   const Input& in = *_input;
   bool down = in.GetPointerDown(), up = in.GetPointerUp();
   Vec2 pixel = in.PointerPosition();
@@ -103,7 +112,7 @@ void EventSystem::Press(Vec2 pixel) {
   Component* handler = HandlerAt(pixel);
   if (!handler || !CanHandle(handler)) return;
   _pressed = handler;
-  if (auto* button = dynamic_cast<Button*>(handler)) button->onPointerDown.Invoke();
+  if (auto* button = ComponentCast<Button>(handler)) button->onPointerDown.Invoke();
 }
 
 void EventSystem::Release(Vec2 pixel) {
@@ -112,9 +121,9 @@ void EventSystem::Release(Vec2 pixel) {
   if (!pressed) return;
   _clickPosition = pixel;
   if (HandlerAt(pixel) != pressed || !CanHandle(pressed)) return;
-  if (auto* button = dynamic_cast<Button*>(pressed))
+  if (auto* button = ComponentCast<Button>(pressed))
     button->onClick.Invoke();
-  else if (auto* label = dynamic_cast<TextLabel*>(pressed))
+  else if (auto* label = ComponentCast<TextLabel>(pressed))
     label->onClick.Invoke();
 }
 

@@ -5,6 +5,7 @@
 // makes a click. Dispatch in a steady frame allocates nothing.
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/EngineSystem.h"
 #include "platform/Lifetime.h"
@@ -33,6 +34,8 @@ class EventSystem : public EngineSystem {
   int layerMask = 0;
 
   void OnInputEvents() override;
+  /// Lays out the canvases that changed in this frame, before it is drawn.
+  void OnEndOfFrame() override { RefreshCanvases(); }
 
   /// Every raycast target under the pixel, topmost first: screen canvases by sortingOrder, then
   /// later siblings and deeper children on top. Targets are enabled Images and TextLabels with
@@ -50,7 +53,8 @@ class EventSystem : public EngineSystem {
   /// Screen canvases from the bottom to the top of the draw order, into `out` (world-space
   /// canvases are drawn with the scene instead; Canvases() lists them).
   void CanvasesInDrawOrder(std::vector<Canvas*>& out) const;
-  /// Refreshes every canvas's scale and placement.
+  /// Refreshes every canvas's scale and placement and lays out what changed in it (a canvas
+  /// that nothing changed costs a few compares). Front ends call it after a resize.
   void RefreshCanvases();
 
   /// Called by canvases as they are enabled and disabled.
@@ -70,6 +74,9 @@ class EventSystem : public EngineSystem {
   std::vector<RaycastResult> _hits;
   Ref<Component> _pressed;
   Vec2 _clickPosition{0};
+  // The screen the canvases were last refreshed for.
+  int _laidOutWidth = -1, _laidOutHeight = -1;
+  Display::Insets _laidOutInsets;
 };
 
 }  // namespace platform

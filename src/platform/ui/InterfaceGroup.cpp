@@ -12,7 +12,7 @@ template <class F>
 void ForEachGroupUp(const SceneObject& object, F&& f) {
   for (const SceneObject* o = &object; o; o = o->Parent())
     for (auto& c : o->Components())
-      if (auto* g = dynamic_cast<const InterfaceGroup*>(c.get());
+      if (auto* g = ComponentCast<InterfaceGroup>(c.get());
           g && g->Enabled() && !g->IsDestroyRequested())
         if (!f(*g)) return;
 }

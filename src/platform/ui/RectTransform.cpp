@@ -16,6 +16,14 @@ RectTransform* RectTransform::Create(Engine& engine, std::string name, SceneObje
   return obj->AddComponent<RectTransform>();
 }
 
+void RectTransform::OnEnable() {
+  Apply();
+  Canvas::ElementChanged(Object());
+}
+
+// An element switched off leaves the layout it sat in.
+void RectTransform::OnDisable() { Canvas::ElementChanged(Object()); }
+
 void RectTransform::SetAnchorMin(Vec2 anchor) {
   _anchorMin = anchor;
   Apply();
@@ -55,26 +63,31 @@ void RectTransform::SetShrinkToFitWidth(float margin) {
 
 Vec2 RectTransform::AnchoredPosition() const { return Vec2(Object().LocalPosition()) - _reference; }
 
-void RectTransform::SetAnchoredPosition(Vec2 position) {
+void RectTransform::MoveTo(Vec3 local) {
   SceneObject& o = Object();
-  o.SetLocalPosition({_reference + position, o.LocalPosition().z});
+  if (local == o.LocalPosition()) return;
+  o.SetLocalPosition(local);
+  Canvas::ElementChanged(o);
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+  MoveTo({_reference + position, Object().LocalPosition().z});
 }
 
 void RectTransform::SetAnchoredPositionX(float x) {
-  SceneObject& o = Object();
-  Vec3 p = o.LocalPosition();
-  o.SetLocalPosition({_reference.x + x, p.y, p.z});
+  Vec3 p = Object().LocalPosition();
+  MoveTo({_reference.x + x, p.y, p.z});
 }
 
 void RectTransform::SetAnchoredPositionY(float y) {
-  SceneObject& o = Object();
-  Vec3 p = o.LocalPosition();
-  o.SetLocalPosition({p.x, _reference.y + y, p.z});
+  Vec3 p = Object().LocalPosition();
+  MoveTo({p.x, _reference.y + y, p.z});
 }
 
 void RectTransform::Apply() {
   SceneObject& o = Object();
   Rect next;
+  bool moved = false;
   const Canvas* canvas = o.GetComponent<Canvas>();
   if (canvas && canvas->IsScreenSpace()) {
     // A root canvas spans the screen from its origin; the canvas places the object itself.
@@ -93,6 +106,7 @@ void RectTransform::Apply() {
       Vec2 anchored = Vec2(local) - _reference;
       _reference = reference;
       o.SetLocalPosition({reference + anchored, local.z});
+      moved = true;
     }
     next = {-_pivot * size, size};
     if (_fitMargin >= 0) {
@@ -103,6 +117,7 @@ void RectTransform::Apply() {
   }
   bool changed = next != _rect;
   _rect = next;
+  if (changed || moved) Canvas::ElementChanged(o);
   if (changed) ApplyChildren(o);
 }
 

@@ -34,7 +34,8 @@ class RectTransform : public Component {
 
   // Placed again on waking, for a parent that got its rect after this element was made.
   void Awake() override { Apply(); }
-  void OnEnable() override { Apply(); }
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// Anchor corners as fractions (0..1) of the parent's rect.
   Vec2 AnchorMin() const { return _anchorMin; }
@@ -92,6 +93,9 @@ class RectTransform : public Component {
   static Rect ParentRectOf(const SceneObject& object);
 
  private:
+  // Sets the local position, telling the canvas when it is a new one.
+  void MoveTo(Vec3 local);
+
   Vec2 _anchorMin{0.5f};
   Vec2 _anchorMax{0.5f};
   Vec2 _pivot{0.5f};

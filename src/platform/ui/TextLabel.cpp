@@ -1,6 +1,7 @@
 #include "platform/ui/TextLabel.h"
 
 #include "platform/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 
@@ -11,6 +12,7 @@ void TextLabel::SetText(std::string_view text) {
   _text.assign(text);
   ParseRichText(_text, _rich);
   ++_textVersion;
+  Canvas::ElementChanged(Object());
 }
 
 const std::string& TextLabel::LinkId(int index) const {

@@ -1,0 +1,30 @@
+#pragma once
+// Where the time from the program's start to its first frame on screen goes, for --stats.
+#include <string>
+
+#include "desktop/FramePacing.h"
+
+namespace soulroad::desktop {
+
+/// When the program started: when the kernel started the process (to within 10 ms, where it
+/// can be read), else when its statics were set up.
+Clock::time_point ProgramStart();
+
+struct StartupTimes {
+  enum Step { kWindow, kContext, kShaders, kRenderer, kScene, kFirstFrame, kStepCount };
+  /// Milliseconds of each step: the window (with SDL's video), its GL context, building the
+  /// GPU programs, the rest of the renderer's set-up, the game scene, and the first frame
+  /// drawn and presented.
+  double ms[kStepCount] = {};
+  /// Milliseconds from the program's start until the first frame was presented.
+  double totalMs = 0;
+  /// How the programs were built (from the cache or compiled), for the shaders line.
+  std::string shaderNote;
+  /// The breakdown, one line a step, with what came before the window as its own line.
+  std::string Report() const;
+};
+
+/// Milliseconds from `from` to now.
+double MsSince(Clock::time_point from);
+
+}  // namespace soulroad::desktop

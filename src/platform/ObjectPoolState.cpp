@@ -1,0 +1,244 @@
+#include "platform/ObjectPoolState.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <utility>
+
+#include "platform/Component.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/TweenEngine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/TextLabel.h"
+
+namespace platform {
+namespace {
+
+// The kinds of component whose state the record keeps.
+constexpr unsigned kReusable = 1, kText = 2, kGroup = 4, kImage = 8, kRenderer = 16, kAnimator = 32,
+                   kEffect = 64;
+
+// The kinds a component is, found once for each of its dynamic types: a cast compares type
+// names, and a copy has hundreds of components of a few dozen types.
+unsigned KindsOf(Component& c) {
+  static std::vector<std::pair<const std::type_info*, unsigned>> known;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, kinds] : known)
+    if (t == type) return kinds;
+  unsigned kinds =
+      (dynamic_cast<Reusable*>(&c) ? kReusable : 0) | (dynamic_cast<TextLabel*>(&c) ? kText : 0) |
+      (dynamic_cast<InterfaceGroup*>(&c) ? kGroup : 0) | (dynamic_cast<Image*>(&c) ? kImage : 0) |
+      (dynamic_cast<Renderer*>(&c) ? kRenderer : 0) |
+      (dynamic_cast<Animator*>(&c) ? kAnimator : 0) |
+      (dynamic_cast<ParticleEffect*>(&c) ? kEffect : 0);
+  known.emplace_back(type, kinds);
+  return kinds;
+}
+
+}  // namespace
+
+SceneObject* BuiltState::Root() const {
+  return _objects.empty() ? nullptr : _objects[0].object.Get();
+}
+
+void BuiltState::Capture(SceneObject& root) {
+  _objects.clear();
+  _children.clear();
+  _components.clear();
+  _texts.clear();
+  _groups.clear();
+  _images.clear();
+  _materials.clear();
+  _animators.clear();
+  _effects.clear();
+  _targets.clear();
+  _walking.clear();
+  _rootParent = root.Parent();
+  // One allocation per list rather than one per growth: copies are trees of dozens of parts.
+  size_t objects = 0, components = 0;
+  Count(root, objects, components);
+  _objects.reserve(objects);
+  _children.reserve(objects);
+  _walking.reserve(objects);
+  _components.reserve(components);
+  _materials.reserve(components);
+  _targets.reserve(objects + 2 * components);
+  Walk(root, -1);
+  std::sort(_targets.begin(), _targets.end());
+  _builtMaterials = std::make_unique<Material[]>(_materials.size());
+  for (size_t i = 0; i < _materials.size(); ++i) _builtMaterials[i].CopyFrom(*_materials[i]);
+}
+
+void BuiltState::Count(const SceneObject& object, size_t& objects, size_t& components) {
+  ++objects;
+  components += object.Components().size();
+  for (const SceneObject* child : object.Children()) Count(*child, objects, components);
+}
+
+void BuiltState::Walk(SceneObject& object, int parent) {
+  const int index = static_cast<int>(_objects.size());
+  _objects.push_back({&object, parent, 0, 0, object.LocalPosition(), object.LocalRotation(),
+                      object.LocalScale(), object.ActiveSelf()});
+  _targets.push_back(object.GetLifeId());
+  for (const auto& owned : object.Components()) {
+    Component* c = owned.get();
+    const unsigned kinds = KindsOf(*c);
+    // The kinds are known now: plain casts do (only Reusable is a second base).
+    auto* reusable = kinds & kReusable ? dynamic_cast<Reusable*>(c) : nullptr;
+    _components.push_back({c, reusable, c->Enabled()});
+    if (!reusable) _targets.push_back(c->GetLifeId());
+    if (kinds & kText) {
+      auto* label = static_cast<TextLabel*>(c);
+      _texts.push_back({label, label->Text()});
+    }
+    if (kinds & kGroup) {
+      auto* group = static_cast<InterfaceGroup*>(c);
+      _groups.push_back({group, group->alpha});
+    }
+    Material* material = nullptr;
+    if (kinds & kImage) {
+      auto* image = static_cast<Image*>(c);
+      _images.push_back({image, {image->color, image->FillAmount()}});
+      material = &image->material();
+    }
+    if (kinds & kRenderer) material = &static_cast<Renderer*>(c)->material();
+    if (material) {
+      _materials.emplace_back(material);
+      _targets.push_back(material->GetLifeId());
+    }
+    if (kinds & kAnimator) {
+      auto* animator = static_cast<Animator*>(c);
+      _animators.push_back({animator, animator->SavePlayback()});
+    }
+    if (kinds & kEffect) _effects.emplace_back(static_cast<ParticleEffect*>(c));
+  }
+  // The children's records follow in depth-first order, a child's own subtree between two
+  // siblings: their indices wait on the stack until the last one's walk is done (each walk
+  // leaves the stack as it found it).
+  const size_t mine = _walking.size();
+  for (SceneObject* child : object.Children()) {
+    _walking.push_back(static_cast<int>(_objects.size()));
+    Walk(*child, index);
+  }
+  _objects[static_cast<size_t>(index)].firstChild = static_cast<int>(_children.size());
+  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(_walking.size() - mine);
+  _children.insert(_children.end(), _walking.begin() + static_cast<std::ptrdiff_t>(mine),
+                   _walking.end());
+  _walking.resize(mine);
+}
+
+void BuiltState::Restore() {
+  SceneObject* root = Root();
+  if (!root) return;
+  KillTweens();
+  for (ComponentRecord& r : _components) {
+    Component* c = r.component.Get();
+    if (!c || !r.reusable) continue;
+    c->RenewLifeId();
+    r.component = c;
+    r.reusable->OnReuse();
+  }
+  RestoreParents();
+  for (size_t i = 0; i < _objects.size(); ++i) {
+    const ObjectRecord& r = _objects[i];
+    SceneObject* o = r.object.Get();
+    if (!o) continue;
+    o->SetLocalPosition(r.position);
+    o->SetLocalRotation(r.rotation);
+    o->SetLocalScale(r.scale);
+    if (i > 0) o->SetActive(r.active);
+  }
+  for (ComponentRecord& r : _components) {
+    Component* c = r.component.Get();
+    if (!c) continue;
+    c->SetEnabled(r.enabled);
+    // Shown again, it wakes as a new copy does: OnEnable, then Start before its first frame.
+    c->_started = false;
+    c->_pendingStart = false;
+  }
+  for (auto& [label, text] : _texts)
+    if (TextLabel* l = label.Get(); l && l->Text() != text) l->SetText(text);
+  for (auto& [group, alpha] : _groups)
+    if (InterfaceGroup* g = group.Get()) g->alpha = alpha;
+  for (auto& [image, look] : _images)
+    if (Image* i = image.Get()) {
+      i->color = look.color;
+      i->SetFillAmount(look.fill);
+    }
+  for (size_t i = 0; i < _materials.size(); ++i)
+    if (Material* m = _materials[i].Get()) m->CopyFrom(_builtMaterials[i]);
+  for (auto& [animator, playback] : _animators)
+    if (Animator* a = animator.Get()) a->RestorePlayback(playback);
+  // Emission is Start's to choose again (from playOnAwake); the particles' own generator starts
+  // over from its seed, as on a new effect.
+  for (auto& effect : _effects)
+    if (ParticleEffect* p = effect.Get()) p->Rewind();
+}
+
+void BuiltState::KillTweens() {
+  TweenEngine& tweens = TweenEngine::Of(Root()->GetEngine());
+  if (tweens.ActiveCount() == 0) return;
+  tweens.KillTargets(_targets);
+  for (const ComponentRecord& r : _components)
+    if (r.reusable && r.component) tweens.Kill(r.component.Get());
+}
+
+void BuiltState::RestoreParents() {
+  if (SceneObject* root = Root(); root->Parent() != _rootParent.Get())
+    root->SetParent(_rootParent.Get(), false);
+  // Parts that went elsewhere (re-parented, or detached to stay behind on the road) come home
+  // under the inactive root, which switches them off with it.
+  for (const ObjectRecord& r : _objects) {
+    if (r.parent < 0) continue;
+    SceneObject* o = r.object.Get();
+    SceneObject* parent = _objects[static_cast<size_t>(r.parent)].object.Get();
+    if (o && parent && o->Parent() != parent) o->SetParent(parent, false);
+  }
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (_objects[i].childCount > 1) RestoreOrder(static_cast<int>(i));
+}
+
+void BuiltState::RestoreOrder(int index) {
+  const ObjectRecord& r = _objects[static_cast<size_t>(index)];
+  SceneObject* parent = r.object.Get();
+  if (!parent) return;
+  const int* kids = _children.data() + r.firstChild;
+  auto recorded = [&](const SceneObject* o) {
+    for (int k = 0; k < r.childCount; ++k)
+      if (_objects[static_cast<size_t>(kids[k])].object.Get() == o) return true;
+    return false;
+  };
+  // The built children must appear in their built order (anything added since may sit between).
+  int next = 0;
+  bool inOrder = true;
+  for (const SceneObject* child : parent->Children()) {
+    if (!recorded(child)) continue;
+    while (next < r.childCount && !_objects[static_cast<size_t>(kids[next])].object) ++next;
+    if (next >= r.childCount || _objects[static_cast<size_t>(kids[next])].object.Get() != child) {
+      inOrder = false;
+      break;
+    }
+    ++next;
+  }
+  if (inOrder) return;
+  // Moving a child out and back puts it last: do that for each in order. The way station is
+  // inactive and outside the child's own subtree: the root, or for the root's children a
+  // sibling.
+  SceneObject* root = Root();
+  for (int k = 0; k < r.childCount; ++k) {
+    SceneObject* child = _objects[static_cast<size_t>(kids[k])].object.Get();
+    if (!child) continue;
+    SceneObject* station = parent != root ? root : nullptr;
+    for (int s = 0; !station && s < r.childCount; ++s) {
+      SceneObject* sibling = _objects[static_cast<size_t>(kids[s])].object.Get();
+      if (sibling != child) station = sibling;
+    }
+    if (!station) continue;
+    child->SetParent(station, false);
+    child->SetParent(parent, false);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/FramePacing.h"
+#include "desktop/FramesInFlight.h"
+#include "desktop/StartupTimes.h"
+#include "render/GlTestContext.h"
+
+using namespace soulroad;
+using namespace soulroad::desktop;
+
+namespace {
+
+Clock::duration Ms(double ms) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+}
+
+TEST(FrameTimesTest, MedianAndWorstOfAPart) {
+  struct Case {
+    const char* what;
+    std::vector<double> ms;
+    double median, worst;
+  } cases[] = {
+      {"one frame", {16.7}, 16.7, 16.7},
+      {"an odd count with one stall", {1, 2, 3, 4, 900}, 3, 900},
+      {"mostly quick", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 40}, 0.5, 40},
+      {"nothing measured", {0, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FrameTimes times;
+    for (double ms : c.ms) {
+      times.Add(FrameTimes::kGpuWait, Ms(ms));
+      times.EndFrame(Clock::now());
+    }
+    EXPECT_NEAR(times.MedianMs(FrameTimes::kGpuWait), c.median, c.median * 0.03 + 1e-6) << c.what;
+    EXPECT_NEAR(times.MaxMs(FrameTimes::kGpuWait), c.worst, 1e-3) << c.what;
+    EXPECT_EQ(times.MedianMs(FrameTimes::kRender), 0.0) << c.what << ": another part";
+  }
+}
+
+TEST(StartupTimesTest, ReportsEachStepAndWhatCameBefore) {
+  StartupTimes startup;
+  EXPECT_NE(startup.Report().find("no frame shown"), std::string::npos);
+  startup.ms[StartupTimes::kWindow] = 30;
+  startup.ms[StartupTimes::kShaders] = 5;
+  startup.ms[StartupTimes::kFirstFrame] = 40;
+  startup.shaderNote = "0 compiled, 8 from the cache";
+  startup.totalMs = 90;
+  const std::string report = startup.Report();
+  for (const char* line :
+       {"first frame shown 90.0 ms after start", "before          15.0 ms",
+        "window          30.0 ms", "shaders          5.0 ms  0 compiled, 8 from the cache",
+        "first frame     40.0 ms"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << " in\n" << report;
+}
+
+TEST(FramesInFlightTest, NoMoreThanTwoFramesAreLeftToTheGpu) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  gltest::SharedGl().window.MakeCurrent();
+  FramesInFlight inFlight;
+  EXPECT_EQ(inFlight.Pending(), 0);
+  for (int frame = 1; frame <= 5; ++frame) {
+    inFlight.WaitForRoom();
+    EXPECT_LT(inFlight.Pending(), FramesInFlight::kMaxFrames) << "frame " << frame;
+    glClear(GL_COLOR_BUFFER_BIT);
+    inFlight.EndFrame();
+    EXPECT_EQ(inFlight.Pending(), std::min(frame, FramesInFlight::kMaxFrames)) << "frame " << frame;
+  }
+  inFlight.WaitForAll();
+  EXPECT_EQ(inFlight.Pending(), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
