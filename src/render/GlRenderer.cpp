@@ -42,6 +42,7 @@ void GlRenderer::FollowQualityLevel(platform::Engine& engine) {
     _scene.coarseBelowPixels = _quality->coarseBelowPixels;
     _scene.drawDistance = _quality->drawDistance;
     _scene.highlights = _quality->highlights;
+    _scene.pixelLighting = _quality->pixelLighting;
     _effects.particleFraction = _quality->particleFraction;
     _effects.trails = _quality->trails;
     _effects.drawDistance = _quality->drawDistance;
@@ -139,6 +140,7 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     _stats.drawCalls += _effects.Draw(_view);
     _stats.drawCalls += _ui.DrawWorld(_view);
     _stats.meshInstances = _scene.InstanceCount();
+    _stats.pixelLighting = _scene.pixelLighting;
     _stats.particles = _effects.ParticleCount();
     _stats.ribbonVertices = _effects.RibbonVertexCount();
   }

@@ -38,6 +38,8 @@ struct FrameStats {
   int sceneWidth = 0, sceneHeight = 0;
   /// Quality level whose preset the frame was drawn with.
   int qualityLevel = 0;
+  /// Whether meshes were lit per pixel (else per vertex).
+  bool pixelLighting = false;
 };
 
 class GlRenderer {

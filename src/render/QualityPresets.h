@@ -2,8 +2,8 @@
 // What each of the engine's quality levels (platform::Display, 0 "Very Low" to 5 "Ultra") costs
 // the renderer, in one table. A phone's GPU is bound by the pixels it fills, so the levels
 // mostly trade pixels: the size the 3D scene is drawn at (scaled up to the screen), the
-// full-screen post-process passes, the particles and trails blended over the scene, and the
-// per-pixel light and highlight work; far scenery and facets go at the low end too.
+// full-screen post-process passes, the particles and trails blended over the scene, lighting
+// per pixel or per vertex, and the highlights; far scenery and facets go at the low end too.
 namespace soulroad::render {
 
 struct QualityPreset {
@@ -21,6 +21,9 @@ struct QualityPreset {
   int pointLights;
   /// Glossy highlights and the rim light of the mesh shader.
   bool highlights;
+  /// Meshes lit per pixel; else per vertex and blended across each triangle, which costs a
+  /// fraction on a GPU bound by the pixels it shades.
+  bool pixelLighting;
   /// Round meshes smaller than this on screen (radius in scene pixels) are drawn coarse.
   float coarseBelowPixels;
   /// Objects lying wholly beyond this distance along the view are skipped; 0 keeps all.

@@ -62,6 +62,8 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   _meshes = &meshes;
   _sprites = &sprites;
   if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !_vertexLit.Build("mesh lit per vertex", shaders::kMeshVertexLitVertex,
+                        shaders::kMeshVertexLitFragment, error) ||
       !_water.Build("water", shaders::kMeshVertex, shaders::kWaterFragment, error) ||
       !_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
     return false;
@@ -74,6 +76,7 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
         p.Uniform("uLightColor"),     p.Uniform("uHighlights"),     p.Uniform("uTime")};
   };
   _litUniforms = uniformsOf(_lit);
+  _vertexLitUniforms = uniformsOf(_vertexLit);
   _waterUniforms = uniformsOf(_water);
   glGenBuffers(1, &_instanceBuffer);
   for (int slot = 0; slot < kMeshSlotCount; ++slot) {
@@ -216,8 +219,11 @@ void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
     return;
   }
   bool water = program == Program::Water;
-  (water ? _water : _lit).Use();
-  const MeshUniforms& u = water ? _waterUniforms : _litUniforms;
+  const ShaderProgram& p = water ? _water : pixelLighting ? _lit : _vertexLit;
+  p.Use();
+  const MeshUniforms& u = water           ? _waterUniforms
+                          : pixelLighting ? _litUniforms
+                                          : _vertexLitUniforms;
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform1i(u.highlights, highlights ? 1 : 0);
   glUniform1f(u.time, view.time);

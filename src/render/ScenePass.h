@@ -34,10 +34,12 @@ class ScenePass {
   platform::Vec3 ambientSky{0.36f, 0.37f, 0.42f}, ambientGround{0.20f, 0.18f, 0.18f};
   /// Set from the quality level before Collect: round meshes below this radius on screen (in
   /// pixels of the scene's target) draw coarse; objects wholly beyond `drawDistance` along the
-  /// view are skipped (0 keeps all); `highlights` switches glossy highlights and the rim.
+  /// view are skipped (0 keeps all); `highlights` switches glossy highlights and the rim;
+  /// `pixelLighting` lights meshes per pixel, else per vertex (the same light model).
   float coarseBelowPixels = kCoarseBelowPixels;
   float drawDistance = 0;
   bool highlights = true;
+  bool pixelLighting = true;
 
   ScenePass() = default;
   ScenePass(const ScenePass&) = delete;
@@ -89,8 +91,8 @@ class ScenePass {
 
   const MeshLibrary* _meshes = nullptr;
   const SpriteAtlas* _sprites = nullptr;
-  ShaderProgram _lit, _water, _sprite;
-  MeshUniforms _litUniforms{}, _waterUniforms{};
+  ShaderProgram _lit, _vertexLit, _water, _sprite;
+  MeshUniforms _litUniforms{}, _vertexLitUniforms{}, _waterUniforms{};
   GLint _spriteViewProjection = -1;
   std::array<GLuint, kMeshSlotCount> _vaos{};
   GLuint _instanceBuffer = 0;

@@ -1,8 +1,80 @@
 #include "render/Shaders.h"
 
-namespace soulroad::render::shaders {
+#include <array>
+#include <cstddef>
 
-const char* const kMeshVertex = R"(#version 300 es
+namespace soulroad::render::shaders {
+namespace {
+
+// The sources glued together at compile time, so programs can share pieces of GLSL.
+template <size_t... N>
+constexpr auto Join(const char (&... parts)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+  size_t at = 0;
+  auto append = [&](const char* part, size_t n) {
+    for (size_t i = 0; i + 1 < n; ++i) out[at++] = part[i];
+  };
+  (append(parts, N), ...);
+  return out;
+}
+
+}  // namespace
+
+// The light model both mesh programs share, run per pixel or per vertex: a sky-to-ground
+// ambient, every light that reaches the layer (points fading out over their range), glossy
+// highlights and a faint rim, and a shoulder that rolls bright colours off instead of clipping.
+// Highlights use exp2 of the half-vector's distance from the normal (close to pow(nh, k) where
+// it shows, one transcendental instead of two) and the rim a cube: a software or phone GPU pays
+// for every transcendental on every pixel.
+constexpr char kMeshLighting[] = R"(
+const int kMaxLights = 8;
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uLightCount;
+uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
+uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
+uniform bool uHighlights;               // glossy highlights and the rim (off at low quality)
+vec3 Shoulder(vec3 c) {
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+// params: x unlit, y glossiness, z emission.
+vec3 Shade(vec3 albedo, vec3 normal, vec3 world, vec4 params, uint lightMask) {
+  vec3 n = normalize(normal);
+  vec3 v = normalize(uCameraPosition - world);
+  vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 specular = vec3(0.0);
+  float gloss = uHighlights ? params.y : 0.0;
+  float sharpness = (8.0 + 88.0 * gloss) * 1.442695;
+  for (int i = 0; i < kMaxLights; ++i) {
+    if (i >= uLightCount) break;
+    if (((lightMask >> uint(i)) & 1u) == 0u) continue;
+    vec3 l = uLightVector[i].xyz;
+    float attenuation = 1.0;
+    if (uLightVector[i].w > 0.5) {
+      vec3 d = l - world;
+      float distance2 = dot(d, d);
+      l = d * inversesqrt(max(distance2, 1e-8));
+      float f = clamp(1.0 - distance2 / (uLightColor[i].w * uLightColor[i].w), 0.0, 1.0);
+      attenuation = f * f;
+    }
+    float ndl = max(dot(n, l), 0.0);
+    diffuse += uLightColor[i].rgb * (ndl * attenuation);
+    float nh = max(dot(n, normalize(l + v)), 0.0);
+    float lobe = exp2(sharpness * (nh - 1.0)) * gloss * attenuation * step(1e-6, ndl);
+    specular += uLightColor[i].rgb * lobe;
+  }
+  vec3 lit = albedo * diffuse + specular * 0.6;
+  // A faint rim keeps dark shapes readable against a dark side of the world.
+  float rim = uHighlights ? 1.0 - max(dot(n, v), 0.0) : 0.0;
+  lit += rim * rim * rim * (0.22 * albedo + 0.05);
+  return clamp(mix(Shoulder(lit), albedo, params.x) + albedo * params.z, 0.0, 1.0);
+}
+)";
+
+// Per-instance inputs of both mesh vertex programs.
+constexpr char kMeshInputs[] = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iModel0;
@@ -13,84 +85,68 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in uint iLightMask;
 uniform mat4 uViewProjection;
+// The placed position and normal. The normal goes through the cofactor matrix: the inverse
+// transpose up to scale, so squashed shapes keep true normals.
+void Place(out vec4 world, out vec3 normal) {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  world = model * vec4(aPosition, 1.0);
+  mat3 m = mat3(model);
+  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float mirror = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
+  normal = cof * aNormal * mirror;
+}
+)";
+
+constexpr char kVersion[] = "#version 300 es\n";
+constexpr char kFragmentPrecision[] =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+constexpr auto kMeshVertexText = Join(kVersion, kMeshInputs, R"(
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vParams;
 flat out uint vLightMask;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Cofactor matrix: the inverse transpose up to scale, so squashed shapes keep true normals.
-  mat3 m = mat3(model);
-  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  float mirror = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
-  vNormal = cof * aNormal * mirror;
+  vec4 world;
+  Place(world, vNormal);
   vWorld = world.xyz;
   vColor = iColor;
   vParams = iParams;
   vLightMask = iLightMask;
   gl_Position = uViewProjection * world;
 }
-)";
+)");
+const char* const kMeshVertex = kMeshVertexText.data();
 
-const char* const kMeshFragment = R"(#version 300 es
-precision highp float;
-precision highp int;
-const int kMaxLights = 8;
+constexpr auto kMeshFragmentText = Join(kFragmentPrecision, kMeshLighting, R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vParams;  // x unlit, y glossiness, z emission
+in vec4 vParams;
 flat in uint vLightMask;
-uniform vec3 uCameraPosition;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform int uLightCount;
-uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
-uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
-uniform bool uHighlights;               // glossy highlights and the rim (off at low quality)
 out vec4 fragColor;
-// Highlights roll off instead of clipping, so a white side of the world keeps its shading.
-vec3 Shoulder(vec3 c) {
-  vec3 over = max(c - 0.8, 0.0);
-  return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
-}
+void main() { fragColor = vec4(Shade(vColor.rgb, vNormal, vWorld, vParams, vLightMask), vColor.a); }
+)");
+const char* const kMeshFragment = kMeshFragmentText.data();
+
+constexpr auto kMeshVertexLitVertexText = Join(kVersion, kMeshInputs, kMeshLighting, R"(
+out vec4 vLit;
 void main() {
-  vec3 albedo = vColor.rgb;
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uCameraPosition - vWorld);
-  vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 specular = vec3(0.0);
-  float gloss = uHighlights ? vParams.y : 0.0;
-  for (int i = 0; i < kMaxLights; ++i) {
-    if (i >= uLightCount) break;
-    if (((vLightMask >> uint(i)) & 1u) == 0u) continue;
-    vec3 l = uLightVector[i].xyz;
-    float attenuation = 1.0;
-    if (uLightVector[i].w > 0.5) {
-      vec3 d = l - vWorld;
-      float dist = length(d);
-      l = d / max(dist, 1e-4);
-      float f = clamp(1.0 - (dist * dist) / (uLightColor[i].w * uLightColor[i].w), 0.0, 1.0);
-      attenuation = f * f;
-    }
-    float ndl = max(dot(n, l), 0.0);
-    diffuse += uLightColor[i].rgb * ndl * attenuation;
-    if (ndl > 0.0 && gloss > 0.0) {
-      float nh = max(dot(n, normalize(l + v)), 0.0);
-      specular += uLightColor[i].rgb * pow(nh, 8.0 + 88.0 * gloss) * gloss * attenuation;
-    }
-  }
-  vec3 lit = albedo * diffuse + specular * 0.6;
-  // A faint rim keeps dark shapes readable against a dark side of the world.
-  if (uHighlights) {
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    lit += rim * (0.22 * albedo + 0.05);
-  }
-  vec3 rgb = mix(Shoulder(lit), albedo, vParams.x) + albedo * vParams.z;
-  fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
+  vec4 world;
+  vec3 normal;
+  Place(world, normal);
+  vLit = vec4(Shade(iColor.rgb, normal, world.xyz, iParams, iLightMask), iColor.a);
+  gl_Position = uViewProjection * world;
 }
+)");
+const char* const kMeshVertexLitVertex = kMeshVertexLitVertexText.data();
+
+const char* const kMeshVertexLitFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vLit;
+out vec4 fragColor;
+void main() { fragColor = vLit; }
 )";
 
 const char* const kWaterFragment = R"(#version 300 es
@@ -278,12 +334,13 @@ uniform sampler2D uSprites;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
 void main() {
+  // One texture read at most: a software rasterizer runs every branch a fragment could take.
   vec4 c = vColor;
-  if (vMode == 1) c *= texture(uSprites, vUv);
-  else if (vMode == 2) c.a *= texture(uGlyphs, vUv).r;
-  else if (vMode == 3) {
-    vec4 s = texture(uSprites, vUv) * vColor;
-    c = vec4(vec3(dot(s.rgb, vec3(0.2126, 0.7152, 0.0722))), s.a);
+  if (vMode == 2) {
+    c.a *= texture(uGlyphs, vUv).r;
+  } else if (vMode != 0) {
+    c *= texture(uSprites, vUv);
+    if (vMode == 3) c.rgb = vec3(dot(c.rgb, vec3(0.2126, 0.7152, 0.0722)));
   }
   if (c.a < 0.002) discard;
   fragColor = c;

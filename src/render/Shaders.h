@@ -4,9 +4,13 @@
 namespace soulroad::render::shaders {
 
 /// Instanced built-in meshes: per-instance model matrix, colour, shading parameters and the
-/// mask of lights that reach the object's layer.
+/// mask of lights that reach the object's layer. Lit per pixel:
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+/// The same light model worked out per vertex and blended across each triangle, for the lower
+/// quality levels: a fraction of the pixel program's cost on the same picture.
+extern const char* const kMeshVertexLitVertex;
+extern const char* const kMeshVertexLitFragment;
 /// Water surfaces ("Water" materials) on the mesh vertex program: rings spreading from the
 /// pipe position held in the material's "_CU" and "_CV", and a slow swell.
 extern const char* const kWaterFragment;

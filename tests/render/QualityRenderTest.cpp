@@ -1,5 +1,6 @@
 // The Display's quality level changes what the renderer draws: the size of the scene's target,
-// the particles and trails, the post-process passes and the far scenery.
+// the particles and trails, the post-process passes, the far scenery and whether meshes are
+// lit per pixel or per vertex.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,12 +68,11 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
     int level;
     int sceneWidth, sceneHeight;
     int particles;
-    bool trails, gray, farTower;
+    bool trails, gray, farTower, pixelLighting;
   } cases[] = {
-      {0, 270, 480, 10, false, false, false},  // Very Low: half size, a quarter, no extras
-      {1, 324, 576, 20, true, true, false},
-      {2, 405, 720, 30, true, true, false},
-      {5, 540, 960, 40, true, true, true},
+      {0, 270, 480, 10, false, false, false, false},  // Very Low: half size, a quarter, no extras
+      {1, 324, 576, 20, true, true, false, false},   {2, 405, 720, 30, true, true, false, false},
+      {3, 540, 960, 40, true, true, true, true},     {5, 540, 960, 40, true, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QualityPresetFor(c.level).name);
@@ -83,6 +83,7 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
     EXPECT_EQ(Stats().sceneHeight, c.sceneHeight);
     EXPECT_EQ(Stats().particles, c.particles);
     EXPECT_EQ(Stats().ribbonVertices > 0, c.trails);
+    EXPECT_EQ(Stats().pixelLighting, c.pixelLighting);
     // Scaled up or not, the red cube is where the camera sees it, grey when the pass ran.
     const uint8_t* p = CubePixel(image);
     int spread = std::abs(p[0] - p[1]) + std::abs(p[1] - p[2]);
@@ -126,4 +127,30 @@ TEST_F(QualityRenderTest, EffectsOutOfSightAreNotDrawn) {
   RenderFrame(e);
   EXPECT_EQ(Stats().particles, particles);
   EXPECT_EQ(Stats().ribbonVertices, ribbon);
+}
+
+TEST_F(QualityRenderTest, LightingPerVertexMatchesPerPixelOnFlatFaces) {
+  // The two programs share one light model: on the ground and the cube's faces, lit by the sun
+  // alone, Medium (per vertex) and High (per pixel) differ by the glossy highlight at most.
+  Camera::Main(e)->RemovePostProcess(gray.get());
+  Display::Of(e).SetQualityLevel(2);
+  std::vector<uint8_t> vertexLit = RenderFrame(e);
+  ASSERT_FALSE(Stats().pixelLighting);
+  Display::Of(e).SetQualityLevel(3);
+  std::vector<uint8_t> pixelLit = RenderFrame(e);
+  ASSERT_TRUE(Stats().pixelLighting);
+  Vec3 cube = Camera::Main(e)->WorldToScreenPoint(scene.cube->Position());
+  struct Spot {
+    const char* what;
+    int x, y;
+  } spots[] = {{"cube", static_cast<int>(cube.x), static_cast<int>(cube.y)},
+               {"ground", kWidth / 6, kHeight / 8}};
+  for (const Spot& s : spots) {
+    const uint8_t* a = PixelAt(vertexLit, s.x, s.y);
+    const uint8_t* b = PixelAt(pixelLit, s.x, s.y);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(a[i], b[i], 12) << s.what << " channel " << i << " " << int(a[0]) << ","
+                                  << int(a[1]) << "," << int(a[2]) << " vs " << int(b[0]) << ","
+                                  << int(b[1]) << "," << int(b[2]);
+  }
 }
