@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <ostream>
 #include <unordered_map>
 
 namespace platform {
@@ -31,6 +32,8 @@ int InternedName::Intern(std::string_view name) {
   t.ids.emplace(stored, id);
   return id;
 }
+
+std::ostream& operator<<(std::ostream& out, const InternedName& name) { return out << name.Name(); }
 
 const std::string& InternedName::Name() const {
   NameTable& t = Names();

@@ -2,6 +2,7 @@
 // A name stored once per distinct text and used by its id, so comparing two of them (a camera
 // asking for the tag "MainCamera" each frame, the renderer reading a material's "_Emission") is an
 // integer compare. Making one from text interns it: keep a constant where it is used each frame.
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ class InternedName {
   friend bool operator==(const InternedName& a, const std::string& name) {
     return a.Name() == name;
   }
+  friend std::ostream& operator<<(std::ostream& out, const InternedName& name);
 
  private:
   static int Intern(std::string_view name);

@@ -12,8 +12,8 @@ auto* Find(V& list, const InternedName& name) {
 
 }  // namespace
 
-std::unique_ptr<Material> Material::Create(std::string shaderName) {
-  return std::make_unique<Material>(std::move(shaderName));
+std::unique_ptr<Material> Material::Create(InternedName shaderName) {
+  return std::make_unique<Material>(shaderName);
 }
 
 void Material::SetFloat(const InternedName& name, float value) {

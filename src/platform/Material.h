@@ -18,13 +18,13 @@ namespace platform {
 class Material : public Tracked {
  public:
   Material() = default;
-  explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
+  explicit Material(InternedName shaderName) : shader(shaderName) {}
 
   /// A new material drawn with this shader.
-  static std::unique_ptr<Material> Create(std::string shaderName);
+  static std::unique_ptr<Material> Create(InternedName shaderName);
 
   /// Shader name, e.g. "Standard", "Unlit", "Hidden/Grayscale", "Water".
-  std::string shader = "Standard";
+  InternedName shader{"Standard"};
   /// Linear RGBA tint; w is the opacity.
   Vec4 color{1};
   /// Name of the main texture; empty for none.

@@ -47,7 +47,7 @@ class SpriteRenderer : public Renderer {
  public:
   SpriteRenderer() : Renderer("Sprites/Default") {}
   /// Name of the sprite image.
-  std::string sprite;
+  InternedName sprite;
   /// Size in world units at scale 1.
   Vec2 size{1};
 };

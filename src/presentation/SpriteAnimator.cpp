@@ -16,7 +16,7 @@ void SpriteAnimator::OnDisable() {
   _animationRoutine = {};
 }
 
-void SpriteAnimator::Show(const std::string& sprite) {
+void SpriteAnimator::Show(const InternedName& sprite) {
   if (Image* image = _targetImage.Get()) image->sprite = sprite;
   if (SpriteRenderer* renderer = _targetRenderer.Get()) renderer->sprite = sprite;
 }

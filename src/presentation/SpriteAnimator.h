@@ -1,10 +1,10 @@
 #pragma once
 // Plays a list of sprites as a looping frame animation on an interface image and/or a world
 // sprite, from a random first frame, with a pause after the last frame of each cycle.
-#include <string>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InternedName.h"
 #include "platform/Lifetime.h"
 #include "platform/Routine.h"
 
@@ -21,7 +21,7 @@ class SpriteAnimator : public platform::Component {
   platform::Ref<platform::Image> _targetImage;
   platform::Ref<platform::SpriteRenderer> _targetRenderer;
   /// Sprite names, in frame order.
-  std::vector<std::string> _sprites;
+  std::vector<platform::InternedName> _sprites;
   /// Frames per second of game time.
   float _speed = 0;
   /// Pause after the last frame before the next cycle, seconds of game time.
@@ -32,7 +32,7 @@ class SpriteAnimator : public platform::Component {
 
  private:
   platform::Routine Animate();
-  void Show(const std::string& sprite);
+  void Show(const platform::InternedName& sprite);
 
   platform::RoutineHandle _animationRoutine;
 };

@@ -27,7 +27,13 @@ bool PostProcess::Init(std::string* error) {
   return true;
 }
 
-bool PostProcess::IsKnownPass(const std::string& shader) { return shader == "Hidden/Grayscale"; }
+namespace {
+const platform::InternedName kGrayscalePass("Hidden/Grayscale");
+}  // namespace
+
+bool PostProcess::IsKnownPass(const platform::InternedName& shader) {
+  return shader == kGrayscalePass;
+}
 
 void PostProcess::Create(Target& t, bool withDepth) {
   glGenTextures(1, &t.color);
@@ -89,8 +95,8 @@ void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>
   glViewport(0, 0, _sceneWidth, _sceneHeight);
 }
 
-const ShaderProgram& PostProcess::ProgramFor(const std::string& shader) const {
-  return shader == "Hidden/Grayscale" ? _grayscale : _copy;
+const ShaderProgram& PostProcess::ProgramFor(const platform::InternedName& shader) const {
+  return shader == kGrayscalePass ? _grayscale : _copy;
 }
 
 void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,

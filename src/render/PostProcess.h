@@ -31,7 +31,7 @@ class PostProcess {
   /// Runs the passes and leaves the result in the target; returns the draw calls.
   int Finish(GLuint target);
   /// Whether a shader name is one of the passes drawn (others pass through).
-  static bool IsKnownPass(const std::string& shader);
+  static bool IsKnownPass(const platform::InternedName& shader);
 
  private:
   struct Target {
@@ -39,7 +39,7 @@ class PostProcess {
   };
   void Create(Target& t, bool withDepth);
   void Destroy(Target& t);
-  const ShaderProgram& ProgramFor(const std::string& shader) const;
+  const ShaderProgram& ProgramFor(const platform::InternedName& shader) const;
   void Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
             int heightPx);
 

@@ -7,6 +7,7 @@
 
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
+#include "render/ShaderTraits.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 
@@ -17,29 +18,27 @@ using platform::Mat4;
 using platform::Vec3;
 using platform::Vec4;
 
-bool Contains(const std::string& text, const char* part) {
-  return text.find(part) != std::string::npos;
-}
+const platform::InternedName kGlossiness("_Glossiness"), kEmission("_Emission");
+const platform::InternedName kCentreU("_CU"), kCentreV("_CV");
 
 // Shading parameters from the material's shader name and floats.
 Vec4 ShadingOf(const platform::Material& m) {
-  float unlit = Contains(m.shader, "Unlit") || Contains(m.shader, "Sprites") ? 1.0f : 0.0f;
-  float gloss =
-      m.HasFloat("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.15f;
-  float emission = std::max(m.GetFloat("_Emission"), 0.0f);
+  float unlit = ShaderTraits::Of(m.shader).unlit ? 1.0f : 0.0f;
+  float gloss = m.HasFloat(kGlossiness) ? std::clamp(m.GetFloat(kGlossiness), 0.0f, 1.0f) : 0.15f;
+  float emission = std::max(m.GetFloat(kEmission), 0.0f);
   return {unlit, gloss, emission, 0};
 }
 
-bool IsWater(const platform::Material& m) { return Contains(m.shader, "Water"); }
+bool IsWater(const platform::Material& m) { return ShaderTraits::Of(m.shader).water; }
 
 // The water program's parameters: the ripple centre, and whether the material has one.
 Vec4 WaterOf(const platform::Material& m) {
-  bool centred = m.HasFloat("_CU") && m.HasFloat("_CV");
-  return {m.GetFloat("_CU"), m.GetFloat("_CV"), 0, centred ? 1.0f : 0.0f};
+  bool centred = m.HasFloat(kCentreU) && m.HasFloat(kCentreV);
+  return {m.GetFloat(kCentreU), m.GetFloat(kCentreV), 0, centred ? 1.0f : 0.0f};
 }
 
 bool IsTransparent(const platform::Material& m) {
-  return m.color.w < 0.999f || Contains(m.shader, "Transparent") || Contains(m.shader, "Fade");
+  return m.color.w < 0.999f || ShaderTraits::Of(m.shader).transparent;
 }
 
 bool Mirrored(const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }

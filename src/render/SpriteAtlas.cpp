@@ -152,9 +152,11 @@ SpriteAtlasImage::SpriteAtlasImage() {
   }
 }
 
-const SpriteRegion& SpriteAtlasImage::Find(std::string_view name) const {
-  for (size_t i = 1; i < std::size(kNames); ++i)
-    if (kNames[i] == name) return _regions[i];
+const SpriteRegion& SpriteAtlasImage::Find(const platform::InternedName& name) const {
+  // Interned once, so the search each image makes each frame compares ids.
+  static const std::vector<platform::InternedName> names(std::begin(kNames), std::end(kNames));
+  for (size_t i = 1; i < names.size(); ++i)
+    if (names[i] == name) return _regions[i];
   return _regions[0];
 }
 

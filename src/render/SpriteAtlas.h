@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/InternedName.h"
 #include "platform/MathUtil.h"
 #include "render/GlHeaders.h"
 
@@ -35,7 +36,7 @@ class SpriteAtlasImage {
   /// RGBA8, rows bottom-up (GL order).
   const std::vector<uint8_t>& Pixels() const { return _pixels; }
   /// The named sprite, or the plain white cell for any other name.
-  const SpriteRegion& Find(std::string_view name) const;
+  const SpriteRegion& Find(const platform::InternedName& name) const;
   /// The plain white cell.
   const SpriteRegion& White() const { return _regions[0]; }
 
@@ -58,7 +59,7 @@ class SpriteAtlas {
   /// Uploads the pictures; needs a current context.
   void Init();
   GLuint Texture() const { return _texture; }
-  const SpriteRegion& Find(std::string_view name) const { return _image.Find(name); }
+  const SpriteRegion& Find(const platform::InternedName& name) const { return _image.Find(name); }
   const SpriteRegion& White() const { return _image.White(); }
 
  private:

@@ -13,6 +13,7 @@
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "render/ShaderTraits.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 
@@ -135,10 +136,8 @@ void UiRenderer::AddImage(const platform::Image& image, const Mat4& toTarget, fl
   const platform::Material& material = image.material();
   Vec4 color = image.color * material.color;
   color.w *= alpha;
-  const SpriteRegion& region =
-      image.sprite.empty() ? _sprites->White() : _sprites->Find(image.sprite);
-  UiMode mode =
-      material.shader.find("Grayscale") != std::string::npos ? UiMode::SpriteGray : UiMode::Sprite;
+  const SpriteRegion& region = _sprites->Find(image.sprite);
+  UiMode mode = ShaderTraits::Of(material.shader).grayscale ? UiMode::SpriteGray : UiMode::Sprite;
   UiFill fill{image.fillMethod, image.FillAmount(), image.fillOrigin, image.fillClockwise};
   platform::Rect r = rt->LocalRect();
   batch.AddImage(toTarget, r.min, r.size, region, mode, color, fill, kPanelCornerUnits);

@@ -274,9 +274,11 @@ TEST_F(AmbientSceneTest, TheCoinIconShowsEveryFrameOfItsShine) {
   std::set<std::string> seen;
   for (float t = 0; t < 2 * (shine->_delay + 1); t += kFrame) {
     session->Step(kFrame);
-    seen.insert(icon->sprite);
+    seen.insert(icon->sprite.Name());
   }
-  EXPECT_EQ(seen, std::set<std::string>(shine->_sprites.begin(), shine->_sprites.end()));
+  std::set<std::string> frames;
+  for (const auto& sprite : shine->_sprites) frames.insert(sprite.Name());
+  EXPECT_EQ(seen, frames);
   EXPECT_GE(shine->_sprites.size(), 3u);
 }
 

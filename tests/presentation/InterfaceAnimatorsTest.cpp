@@ -157,12 +157,12 @@ class SpriteAnimatorTest : public InterfaceTest {
 
 TEST_F(SpriteAnimatorTest, EachFrameShowsForItsTimeAndTheCyclePausesAfterTheLast) {
   SpriteAnimator* a = Make(true, true);
-  std::vector<std::pair<double, std::string>> changes{{0.0, a->_targetImage->sprite}};
+  std::vector<std::pair<double, std::string>> changes{{0.0, a->_targetImage->sprite.Name()}};
   for (int i = 0; i < 64 * 5; ++i) {
     engine.Step(kFrame);
     EXPECT_EQ(a->_targetRenderer->sprite, a->_targetImage->sprite);
     if (a->_targetImage->sprite != changes.back().second)
-      changes.emplace_back(engine.GetTime().time, a->_targetImage->sprite);
+      changes.emplace_back(engine.GetTime().time, a->_targetImage->sprite.Name());
   }
   ASSERT_GE(changes.size(), 8u);
   for (size_t i = 0; i + 1 < changes.size(); ++i) {
@@ -178,7 +178,7 @@ TEST_F(SpriteAnimatorTest, TheFirstCycleStartsAtAnyFrame) {
   std::set<std::string> starts;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     Random::InitState(seed);
-    starts.insert(Make(true, false)->_targetImage->sprite);
+    starts.insert(Make(true, false)->_targetImage->sprite.Name());
   }
   EXPECT_EQ(starts, (std::set<std::string>{"a", "b", "c", "d"}));
 }
@@ -187,14 +187,14 @@ TEST_F(SpriteAnimatorTest, StopsWhileDisabledAndRestartsWhenEnabled) {
   SpriteAnimator* a = Make(false, true);  // no interface image: skipped
   Run(0.5f);
   a->SetEnabled(false);
-  std::string frozen = a->_targetRenderer->sprite;
+  std::string frozen = a->_targetRenderer->sprite.Name();
   Run(2);
   EXPECT_EQ(a->_targetRenderer->sprite, frozen);
   a->SetEnabled(true);
   std::set<std::string> seen;
   for (int i = 0; i < 64 * 2; ++i) {
     engine.Step(kFrame);
-    seen.insert(a->_targetRenderer->sprite);
+    seen.insert(a->_targetRenderer->sprite.Name());
   }
   EXPECT_GE(seen.size(), 2u);
 }

@@ -14,7 +14,7 @@ class Image : public Component {
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 
   /// Sprite name; empty draws a plain rect of the colour.
-  std::string sprite;
+  InternedName sprite;
   /// Linear RGBA tint; w is the opacity before the groups' alpha.
   Vec4 color{1};
   /// How a partial fill cuts the sprite.
