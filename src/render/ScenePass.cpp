@@ -144,7 +144,7 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
     };
     int kind = 0;
     Program program = Program::Lit;
-    if (auto* mesh = dynamic_cast<const platform::MeshRenderer*>(r)) {
+    if (auto* mesh = platform::ComponentCast<platform::MeshRenderer>(r)) {
       float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
       Vec3 centre(instance.model[3]);
       if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
@@ -161,7 +161,7 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
         list.push_back({view.Depth(centre), static_cast<int>(list.size()), instance});
         continue;
       }
-    } else if (auto* sprite = dynamic_cast<const platform::SpriteRenderer*>(r)) {
+    } else if (auto* sprite = platform::ComponentCast<platform::SpriteRenderer>(r)) {
       kind = kSpriteKind;
       program = Program::Sprite;
       instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));

@@ -113,11 +113,11 @@ void UiRenderer::Walk(platform::SceneObject& object, float alpha, UiBatch& batch
   const platform::TextLabel* label = nullptr;
   for (auto& c : object.Components()) {
     if (!c->Enabled() || c->IsDestroyRequested()) continue;
-    if (auto* g = dynamic_cast<const platform::InterfaceGroup*>(c.get()))
+    if (auto* g = platform::ComponentCast<platform::InterfaceGroup>(c.get()))
       alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    else if (auto* i = dynamic_cast<const platform::Image*>(c.get()))
+    else if (auto* i = platform::ComponentCast<platform::Image>(c.get()))
       image = i;
-    else if (auto* l = dynamic_cast<const platform::TextLabel*>(c.get()))
+    else if (auto* l = platform::ComponentCast<platform::TextLabel>(c.get()))
       label = l;
   }
   if (alpha <= 0) return;  // a faded-out branch draws nothing below it either
