@@ -30,10 +30,30 @@ class TweenEngine final : public EngineSystem {
 
   /// Tweens any float through a getter (read once, at start) and a setter; duration in seconds.
   Tween Float(TweenTarget target, InlineFunction<float()> getter,
-              InlineFunction<void(float)> setter, float to, float duration);
+              InlineFunction<void(float)> setter, float to, float duration) {
+    return NewFloat(Kind::Float, target, std::move(getter), std::move(setter), {}, 0, to, duration);
+  }
   /// Runs a float from `from` to `to`, handing every value to onValue; duration in seconds.
   Tween Value(TweenTarget target, float from, float to, float duration,
-              InlineFunction<void(float)> onValue);
+              InlineFunction<void(float)> onValue) {
+    return NewFloat(Kind::Value, target, {}, std::move(onValue), {}, from, to, duration);
+  }
+  // The same for a small setter of plain bytes, which the frame loop then calls from its copy.
+  template <class F>
+  requires tween_detail::Sink::kByValue<std::decay_t<F>> Tween Float(TweenTarget target,
+                                                                     InlineFunction<float()> getter,
+                                                                     F&& setter, float to,
+                                                                     float duration) {
+    return NewFloat(Kind::Float, target, std::move(getter), InlineFunction<void(float)>(setter),
+                    tween_detail::Sink::Of(setter), 0, to, duration);
+  }
+  template <class F>
+  requires tween_detail::Sink::kByValue<std::decay_t<F>> Tween Value(TweenTarget target, float from,
+                                                                     float to, float duration,
+                                                                     F&& onValue) {
+    return NewFloat(Kind::Value, target, {}, InlineFunction<void(float)>(onValue),
+                    tween_detail::Sink::Of(onValue), from, to, duration);
+  }
 
   /// World position to `to` (the object is the target, as for every transform tween).
   Tween Move(SceneObject* object, Vec3 to, float duration);
@@ -91,6 +111,7 @@ class TweenEngine final : public EngineSystem {
   struct Entry {
     Hot* hot;  // slots never move, so the long way skips the chunk lookup
     uint32_t slot, gen;
+    LifeId target;  // the tween's, read by the frame loop only for tweens that have one
   };
   /// The frame loop's copy of what a fast tween needs, one per entry of _active, valid while
   /// kLaneFast is set. Any change to the tween clears it (Unlane); the next frame then takes
@@ -101,8 +122,7 @@ class TweenEngine final : public EngineSystem {
     double until = -std::numeric_limits<double>::infinity();
     double origin = 0;     // clock reading at which the first loop starts (start + delay)
     double perSecond = 0;  // loops per second
-    InlineFunction<void(float)>* setter = nullptr;
-    LifeId target;
+    tween_detail::Sink sink;
     float fromX = 0, deltaX = 0;
     Ease ease = kDefaultEase;
     uint8_t flags = 0;  // kLane* bits
@@ -124,6 +144,10 @@ class TweenEngine final : public EngineSystem {
   /// The slot of a live handle of this engine, or kNone.
   uint32_t Find(const Tween& t) const;
   uint32_t NewSlot(Kind kind, LifeId target, SceneObject* object, float duration);
+  /// A Float or Value tween; an empty sink calls the setter through its InlineFunction.
+  Tween NewFloat(Kind kind, TweenTarget target, InlineFunction<float()> getter,
+                 InlineFunction<void(float)> setter, tween_detail::Sink sink, float from, float to,
+                 float duration);
   Tween Handle(uint32_t index) const;
   Tween Transform(Kind kind, SceneObject* object, Vec3 to, float duration, uint8_t axis = 0);
   double Clock(const Hot& h) const;

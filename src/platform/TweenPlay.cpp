@@ -277,8 +277,7 @@ void TweenEngine::Relane(size_t k) {
   lane.until = h.start + h.endAt - kEps;
   lane.origin = h.start + h.delay;
   lane.perSecond = h.perSecond;
-  lane.setter = &h.setter;
-  lane.target = h.target;
+  lane.sink = C(e.slot).sink;
   lane.fromX = h.fromX;
   lane.deltaX = h.deltaX;
   lane.ease = h.ease;
@@ -297,13 +296,13 @@ void TweenEngine::OnAfterRoutines() {
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
     const double clock = (flags & kLaneUnscaled) ? clocks[1] : clocks[0];
-    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target)))
+    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(_active[k].target)))
         [[likely]] {
       // The same sums as FastValue, with the clock offsets added up ahead.
       const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
                                 lane.ease, lane.fromX, lane.deltaX);
       const uint32_t unlanes = _unlanes;
-      (*lane.setter)(v);
+      lane.sink(v);  // takes its state into registers first: the lanes may move meanwhile
       // The entry still names this tween's slot: only this loop changes entries and lanes.
       if (_unlanes == unlanes) [[likely]] {
         if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);

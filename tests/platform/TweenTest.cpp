@@ -1,6 +1,7 @@
 // The tween engine driven by a real Engine, stepped by hand with fixed frame times.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -632,4 +633,42 @@ TEST(TweenChangedMidFrame, PlaysAsIfChangedEarlierInTheFrame) {
     EXPECT_EQ(changed, play(c, When::InUpdate));
     EXPECT_NE(changed, play(c, When::Never));
   }
+}
+
+// A small setter is called from the frame loop's copy of its tween, and the copies move when
+// tweens created meanwhile outgrow their room: the setter must still see its own state after
+// creating many tweens, whether it is held by value (a pointer) or not (a larger capture).
+TEST(TweenSetterState, SurvivesTweensCreatedByTheSetter) {
+  struct Sink {
+    TweenEngine* tweens = nullptr;
+    float value = -1;
+    bool created = false;
+  };
+  auto grow = [](Sink& s) {
+    // The first value comes the long way; the second from the frame loop's copy.
+    if (s.value < 0 || std::exchange(s.created, true)) return;
+    for (int i = 0; i < 1000; ++i) s.tweens->Value({}, 0, 1, 1, [](float) {});
+  };
+  auto play = [&](auto makeSetter) {
+    Engine engine;
+    Sink sink{&TweenEngine::Of(engine)};
+    sink.tweens->Value({}, 0, 1, 1, makeSetter(sink)).SetEase(Ease::Linear);
+    engine.Step(0.25f);
+    engine.Step(0.25f);
+    return sink.value;
+  };
+  EXPECT_NEAR(play([&](Sink& s) {
+                return [p = &s, grow](float v) {
+                  grow(*p);
+                  p->value = v;
+                };
+              }),
+              0.5f, kTol);
+  EXPECT_NEAR(play([&](Sink& s) {
+                return [p = &s, grow, pad = std::array<double, 4>{}](float v) {
+                  grow(*p);
+                  p->value = v + static_cast<float>(pad[0]);
+                };
+              }),
+              0.5f, kTol);
 }
