@@ -132,8 +132,9 @@ class TweenEngine final : public EngineSystem {
     }
   };
   static_assert(sizeof(Lane) == 64);
-  static constexpr uint8_t kLaneFast = 1, kLaneTarget = 2, kLaneUpdate = 4, kLaneYoyo = 8,
-                           kLaneUnscaled = 16;
+  // The frame loop picks its clock with kLaneUnscaled (bit 0) and the yoyo flip with kLaneYoyo.
+  static constexpr uint8_t kLaneUnscaled = 1, kLaneYoyo = 2, kLaneFast = 4, kLaneTarget = 8,
+                           kLaneUpdate = 16;
 
   // --- registry of engines, so that a handle finds its engine (or learns it is gone) ---
   static TweenEngine* FromRegistry(uint32_t index);

@@ -1,6 +1,7 @@
 // Playing single tweens: taking the start value, working out the eased amount for a position
 // (loops included), writing the value to its target, and the frame loop over every tween.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -222,15 +223,20 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
 namespace {
 // The value of a plain or yoyo loop at x loops in (x < 0 counts as 0): Ease01 with the
 // default and the linear ease worked out without a branch, as their curves give exactly 0
-// and 1 at the ends of the loop.
+// and 1 at the ends of the loop. The backward half of a yoyo is picked without a branch, as
+// its forth and back would mispredict one.
 [[gnu::always_inline]] inline float LoopValue(double x, bool yoyo, Ease ease, float from,
                                               float delta) {
   x = std::max(x, 0.0);
   auto whole = static_cast<int64_t>(x);
   auto t = static_cast<float>(x - static_cast<double>(whole));  // in [0, 1]
-  if (yoyo && (whole & 1)) t = 1 - t;
+  if (yoyo) [[unlikely]] {
+    const uint32_t back = 0u - static_cast<uint32_t>(whole & 1);
+    t = std::bit_cast<float>((std::bit_cast<uint32_t>(t) & ~back) |
+                             (std::bit_cast<uint32_t>(1 - t) & back));
+  }
   float eased;
-  if (ease == kDefaultEase)
+  if (ease == kDefaultEase) [[likely]]
     eased = 1 - (1 - t) * (1 - t);
   else if (ease == Ease::Linear)
     eased = t;
@@ -295,7 +301,7 @@ void TweenEngine::OnAfterRoutines() {
     // A callback may add tweens, which can move the lanes: index them again after each call.
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
-    const double clock = (flags & kLaneUnscaled) ? clocks[1] : clocks[0];
+    const double clock = clocks[flags & kLaneUnscaled];
     if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(_active[k].target)))
         [[likely]] {
       // The same sums as FastValue, with the clock offsets added up ahead.
