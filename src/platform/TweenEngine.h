@@ -38,6 +38,13 @@ class TweenEngine final : public EngineSystem {
               InlineFunction<void(float)> onValue) {
     return NewFloat(Kind::Value, target, {}, std::move(onValue), {}, from, to, duration);
   }
+  /// Tweens a plain float field (read once, at start); the frame loop writes it directly,
+  /// with no call. The field must outlive the tween: give its owner as the target.
+  Tween Float(TweenTarget target, float* field, float to, float duration) {
+    return NewFloat(
+        Kind::Float, target, [field] { return *field; }, [field](float v) { *field = v; },
+        tween_detail::Sink::To(field), 0, to, duration);
+  }
   // The same for a small setter of plain bytes, which the frame loop then calls from its copy.
   template <class F>
   requires tween_detail::Sink::kByValue<std::decay_t<F>> Tween Float(TweenTarget target,

@@ -307,6 +307,11 @@ void TweenEngine::OnAfterRoutines() {
       // The same sums as FastValue, with the clock offsets added up ahead.
       const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
                                 lane.ease, lane.fromX, lane.deltaX);
+      if (lane.sink.IsStore()) {  // a plain field: no call, so nothing can change meanwhile
+        *lane.sink.Field() = v;
+        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+        continue;
+      }
       const uint32_t unlanes = _unlanes;
       lane.sink(v);  // takes its state into registers first: the lanes may move meanwhile
       // The entry still names this tween's slot: only this loop changes entries and lanes.

@@ -114,6 +114,17 @@ struct Sink {
     };
     return s;
   }
+  /// A plain float field: the frame loop writes it itself instead of calling Store.
+  static Sink To(float* field) {
+    Sink s;
+    s.words[0] = reinterpret_cast<uintptr_t>(field);
+    s.call = &Store;
+    return s;
+  }
+  static void Store(uint64_t field, uint64_t, float v) { *reinterpret_cast<float*>(field) = v; }
+  bool IsStore() const { return call == &Store; }
+  float* Field() const { return reinterpret_cast<float*>(words[0]); }
+
   void operator()(float v) const { call(words[0], words[1], v); }
 };
 

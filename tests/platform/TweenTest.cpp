@@ -672,3 +672,46 @@ TEST(TweenSetterState, SurvivesTweensCreatedByTheSetter) {
               }),
               0.5f, kTol);
 }
+
+// A field tweened directly plays exactly as the same tween through a setter, from the value the
+// field holds when the tween starts, and stops with its target.
+TEST(TweenField, PlaysLikeASetter) {
+  struct Case {
+    Ease ease;
+    int loops;
+    LoopType type;
+    float delay;
+  };
+  const Case cases[] = {
+      {kDefaultEase, -1, LoopType::Restart, 0},
+      {Ease::Linear, 3, LoopType::Yoyo, 0.2f},
+      {Ease::InOutBack, 2, LoopType::Restart, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ease));
+    Engine engine;
+    TweenEngine& tweens = TweenEngine::Of(engine);
+    SceneObject* owner = engine.CreateObject("Owner");
+    float field = 0.5f, viaSetter = 0.5f;
+    tweens.Float(owner, &field, 2, 0.7f)
+        .SetEase(c.ease)
+        .SetLoops(c.loops, c.type)
+        .SetDelay(c.delay);
+    tweens
+        .Float(
+            owner, [&] { return viaSetter; }, [&](float v) { viaSetter = v; }, 2, 0.7f)
+        .SetEase(c.ease)
+        .SetLoops(c.loops, c.type)
+        .SetDelay(c.delay);
+    field = viaSetter = 1;  // both start from the value at their start
+    for (int i = 0; i < 40; ++i) {
+      engine.Step(0.05f);
+      ASSERT_EQ(field, viaSetter) << "frame " << i;
+    }
+    engine.Destroy(owner);
+    engine.Step(0.05f);
+    const float last = field;
+    engine.Step(0.05f);
+    EXPECT_EQ(field, last);
+  }
+}
