@@ -289,37 +289,50 @@ void TweenEngine::Relane(size_t k) {
   lane.ease = h.ease;
   lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
                (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
+  if (lane.flags == kLaneFast && h.ease == kDefaultEase) lane.flags |= kLanePlain;
 }
 
 void TweenEngine::OnAfterRoutines() {
   const Time& time = _engine.GetTime();
   const double clocks[2] = {time.time, time.unscaledTime};
   ++_depth;
+  // Hands a fast tween's value over and runs its OnUpdate.
+  auto write = [this](size_t k, const Lane& lane, uint8_t flags, float v)
+      __attribute__((always_inline)) {
+    if (lane.sink.IsStore()) {  // a plain field: no call, so nothing can change meanwhile
+      *lane.sink.Field() = v;
+      if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+      return;
+    }
+    const uint32_t unlanes = _unlanes;
+    lane.sink(v);  // takes its state into registers first: the lanes may move meanwhile
+    // The entry still names this tween's slot: only this loop changes entries and lanes.
+    if (_unlanes == unlanes) [[likely]] {
+      if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+    } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
+      Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
+    }
+  };
   // Tweens created from here on (by callbacks) first move in the next frame.
   const size_t n = _active.size();
   for (size_t k = 0; k < n; ++k) {
     // A callback may add tweens, which can move the lanes: index them again after each call.
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
-    const double clock = clocks[flags & kLaneUnscaled];
-    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(_active[k].target)))
-        [[likely]] {
-      // The same sums as FastValue, with the clock offsets added up ahead.
-      const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
-                                lane.ease, lane.fromX, lane.deltaX);
-      if (lane.sink.IsStore()) {  // a plain field: no call, so nothing can change meanwhile
-        *lane.sink.Field() = v;
-        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+    // The same sums as FastValue, with the clock offsets added up ahead.
+    if (flags & kLanePlain) [[likely]] {
+      if (clocks[0] < lane.until) [[likely]] {
+        write(k, lane, flags,
+              LoopValue((clocks[0] - lane.origin) * lane.perSecond, false, kDefaultEase, lane.fromX,
+                        lane.deltaX));
         continue;
       }
-      const uint32_t unlanes = _unlanes;
-      lane.sink(v);  // takes its state into registers first: the lanes may move meanwhile
-      // The entry still names this tween's slot: only this loop changes entries and lanes.
-      if (_unlanes == unlanes) [[likely]] {
-        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
-      } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
-        Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
-      }
+    } else if (const double clock = clocks[flags & kLaneUnscaled];
+               clock < lane.until &&
+               (!(flags & kLaneTarget) || LifetimeTable::IsAlive(_active[k].target))) {
+      write(k, lane, flags,
+            LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo, lane.ease,
+                      lane.fromX, lane.deltaX));
       continue;
     }
     StepEntry(_active[k], clocks);
