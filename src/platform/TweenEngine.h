@@ -140,9 +140,10 @@ class TweenEngine final : public EngineSystem {
   };
   static_assert(sizeof(Lane) == 64);
   // The frame loop picks its clock with kLaneUnscaled (bit 0) and the yoyo flip with kLaneYoyo.
-  // kLanePlain: none of the other flags and the default ease, the case the loop tests first.
+  // kLanePlain: none of the flags before it and the default ease, the case the loop tests
+  // first. kLaneStore: the sink is a plain field.
   static constexpr uint8_t kLaneUnscaled = 1, kLaneYoyo = 2, kLaneFast = 4, kLaneTarget = 8,
-                           kLaneUpdate = 16, kLanePlain = 32;
+                           kLaneUpdate = 16, kLanePlain = 32, kLaneStore = 64;
 
   // --- registry of engines, so that a handle finds its engine (or learns it is gone) ---
   static TweenEngine* FromRegistry(uint32_t index);

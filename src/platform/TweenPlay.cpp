@@ -290,6 +290,7 @@ void TweenEngine::Relane(size_t k) {
   lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
                (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
   if (lane.flags == kLaneFast && h.ease == kDefaultEase) lane.flags |= kLanePlain;
+  if (lane.sink.IsStore()) lane.flags |= kLaneStore;
 }
 
 void TweenEngine::OnAfterRoutines() {
@@ -299,7 +300,7 @@ void TweenEngine::OnAfterRoutines() {
   // Hands a fast tween's value over and runs its OnUpdate.
   auto write = [this](size_t k, const Lane& lane, uint8_t flags, float v)
       __attribute__((always_inline)) {
-    if (lane.sink.IsStore()) {  // a plain field: no call, so nothing can change meanwhile
+    if (flags & kLaneStore) {  // a plain field: no call, so nothing can change meanwhile
       *lane.sink.Field() = v;
       if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
       return;
@@ -322,7 +323,8 @@ void TweenEngine::OnAfterRoutines() {
     // The same sums as FastValue, with the clock offsets added up ahead.
     if (flags & kLanePlain) [[likely]] {
       if (clocks[0] < lane.until) [[likely]] {
-        write(k, lane, flags,
+        // Only the store flag may be set besides: telling the compiler lets it drop the tests.
+        write(k, lane, flags & kLaneStore,
               LoopValue((clocks[0] - lane.origin) * lane.perSecond, false, kDefaultEase, lane.fromX,
                         lane.deltaX));
         continue;
