@@ -79,6 +79,16 @@ void PerTween(benchmark::State& state, int count) {
 
 // --- 1. 10,000 float tweens ---
 
+// Times one frame of the engine per iteration, after a first frame that starts every tween.
+void StepFrames(benchmark::State& state, Engine& engine, const std::vector<float>& values) {
+  engine.Step(kFrame);
+  for (auto _ : state) {
+    engine.Step(kFrame);
+    benchmark::DoNotOptimize(values.data());
+  }
+  PerTween(state, kTweens);
+}
+
 void BM_TweenFloat(benchmark::State& state) {
   Engine engine;
   TweenEngine& tweens = TweenEngine::Of(engine);
@@ -90,12 +100,7 @@ void BM_TweenFloat(benchmark::State& state) {
             {}, [v] { return *v; }, [v](float x) { *v = x; }, 1, 1 + i % 7 * 0.1f)
         .SetLoops(-1);
   }
-  engine.Step(kFrame);
-  for (auto _ : state) {
-    engine.Step(kFrame);
-    benchmark::DoNotOptimize(values.data());
-  }
-  PerTween(state, kTweens);
+  StepFrames(state, engine, values);
 }
 BENCHMARK(BM_TweenFloat);
 
@@ -107,14 +112,20 @@ void BM_TweenValue(benchmark::State& state) {
     float* v = &values[static_cast<size_t>(i)];
     tweens.Value({}, 0, 1, 1 + i % 7 * 0.1f, [v](float x) { *v = x; }).SetLoops(-1);
   }
-  engine.Step(kFrame);
-  for (auto _ : state) {
-    engine.Step(kFrame);
-    benchmark::DoNotOptimize(values.data());
-  }
-  PerTween(state, kTweens);
+  StepFrames(state, engine, values);
 }
 BENCHMARK(BM_TweenValue);
+
+// The same floats tweened as plain fields, which the frame loop writes without a call.
+void BM_TweenField(benchmark::State& state) {
+  Engine engine;
+  TweenEngine& tweens = TweenEngine::Of(engine);
+  std::vector<float> values(kTweens);
+  for (int i = 0; i < kTweens; ++i)
+    tweens.Float({}, &values[static_cast<size_t>(i)], 1, 1 + i % 7 * 0.1f).SetLoops(-1);
+  StepFrames(state, engine, values);
+}
+BENCHMARK(BM_TweenField);
 
 // The same workload with tweeny: out-quad floats stepped by a frame, restarted at their end.
 void BM_TweenyPeer(benchmark::State& state) {

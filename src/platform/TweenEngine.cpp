@@ -133,26 +133,22 @@ uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, flo
   c.qFrom = c.qTo = Quat(1, 0, 0, 0);
   if (_depth == 0) Compact();  // keeps the list from growing when tweens come and go between frames
   c.lane = static_cast<uint32_t>(_active.size());
-  _active.push_back({&h, index, h.gen});
+  _active.push_back({&h, index, h.gen, target});
   _lanes.push_back({});  // not fast until its first update has taken the long way
   return index;
 }
 
-Tween TweenEngine::Float(TweenTarget target, InlineFunction<float()> getter,
-                         InlineFunction<void(float)> setter, float to, float duration) {
-  uint32_t i = NewSlot(Kind::Float, target.id, nullptr, duration);
-  C(i).getter = std::move(getter);
-  H(i).setter = std::move(setter);
-  C(i).to.x = to;
-  return Handle(i);
-}
-
-Tween TweenEngine::Value(TweenTarget target, float from, float to, float duration,
-                         InlineFunction<void(float)> onValue) {
-  uint32_t i = NewSlot(Kind::Value, target.id, nullptr, duration);
-  H(i).setter = std::move(onValue);
-  H(i).fromX = from;
-  C(i).to.x = to;
+Tween TweenEngine::NewFloat(Kind kind, TweenTarget target, InlineFunction<float()> getter,
+                            InlineFunction<void(float)> setter, tween_detail::Sink sink, float from,
+                            float to, float duration) {
+  uint32_t i = NewSlot(kind, target.id, nullptr, duration);
+  Hot& h = H(i);
+  Cold& c = C(i);
+  c.getter = std::move(getter);
+  h.setter = std::move(setter);
+  c.sink = sink.call ? sink : tween_detail::Sink::Through(&h.setter);
+  h.fromX = from;
+  c.to.x = to;
   return Handle(i);
 }
 

@@ -30,10 +30,37 @@ class TweenEngine final : public EngineSystem {
 
   /// Tweens any float through a getter (read once, at start) and a setter; duration in seconds.
   Tween Float(TweenTarget target, InlineFunction<float()> getter,
-              InlineFunction<void(float)> setter, float to, float duration);
+              InlineFunction<void(float)> setter, float to, float duration) {
+    return NewFloat(Kind::Float, target, std::move(getter), std::move(setter), {}, 0, to, duration);
+  }
   /// Runs a float from `from` to `to`, handing every value to onValue; duration in seconds.
   Tween Value(TweenTarget target, float from, float to, float duration,
-              InlineFunction<void(float)> onValue);
+              InlineFunction<void(float)> onValue) {
+    return NewFloat(Kind::Value, target, {}, std::move(onValue), {}, from, to, duration);
+  }
+  /// Tweens a plain float field (read once, at start); the frame loop writes it directly,
+  /// with no call. The field must outlive the tween: give its owner as the target.
+  Tween Float(TweenTarget target, float* field, float to, float duration) {
+    return NewFloat(
+        Kind::Float, target, [field] { return *field; }, [field](float v) { *field = v; },
+        tween_detail::Sink::To(field), 0, to, duration);
+  }
+  // The same for a small setter of plain bytes, which the frame loop then calls from its copy.
+  template <class F>
+  requires tween_detail::Sink::kByValue<std::decay_t<F>> Tween Float(TweenTarget target,
+                                                                     InlineFunction<float()> getter,
+                                                                     F&& setter, float to,
+                                                                     float duration) {
+    return NewFloat(Kind::Float, target, std::move(getter), InlineFunction<void(float)>(setter),
+                    tween_detail::Sink::Of(setter), 0, to, duration);
+  }
+  template <class F>
+  requires tween_detail::Sink::kByValue<std::decay_t<F>> Tween Value(TweenTarget target, float from,
+                                                                     float to, float duration,
+                                                                     F&& onValue) {
+    return NewFloat(Kind::Value, target, {}, InlineFunction<void(float)>(onValue),
+                    tween_detail::Sink::Of(onValue), from, to, duration);
+  }
 
   /// World position to `to` (the object is the target, as for every transform tween).
   Tween Move(SceneObject* object, Vec3 to, float duration);
@@ -91,6 +118,7 @@ class TweenEngine final : public EngineSystem {
   struct Entry {
     Hot* hot;  // slots never move, so the long way skips the chunk lookup
     uint32_t slot, gen;
+    LifeId target;  // the tween's, read by the frame loop only for tweens that have one
   };
   /// The frame loop's copy of what a fast tween needs, one per entry of _active, valid while
   /// kLaneFast is set. Any change to the tween clears it (Unlane); the next frame then takes
@@ -101,8 +129,7 @@ class TweenEngine final : public EngineSystem {
     double until = -std::numeric_limits<double>::infinity();
     double origin = 0;     // clock reading at which the first loop starts (start + delay)
     double perSecond = 0;  // loops per second
-    InlineFunction<void(float)>* setter = nullptr;
-    LifeId target;
+    tween_detail::Sink sink;
     float fromX = 0, deltaX = 0;
     Ease ease = kDefaultEase;
     uint8_t flags = 0;  // kLane* bits
@@ -112,8 +139,11 @@ class TweenEngine final : public EngineSystem {
     }
   };
   static_assert(sizeof(Lane) == 64);
-  static constexpr uint8_t kLaneFast = 1, kLaneTarget = 2, kLaneUpdate = 4, kLaneYoyo = 8,
-                           kLaneUnscaled = 16;
+  // The frame loop picks its clock with kLaneUnscaled (bit 0) and the yoyo flip with kLaneYoyo.
+  // kLanePlain: none of the flags before it and the default ease, the case the loop tests
+  // first. kLaneStore: the sink is a plain field.
+  static constexpr uint8_t kLaneUnscaled = 1, kLaneYoyo = 2, kLaneFast = 4, kLaneTarget = 8,
+                           kLaneUpdate = 16, kLanePlain = 32, kLaneStore = 64;
 
   // --- registry of engines, so that a handle finds its engine (or learns it is gone) ---
   static TweenEngine* FromRegistry(uint32_t index);
@@ -124,6 +154,10 @@ class TweenEngine final : public EngineSystem {
   /// The slot of a live handle of this engine, or kNone.
   uint32_t Find(const Tween& t) const;
   uint32_t NewSlot(Kind kind, LifeId target, SceneObject* object, float duration);
+  /// A Float or Value tween; an empty sink calls the setter through its InlineFunction.
+  Tween NewFloat(Kind kind, TweenTarget target, InlineFunction<float()> getter,
+                 InlineFunction<void(float)> setter, tween_detail::Sink sink, float from, float to,
+                 float duration);
   Tween Handle(uint32_t index) const;
   Tween Transform(Kind kind, SceneObject* object, Vec3 to, float duration, uint8_t axis = 0);
   double Clock(const Hot& h) const;

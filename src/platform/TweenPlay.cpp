@@ -1,6 +1,7 @@
 // Playing single tweens: taking the start value, working out the eased amount for a position
 // (loops included), writing the value to its target, and the frame loop over every tween.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -222,15 +223,20 @@ bool TweenEngine::CompleteSlot(uint32_t index) {
 namespace {
 // The value of a plain or yoyo loop at x loops in (x < 0 counts as 0): Ease01 with the
 // default and the linear ease worked out without a branch, as their curves give exactly 0
-// and 1 at the ends of the loop.
+// and 1 at the ends of the loop. The backward half of a yoyo is picked without a branch, as
+// its forth and back would mispredict one.
 [[gnu::always_inline]] inline float LoopValue(double x, bool yoyo, Ease ease, float from,
                                               float delta) {
   x = std::max(x, 0.0);
   auto whole = static_cast<int64_t>(x);
   auto t = static_cast<float>(x - static_cast<double>(whole));  // in [0, 1]
-  if (yoyo && (whole & 1)) t = 1 - t;
+  if (yoyo) [[unlikely]] {
+    const uint32_t back = 0u - static_cast<uint32_t>(whole & 1);
+    t = std::bit_cast<float>((std::bit_cast<uint32_t>(t) & ~back) |
+                             (std::bit_cast<uint32_t>(1 - t) & back));
+  }
   float eased;
-  if (ease == kDefaultEase)
+  if (ease == kDefaultEase) [[likely]]
     eased = 1 - (1 - t) * (1 - t);
   else if (ease == Ease::Linear)
     eased = t;
@@ -277,39 +283,58 @@ void TweenEngine::Relane(size_t k) {
   lane.until = h.start + h.endAt - kEps;
   lane.origin = h.start + h.delay;
   lane.perSecond = h.perSecond;
-  lane.setter = &h.setter;
-  lane.target = h.target;
+  lane.sink = C(e.slot).sink;
   lane.fromX = h.fromX;
   lane.deltaX = h.deltaX;
   lane.ease = h.ease;
   lane.flags = kLaneFast | (h.target.IsNone() ? 0 : kLaneTarget) | (h.hasUpdate ? kLaneUpdate : 0) |
                (h.loopType == LoopType::Yoyo ? kLaneYoyo : 0) | (h.unscaled ? kLaneUnscaled : 0);
+  if (lane.flags == kLaneFast && h.ease == kDefaultEase) lane.flags |= kLanePlain;
+  if (lane.sink.IsStore()) lane.flags |= kLaneStore;
 }
 
 void TweenEngine::OnAfterRoutines() {
   const Time& time = _engine.GetTime();
   const double clocks[2] = {time.time, time.unscaledTime};
   ++_depth;
+  // Hands a fast tween's value over and runs its OnUpdate.
+  auto write = [this](size_t k, const Lane& lane, uint8_t flags, float v)
+      __attribute__((always_inline)) {
+    if (flags & kLaneStore) {  // a plain field: no call, so nothing can change meanwhile
+      *lane.sink.Field() = v;
+      if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+      return;
+    }
+    const uint32_t unlanes = _unlanes;
+    lane.sink(v);  // takes its state into registers first: the lanes may move meanwhile
+    // The entry still names this tween's slot: only this loop changes entries and lanes.
+    if (_unlanes == unlanes) [[likely]] {
+      if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
+    } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
+      Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
+    }
+  };
   // Tweens created from here on (by callbacks) first move in the next frame.
   const size_t n = _active.size();
   for (size_t k = 0; k < n; ++k) {
     // A callback may add tweens, which can move the lanes: index them again after each call.
     const Lane& lane = _lanes[k];
     const uint8_t flags = lane.flags;
-    const double clock = (flags & kLaneUnscaled) ? clocks[1] : clocks[0];
-    if (clock < lane.until && (!(flags & kLaneTarget) || LifetimeTable::IsAlive(lane.target)))
-        [[likely]] {
-      // The same sums as FastValue, with the clock offsets added up ahead.
-      const float v = LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo,
-                                lane.ease, lane.fromX, lane.deltaX);
-      const uint32_t unlanes = _unlanes;
-      (*lane.setter)(v);
-      // The entry still names this tween's slot: only this loop changes entries and lanes.
-      if (_unlanes == unlanes) [[likely]] {
-        if (flags & kLaneUpdate) Fire(_active[k].slot, &Cold::onUpdate);
-      } else if (const Entry& e = _active[k]; Alive(e.slot, e.gen) && H(e.slot).hasUpdate) {
-        Fire(e.slot, &Cold::onUpdate);  // the setter changed tweens: read this one again
+    // The same sums as FastValue, with the clock offsets added up ahead.
+    if (flags & kLanePlain) [[likely]] {
+      if (clocks[0] < lane.until) [[likely]] {
+        // Only the store flag may be set besides: telling the compiler lets it drop the tests.
+        write(k, lane, flags & kLaneStore,
+              LoopValue((clocks[0] - lane.origin) * lane.perSecond, false, kDefaultEase, lane.fromX,
+                        lane.deltaX));
+        continue;
       }
+    } else if (const double clock = clocks[flags & kLaneUnscaled];
+               clock < lane.until &&
+               (!(flags & kLaneTarget) || LifetimeTable::IsAlive(_active[k].target))) {
+      write(k, lane, flags,
+            LoopValue((clock - lane.origin) * lane.perSecond, flags & kLaneYoyo, lane.ease,
+                      lane.fromX, lane.deltaX));
       continue;
     }
     StepEntry(_active[k], clocks);

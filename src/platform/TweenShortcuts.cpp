@@ -17,21 +17,17 @@ TweenEngine& Tweens(Component& c) { return TweenEngine::Of(c.GetEngine()); }
 
 Tween DoFade(Image& image, float to, float duration) {
   Image* i = &image;
-  return Tweens(image).Float(
-      i, [i] { return i->color.w; }, [i](float v) { i->color.w = v; }, to, duration);
+  return Tweens(image).Float(i, &i->color.w, to, duration);
 }
 
 Tween DoFade(InterfaceGroup& group, float to, float duration) {
   InterfaceGroup* g = &group;
-  return Tweens(group).Float(
-      g, [g] { return g->alpha; }, [g](float v) { g->alpha = v; }, to, duration);
+  return Tweens(group).Float(g, &g->alpha, to, duration);
 }
 
 Tween DoFade(Material& material, float to, float duration) {
   Material* m = &material;
-  return TweenEngine::Of(Engine::Current())
-      .Float(
-          m, [m] { return m->color.w; }, [m](float v) { m->color.w = v; }, to, duration);
+  return TweenEngine::Of(Engine::Current()).Float(m, &m->color.w, to, duration);
 }
 
 Tween DoFillAmount(Image& image, float to, float duration) {
@@ -42,8 +38,7 @@ Tween DoFillAmount(Image& image, float to, float duration) {
 
 Tween DoFieldOfView(Camera& camera, float to, float duration) {
   Camera* c = &camera;
-  return Tweens(camera).Float(
-      c, [c] { return c->fieldOfView; }, [c](float v) { c->fieldOfView = v; }, to, duration);
+  return Tweens(camera).Float(c, &c->fieldOfView, to, duration);
 }
 
 Tween DoValue(Slider& slider, float to, float duration) {
@@ -61,8 +56,7 @@ Tween DoAnchorPosX(RectTransform& rect, float to, float duration) {
 
 Tween DoIntensity(Light& light, float to, float duration) {
   Light* l = &light;
-  return Tweens(light).Float(
-      l, [l] { return l->intensity; }, [l](float v) { l->intensity = v; }, to, duration);
+  return Tweens(light).Float(l, &l->intensity, to, duration);
 }
 
 }  // namespace platform

@@ -1,11 +1,15 @@
 #pragma once
 // Storage of the tween engine: slot pools whose elements never move (callbacks may create
 // tweens while a tween's own callback is running), and the records kept in them.
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Callback.h"
@@ -75,6 +79,55 @@ enum class Kind : uint8_t {
   Sequence
 };
 
+/// A float setter that the frame loop calls from its own copy, so that playing a tween reads
+/// no memory beyond that copy. A setter whose state is a few plain bytes (a lambda capturing a
+/// pointer or two) is held by value and handed over in registers: the copy may move while the
+/// setter runs (a setter may create tweens) without harm. Any other setter is reached through
+/// its InlineFunction, which never moves.
+struct Sink {
+  void (*call)(uint64_t, uint64_t, float) = nullptr;
+  uint64_t words[2] = {0, 0};
+
+  template <class F>
+  static constexpr bool kByValue =
+      sizeof(F) <= sizeof(words) && alignof(F) <= alignof(uint64_t) &&
+      std::is_trivially_copyable_v<F>&& std::is_invocable_v<const F&, float>;
+
+  template <class F>
+  requires kByValue<F>
+  static Sink Of(const F& f) {
+    Sink s;
+    std::memcpy(s.words, &f, sizeof(F));
+    s.call = [](uint64_t a, uint64_t b, float v) {
+      const uint64_t w[2] = {a, b};
+      std::array<unsigned char, sizeof(F)> bytes;
+      std::memcpy(bytes.data(), w, sizeof(F));
+      std::bit_cast<F>(bytes)(v);
+    };
+    return s;
+  }
+  static Sink Through(const InlineFunction<void(float)>* f) {
+    Sink s;
+    s.words[0] = reinterpret_cast<uintptr_t>(f);
+    s.call = [](uint64_t a, uint64_t, float v) {
+      (*reinterpret_cast<const InlineFunction<void(float)>*>(a))(v);
+    };
+    return s;
+  }
+  /// A plain float field: the frame loop writes it itself instead of calling Store.
+  static Sink To(float* field) {
+    Sink s;
+    s.words[0] = reinterpret_cast<uintptr_t>(field);
+    s.call = &Store;
+    return s;
+  }
+  static void Store(uint64_t field, uint64_t, float v) { *reinterpret_cast<float*>(field) = v; }
+  bool IsStore() const { return call == &Store; }
+  float* Field() const { return reinterpret_cast<float*>(words[0]); }
+
+  void operator()(float v) const { call(words[0], words[1], v); }
+};
+
 /// What the frame loop reads of a tween on the long way (fast tweens are played from a copy,
 /// the engine's lanes): 64 bytes and then its setter, two cache lines.
 struct alignas(64) Hot {
@@ -113,6 +166,7 @@ struct Cold {
   uint32_t lane = kNone;          // position in the engine's standalone list, while in it
   int64_t id = 0;
   Vec3 up{0, 1, 0};
+  Sink sink;  // the setter as the frame loop calls it (set with the setter)
   Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
   InlineFunction<float()> getter;
   Callback onStart, onUpdate, onComplete;

@@ -1,6 +1,7 @@
 // The tween engine driven by a real Engine, stepped by hand with fixed frame times.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -631,5 +632,86 @@ TEST(TweenChangedMidFrame, PlaysAsIfChangedEarlierInTheFrame) {
     std::vector<float> changed = play(c, When::FromSetter);
     EXPECT_EQ(changed, play(c, When::InUpdate));
     EXPECT_NE(changed, play(c, When::Never));
+  }
+}
+
+// A small setter is called from the frame loop's copy of its tween, and the copies move when
+// tweens created meanwhile outgrow their room: the setter must still see its own state after
+// creating many tweens, whether it is held by value (a pointer) or not (a larger capture).
+TEST(TweenSetterState, SurvivesTweensCreatedByTheSetter) {
+  struct Sink {
+    TweenEngine* tweens = nullptr;
+    float value = -1;
+    bool created = false;
+  };
+  auto grow = [](Sink& s) {
+    // The first value comes the long way; the second from the frame loop's copy.
+    if (s.value < 0 || std::exchange(s.created, true)) return;
+    for (int i = 0; i < 1000; ++i) s.tweens->Value({}, 0, 1, 1, [](float) {});
+  };
+  auto play = [&](auto makeSetter) {
+    Engine engine;
+    Sink sink{&TweenEngine::Of(engine)};
+    sink.tweens->Value({}, 0, 1, 1, makeSetter(sink)).SetEase(Ease::Linear);
+    engine.Step(0.25f);
+    engine.Step(0.25f);
+    return sink.value;
+  };
+  EXPECT_NEAR(play([&](Sink& s) {
+                return [p = &s, grow](float v) {
+                  grow(*p);
+                  p->value = v;
+                };
+              }),
+              0.5f, kTol);
+  EXPECT_NEAR(play([&](Sink& s) {
+                return [p = &s, grow, pad = std::array<double, 4>{}](float v) {
+                  grow(*p);
+                  p->value = v + static_cast<float>(pad[0]);
+                };
+              }),
+              0.5f, kTol);
+}
+
+// A field tweened directly plays exactly as the same tween through a setter, from the value the
+// field holds when the tween starts, and stops with its target.
+TEST(TweenField, PlaysLikeASetter) {
+  struct Case {
+    Ease ease;
+    int loops;
+    LoopType type;
+    float delay;
+  };
+  const Case cases[] = {
+      {kDefaultEase, -1, LoopType::Restart, 0},
+      {Ease::Linear, 3, LoopType::Yoyo, 0.2f},
+      {Ease::InOutBack, 2, LoopType::Restart, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.ease));
+    Engine engine;
+    TweenEngine& tweens = TweenEngine::Of(engine);
+    SceneObject* owner = engine.CreateObject("Owner");
+    float field = 0.5f, viaSetter = 0.5f;
+    tweens.Float(owner, &field, 2, 0.7f)
+        .SetEase(c.ease)
+        .SetLoops(c.loops, c.type)
+        .SetDelay(c.delay);
+    tweens
+        .Float(
+            owner, [&] { return viaSetter; }, [&](float v) { viaSetter = v; }, 2, 0.7f)
+        .SetEase(c.ease)
+        .SetLoops(c.loops, c.type)
+        .SetDelay(c.delay);
+    field = viaSetter = 1;  // both start from the value at their start
+    for (int i = 0; i < 40; ++i) {
+      engine.Step(0.05f);
+      ASSERT_EQ(field, viaSetter) << "frame " << i;
+    }
+    engine.Destroy(owner);
+    engine.Step(0.05f);
+    const float last = field;
+    engine.Step(0.05f);
+    EXPECT_EQ(field, last);
   }
 }
