@@ -121,8 +121,22 @@ const Mat4& SceneObject::CachedWorldMatrix() const {
   return _worldMatrix;
 }
 
+const Mat4& SceneObject::CachedInverseWorldMatrix() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _inverseWorldMatrixStamp) return _inverseWorldMatrix;
+  _inverseWorldMatrix = glm::inverse(CachedWorldMatrix());
+  _inverseWorldMatrixStamp = stamp;
+  return _inverseWorldMatrix;
+}
+
 Vec3 SceneObject::Position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  if (!_parent) return _localPosition;
+  const uint64_t stamp = WorldStamp();
+  if (stamp != _worldPositionStamp) {
+    _worldPosition = _parent->TransformPoint(_localPosition);
+    _worldPositionStamp = stamp;
+  }
+  return _worldPosition;
 }
 
 void SceneObject::SetPosition(const Vec3& world) {

@@ -96,7 +96,7 @@ class SceneObject final : public Tracked {
   }
   Mat4 LocalMatrix() const { return CachedLocalMatrix(); }
   Mat4 LocalToWorldMatrix() const { return CachedWorldMatrix(); }
-  Mat4 WorldToLocalMatrix() const { return glm::inverse(CachedWorldMatrix()); }
+  Mat4 WorldToLocalMatrix() const { return CachedInverseWorldMatrix(); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -175,6 +175,7 @@ class SceneObject final : public Tracked {
   // The matrices as kept (see the stamps below), read in place.
   const Mat4& CachedLocalMatrix() const;
   const Mat4& CachedWorldMatrix() const;
+  const Mat4& CachedInverseWorldMatrix() const;
   void RefreshActiveInHierarchy();
   void DetachChild(SceneObject* child);
 
@@ -197,6 +198,12 @@ class SceneObject final : public Tracked {
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable uint64_t _worldMatrixStamp = ~uint64_t{0};
   mutable uint64_t _worldRotationStamp = ~uint64_t{0};
+  // The world position and the inverse world matrix, kept the same way: a camera or a parent
+  // that many objects read from works them out once a move, not once a read.
+  mutable Vec3 _worldPosition{0};
+  mutable uint64_t _worldPositionStamp = ~uint64_t{0};
+  mutable Mat4 _inverseWorldMatrix{1};
+  mutable uint64_t _inverseWorldMatrixStamp = ~uint64_t{0};
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};
