@@ -114,8 +114,38 @@ const Mat4& SceneObject::CachedLocalMatrix() const {
 const Mat4& SceneObject::CachedWorldMatrix() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldMatrixStamp) return _worldMatrix;
-  Mat4 m = CachedLocalMatrix();
-  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->CachedLocalMatrix() * m;
+  // The product runs from this object up: m = top * (... * (parent * local)). Its first levels
+  // are kept from the last time, while none of them has moved since, so an object under a
+  // moving ancestor multiplies only from the moving level up (the very same numbers).
+  const SceneObject* p = this;
+  Mat4 m(1);
+  int levels = 0;
+  uint64_t keptStamp = 0;
+  if (_keptLevels > 0) {
+    const SceneObject* q = this;
+    int i = 0;
+    for (; i < _keptLevels && q && q->_transformStamp <= _keptStamp; ++i) q = q->_parent;
+    if (i == _keptLevels) {
+      m = _keptProduct;
+      p = q;
+      levels = _keptLevels;
+      keptStamp = _keptStamp;
+    } else {
+      _keptLevels = 0;
+    }
+  }
+  // Levels still unmoved since the last time extend what is kept; the first moved one ends it.
+  bool still = true;
+  for (; p; p = p->_parent) {
+    m = levels == 0 ? p->CachedLocalMatrix() : p->CachedLocalMatrix() * m;
+    ++levels;
+    still = still && p->_transformStamp <= _worldMatrixStamp;
+    if (still) {
+      _keptProduct = m;
+      _keptLevels = levels;
+      _keptStamp = keptStamp = std::max(keptStamp, p->_transformStamp);
+    }
+  }
   _worldMatrix = m;
   _worldMatrixStamp = stamp;
   return _worldMatrix;

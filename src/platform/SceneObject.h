@@ -200,6 +200,11 @@ class SceneObject final : public Tracked {
   mutable uint64_t _worldRotationStamp = ~uint64_t{0};
   // The world position and the inverse world matrix, kept the same way: a camera or a parent
   // that many objects read from works them out once a move, not once a read.
+  // The product of the local matrices of this object and its next _keptLevels - 1 ancestors,
+  // good while none of them has a stamp past _keptStamp.
+  mutable Mat4 _keptProduct{1};
+  mutable uint64_t _keptStamp = 0;
+  mutable int _keptLevels = 0;
   mutable Vec3 _worldPosition{0};
   mutable uint64_t _worldPositionStamp = ~uint64_t{0};
   mutable Mat4 _inverseWorldMatrix{1};
