@@ -111,42 +111,51 @@ const Mat4& SceneObject::CachedLocalMatrix() const {
   return _localMatrix;
 }
 
+template <class T, class LocalOf>
+T SceneObject::ChainProduct(const SceneObject* self, KeptChain<T>& kept, uint64_t lastStamp,
+                            LocalOf localOf) {
+  // The product runs from the object up: top * (... * (parent * local)). Its first levels are
+  // kept from the last time, while none of them has moved since, so an object under a moving
+  // ancestor multiplies only from the moving level up (the very same numbers).
+  const SceneObject* p = self;
+  T product{};
+  int levels = 0;
+  uint64_t keptStamp = 0;
+  if (kept.levels > 0) {
+    const SceneObject* q = self;
+    int i = 0;
+    for (; i < kept.levels && q && q->_transformStamp <= kept.stamp; ++i) q = q->_parent;
+    if (i == kept.levels) {
+      product = kept.product;
+      p = q;
+      levels = kept.levels;
+      keptStamp = kept.stamp;
+    } else {
+      kept.levels = 0;
+    }
+  }
+  // Levels still unmoved since the last time (lastStamp) extend what is kept; the first moved
+  // one ends it.
+  bool still = true;
+  for (; p; p = p->_parent) {
+    product = levels == 0 ? T(localOf(*p)) : T(localOf(*p) * product);
+    ++levels;
+    still = still && p->_transformStamp <= lastStamp;
+    if (still) {
+      kept.product = product;
+      kept.levels = levels;
+      kept.stamp = keptStamp = std::max(keptStamp, p->_transformStamp);
+    }
+  }
+  return product;
+}
+
 const Mat4& SceneObject::CachedWorldMatrix() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldMatrixStamp) return _worldMatrix;
-  // The product runs from this object up: m = top * (... * (parent * local)). Its first levels
-  // are kept from the last time, while none of them has moved since, so an object under a
-  // moving ancestor multiplies only from the moving level up (the very same numbers).
-  const SceneObject* p = this;
-  Mat4 m(1);
-  int levels = 0;
-  uint64_t keptStamp = 0;
-  if (_keptLevels > 0) {
-    const SceneObject* q = this;
-    int i = 0;
-    for (; i < _keptLevels && q && q->_transformStamp <= _keptStamp; ++i) q = q->_parent;
-    if (i == _keptLevels) {
-      m = _keptProduct;
-      p = q;
-      levels = _keptLevels;
-      keptStamp = _keptStamp;
-    } else {
-      _keptLevels = 0;
-    }
-  }
-  // Levels still unmoved since the last time extend what is kept; the first moved one ends it.
-  bool still = true;
-  for (; p; p = p->_parent) {
-    m = levels == 0 ? p->CachedLocalMatrix() : p->CachedLocalMatrix() * m;
-    ++levels;
-    still = still && p->_transformStamp <= _worldMatrixStamp;
-    if (still) {
-      _keptProduct = m;
-      _keptLevels = levels;
-      _keptStamp = keptStamp = std::max(keptStamp, p->_transformStamp);
-    }
-  }
-  _worldMatrix = m;
+  _worldMatrix =
+      ChainProduct(this, _keptMatrix, _worldMatrixStamp,
+                   [](const SceneObject& o) -> const Mat4& { return o.CachedLocalMatrix(); });
   _worldMatrixStamp = stamp;
   return _worldMatrix;
 }
@@ -177,11 +186,11 @@ void SceneObject::SetPosition(const Vec3& world) {
 Quat SceneObject::Rotation() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldRotationStamp) return _worldRotation;
-  Quat q = _localRotation;
-  for (const SceneObject* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-  _worldRotation = q;
+  _worldRotation =
+      ChainProduct(this, _keptRotation, _worldRotationStamp,
+                   [](const SceneObject& o) -> const Quat& { return o._localRotation; });
   _worldRotationStamp = stamp;
-  return q;
+  return _worldRotation;
 }
 
 void SceneObject::SetRotation(const Quat& world) {

@@ -200,11 +200,19 @@ class SceneObject final : public Tracked {
   mutable uint64_t _worldRotationStamp = ~uint64_t{0};
   // The world position and the inverse world matrix, kept the same way: a camera or a parent
   // that many objects read from works them out once a move, not once a read.
-  // The product of the local matrices of this object and its next _keptLevels - 1 ancestors,
-  // good while none of them has a stamp past _keptStamp.
-  mutable Mat4 _keptProduct{1};
-  mutable uint64_t _keptStamp = 0;
-  mutable int _keptLevels = 0;
+  // The product of the local placements of this object and its next levels - 1 ancestors,
+  // good while none of them has a stamp past `stamp`.
+  template <class T>
+  struct KeptChain {
+    T product{};
+    uint64_t stamp = 0;
+    int levels = 0;
+  };
+  template <class T, class LocalOf>
+  static T ChainProduct(const SceneObject* self, KeptChain<T>& kept, uint64_t lastStamp,
+                        LocalOf localOf);
+  mutable KeptChain<Mat4> _keptMatrix;
+  mutable KeptChain<Quat> _keptRotation;
   mutable Vec3 _worldPosition{0};
   mutable uint64_t _worldPositionStamp = ~uint64_t{0};
   mutable Mat4 _inverseWorldMatrix{1};
