@@ -179,8 +179,7 @@ Vec3 SceneObject::Position() const {
 }
 
 void SceneObject::SetPosition(const Vec3& world) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-  Touch();
+  Place(_localPosition, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 Quat SceneObject::Rotation() const {
@@ -195,8 +194,7 @@ Quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(const Quat& world) {
   Quat q = glm::normalize(world);
-  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
-  Touch();
+  Place(_localRotation, _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q);
 }
 
 Vec3 SceneObject::LossyScale() const {

@@ -4,6 +4,7 @@
 // raw pointers only for the length of a call, and Ref<> handles across frames.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,25 +49,13 @@ class SceneObject final : public Tracked {
 
   // --- placement ---
   Vec3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) {
-    _localPosition = p;
-    Touch();
-  }
+  void SetLocalPosition(const Vec3& p) { Place(_localPosition, p); }
   Quat LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& q) {
-    _localRotation = glm::normalize(q);
-    Touch();
-  }
+  void SetLocalRotation(const Quat& q) { Place(_localRotation, glm::normalize(q)); }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-  void SetLocalEulerAngles(const Vec3& degrees) {
-    _localRotation = EulerToQuat(degrees);
-    Touch();
-  }
+  void SetLocalEulerAngles(const Vec3& degrees) { Place(_localRotation, EulerToQuat(degrees)); }
   Vec3 LocalScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) {
-    _localScale = s;
-    Touch();
-  }
+  void SetLocalScale(const Vec3& s) { Place(_localScale, s); }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& world);
@@ -184,6 +173,14 @@ class SceneObject final : public Tracked {
   std::vector<SceneObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
   void Touch() { _transformStamp = ++s_transformClock; }
+  // Sets one part of the placement; the very same value (bit for bit) is no move, so whatever
+  // is kept from the placement stays good.
+  template <class T>
+  void Place(T& part, const T& value) {
+    if (std::memcmp(&part, &value, sizeof(T)) == 0) return;
+    part = value;
+    Touch();
+  }
   void HierarchyChanged() { _hierarchyStamp = ++s_transformClock; }
   uint64_t _transformStamp = 0;
   uint64_t _hierarchyStamp = 0;

@@ -118,6 +118,63 @@ TEST(SceneGraphTest, KeptWorldAnswersFollowEveryChangeUpTheChain) {
   }
 }
 
+// Setting a placement part to the value it has is no move; any other value, even one that only
+// differs in the sign of a zero, is.
+TEST(SceneGraphTest, OnlyAChangedPlacementCountsAsAMove) {
+  Engine e;
+  SceneObject* parent = e.CreateObject("parent");
+  parent->SetLocalPosition({1, 2, 3});
+  SceneObject* o = e.CreateObject("o", parent);
+  o->SetLocalPosition({0, 1, 0});
+  o->SetLocalEulerAngles({0, 30, 0});
+  o->SetLocalScale(Vec3(2));
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    bool moves;
+  } cases[] = {
+      {"same local position",
+       [&] {
+         o->SetLocalPosition({0, 1, 0});
+       },
+       false},
+      {"same world position", [&] { o->SetPosition(o->Position()); }, false},
+      {"same local rotation",
+       [&] {
+         o->SetLocalEulerAngles({0, 30, 0});
+       },
+       false},
+      {"same scale", [&] { o->SetLocalScale(Vec3(2)); }, false},
+      {"zero turned to minus zero",
+       [&] {
+         o->SetLocalPosition({-0.0f, 1, 0});
+       },
+       true},
+      {"new position",
+       [&] {
+         o->SetLocalPosition({0, 1, 5});
+       },
+       true},
+      {"new rotation",
+       [&] {
+         o->SetLocalEulerAngles({0, 60, 0});
+       },
+       true},
+      {"new scale", [&] { o->SetLocalScale(Vec3(3)); }, true},
+      {"parent moves",
+       [&] {
+         parent->SetLocalPosition({4, 2, 3});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = o->WorldStamp();
+    c.set();
+    EXPECT_EQ(o->WorldStamp() != before, c.moves);
+  }
+}
+
 TEST(SceneGraphTest, LayersHaveNamesAndUiExists) {
   EXPECT_EQ(Layers::NameToLayer("UI"), 5);
   EXPECT_EQ(Layers::LayerToName(0), "Default");
