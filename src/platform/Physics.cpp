@@ -1,6 +1,7 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
@@ -128,10 +129,22 @@ void Physics::FindPairs() {
   }
   // Sorted by where each starts on that axis: small keys sort faster than whole entries, and
   // the pairs found do not depend on how ties fall (they are sorted by sequence below).
+  bool sameEntries = _sweptSequences.size() == _entries.size();
+  for (size_t i = 0; sameEntries && i < _entries.size(); ++i)
+    sameEntries = _sweptSequences[i] == _entries[i].sequence;
   _sweep.clear();
-  for (size_t i = 0; i < _entries.size(); ++i)
-    _sweep.push_back({_entries[i].shape->bounds.min[axis], static_cast<uint32_t>(i)});
-  std::sort(_sweep.begin(), _sweep.end());
+  if (sameEntries) {
+    for (uint32_t i : _sweptOrder) _sweep.push_back({_entries[i].shape->bounds.min[axis], i});
+  } else {
+    _sweptSequences.clear();
+    for (size_t i = 0; i < _entries.size(); ++i) {
+      _sweep.push_back({_entries[i].shape->bounds.min[axis], static_cast<uint32_t>(i)});
+      _sweptSequences.push_back(_entries[i].sequence);
+    }
+  }
+  SortSweep();
+  _sweptOrder.clear();
+  for (const auto& s : _sweep) _sweptOrder.push_back(s.second);
 
   _pairs.clear();
   for (size_t i = 0; i < _sweep.size(); ++i) {
@@ -160,6 +173,31 @@ void Physics::FindPairs() {
   }
   std::sort(_pairs.begin(), _pairs.end());
   _firstNewSequence = _nextSequence;
+}
+
+void Physics::SortSweep() {
+  // Every key is unique (the entry index breaks ties), so any way of sorting ends in the one
+  // same order. Insertion sort walks a nearly sorted list once; when the list turns out far
+  // from sorted the full sort takes over.
+  for (const auto& s : _sweep)
+    if (std::isnan(s.first)) {
+      // Then the outcome depends on the starting order: start from the entries' own.
+      std::sort(_sweep.begin(), _sweep.end(),
+                [](const auto& a, const auto& b) { return a.second < b.second; });
+      std::sort(_sweep.begin(), _sweep.end());
+      return;
+    }
+  size_t budget = 4 * _sweep.size() + 16;
+  for (size_t i = 1; i < _sweep.size(); ++i) {
+    const auto key = _sweep[i];
+    size_t j = i;
+    for (; j > 0 && budget > 0 && key < _sweep[j - 1]; --j, --budget) _sweep[j] = _sweep[j - 1];
+    _sweep[j] = key;
+    if (budget == 0) {
+      std::sort(_sweep.begin(), _sweep.end());
+      return;
+    }
+  }
 }
 
 bool Physics::WasOverlapping(uint64_t a, uint64_t b) const {

@@ -85,9 +85,15 @@ class Physics final : public EngineSystem {
   std::vector<Ordered> _order;     // bodies, parents first
   std::vector<Entry> _entries;     // scratch of the broad phase
   std::vector<std::pair<float, uint32_t>> _sweep;  // entries by their start on the sweep axis
-  std::vector<Pair> _pairs;                        // this step's overlaps, sorted
-  std::vector<Pair> _lastPairs;                    // the previous step's, sorted
-  std::vector<Pair> _entered;                      // in _pairs but not in _lastPairs
+  // The last step's entries (by sequence) and the order the sweep put them in: the next step
+  // starts from that order, which is nearly sorted still when the same colliders take part.
+  std::vector<uint64_t> _sweptSequences;
+  std::vector<uint32_t> _sweptOrder;
+  /// Sorts _sweep in place; the same result as a full sort, fast when nearly in order.
+  void SortSweep();
+  std::vector<Pair> _pairs;      // this step's overlaps, sorted
+  std::vector<Pair> _lastPairs;  // the previous step's, sorted
+  std::vector<Pair> _entered;    // in _pairs but not in _lastPairs
 };
 
 }  // namespace platform

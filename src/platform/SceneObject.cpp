@@ -111,39 +111,90 @@ const Mat4& SceneObject::CachedLocalMatrix() const {
   return _localMatrix;
 }
 
+template <class T, class LocalOf>
+T SceneObject::ChainProduct(const SceneObject* self, KeptChain<T>& kept, uint64_t lastStamp,
+                            LocalOf localOf) {
+  // The product runs from the object up: top * (... * (parent * local)). Its first levels are
+  // kept from the last time, while none of them has moved since, so an object under a moving
+  // ancestor multiplies only from the moving level up (the very same numbers).
+  const SceneObject* p = self;
+  T product{};
+  int levels = 0;
+  uint64_t keptStamp = 0;
+  if (kept.levels > 0) {
+    const SceneObject* q = self;
+    int i = 0;
+    for (; i < kept.levels && q && q->_transformStamp <= kept.stamp; ++i) q = q->_parent;
+    if (i == kept.levels) {
+      product = kept.product;
+      p = q;
+      levels = kept.levels;
+      keptStamp = kept.stamp;
+    } else {
+      kept.levels = 0;
+    }
+  }
+  // Levels still unmoved since the last time (lastStamp) extend what is kept; the first moved
+  // one ends it.
+  bool still = true;
+  for (; p; p = p->_parent) {
+    product = levels == 0 ? T(localOf(*p)) : T(localOf(*p) * product);
+    ++levels;
+    still = still && p->_transformStamp <= lastStamp;
+    if (still) {
+      kept.product = product;
+      kept.levels = levels;
+      kept.stamp = keptStamp = std::max(keptStamp, p->_transformStamp);
+    }
+  }
+  return product;
+}
+
 const Mat4& SceneObject::CachedWorldMatrix() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldMatrixStamp) return _worldMatrix;
-  Mat4 m = CachedLocalMatrix();
-  for (const SceneObject* p = _parent; p; p = p->_parent) m = p->CachedLocalMatrix() * m;
-  _worldMatrix = m;
+  _worldMatrix =
+      ChainProduct(this, _keptMatrix, _worldMatrixStamp,
+                   [](const SceneObject& o) -> const Mat4& { return o.CachedLocalMatrix(); });
   _worldMatrixStamp = stamp;
   return _worldMatrix;
 }
 
+const Mat4& SceneObject::CachedInverseWorldMatrix() const {
+  const uint64_t stamp = WorldStamp();
+  if (stamp == _inverseWorldMatrixStamp) return _inverseWorldMatrix;
+  _inverseWorldMatrix = glm::inverse(CachedWorldMatrix());
+  _inverseWorldMatrixStamp = stamp;
+  return _inverseWorldMatrix;
+}
+
 Vec3 SceneObject::Position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  if (!_parent) return _localPosition;
+  const uint64_t stamp = WorldStamp();
+  if (stamp != _worldPositionStamp) {
+    _worldPosition = _parent->TransformPoint(_localPosition);
+    _worldPositionStamp = stamp;
+  }
+  return _worldPosition;
 }
 
 void SceneObject::SetPosition(const Vec3& world) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-  Touch();
+  Place(_localPosition, _parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 Quat SceneObject::Rotation() const {
   const uint64_t stamp = WorldStamp();
   if (stamp == _worldRotationStamp) return _worldRotation;
-  Quat q = _localRotation;
-  for (const SceneObject* p = _parent; p; p = p->_parent) q = p->_localRotation * q;
-  _worldRotation = q;
+  _worldRotation =
+      ChainProduct(this, _keptRotation, _worldRotationStamp,
+                   [](const SceneObject& o) -> const Quat& { return o._localRotation; });
   _worldRotationStamp = stamp;
-  return q;
+  return _worldRotation;
 }
 
 void SceneObject::SetRotation(const Quat& world) {
   Quat q = glm::normalize(world);
-  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
-  Touch();
+  Place(_localRotation, _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q);
 }
 
 Vec3 SceneObject::LossyScale() const {

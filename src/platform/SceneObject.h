@@ -4,6 +4,7 @@
 // raw pointers only for the length of a call, and Ref<> handles across frames.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,25 +49,13 @@ class SceneObject final : public Tracked {
 
   // --- placement ---
   Vec3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) {
-    _localPosition = p;
-    Touch();
-  }
+  void SetLocalPosition(const Vec3& p) { Place(_localPosition, p); }
   Quat LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& q) {
-    _localRotation = glm::normalize(q);
-    Touch();
-  }
+  void SetLocalRotation(const Quat& q) { Place(_localRotation, glm::normalize(q)); }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-  void SetLocalEulerAngles(const Vec3& degrees) {
-    _localRotation = EulerToQuat(degrees);
-    Touch();
-  }
+  void SetLocalEulerAngles(const Vec3& degrees) { Place(_localRotation, EulerToQuat(degrees)); }
   Vec3 LocalScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) {
-    _localScale = s;
-    Touch();
-  }
+  void SetLocalScale(const Vec3& s) { Place(_localScale, s); }
 
   Vec3 Position() const;
   void SetPosition(const Vec3& world);
@@ -96,7 +85,7 @@ class SceneObject final : public Tracked {
   }
   Mat4 LocalMatrix() const { return CachedLocalMatrix(); }
   Mat4 LocalToWorldMatrix() const { return CachedWorldMatrix(); }
-  Mat4 WorldToLocalMatrix() const { return glm::inverse(CachedWorldMatrix()); }
+  Mat4 WorldToLocalMatrix() const { return CachedInverseWorldMatrix(); }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -175,6 +164,7 @@ class SceneObject final : public Tracked {
   // The matrices as kept (see the stamps below), read in place.
   const Mat4& CachedLocalMatrix() const;
   const Mat4& CachedWorldMatrix() const;
+  const Mat4& CachedInverseWorldMatrix() const;
   void RefreshActiveInHierarchy();
   void DetachChild(SceneObject* child);
 
@@ -183,6 +173,14 @@ class SceneObject final : public Tracked {
   std::vector<SceneObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
   void Touch() { _transformStamp = ++s_transformClock; }
+  // Sets one part of the placement; the very same value (bit for bit) is no move, so whatever
+  // is kept from the placement stays good.
+  template <class T>
+  void Place(T& part, const T& value) {
+    if (std::memcmp(&part, &value, sizeof(T)) == 0) return;
+    part = value;
+    Touch();
+  }
   void HierarchyChanged() { _hierarchyStamp = ++s_transformClock; }
   uint64_t _transformStamp = 0;
   uint64_t _hierarchyStamp = 0;
@@ -197,6 +195,25 @@ class SceneObject final : public Tracked {
   mutable Quat _worldRotation{1, 0, 0, 0};
   mutable uint64_t _worldMatrixStamp = ~uint64_t{0};
   mutable uint64_t _worldRotationStamp = ~uint64_t{0};
+  // The world position and the inverse world matrix, kept the same way: a camera or a parent
+  // that many objects read from works them out once a move, not once a read.
+  // The product of the local placements of this object and its next levels - 1 ancestors,
+  // good while none of them has a stamp past `stamp`.
+  template <class T>
+  struct KeptChain {
+    T product{};
+    uint64_t stamp = 0;
+    int levels = 0;
+  };
+  template <class T, class LocalOf>
+  static T ChainProduct(const SceneObject* self, KeptChain<T>& kept, uint64_t lastStamp,
+                        LocalOf localOf);
+  mutable KeptChain<Mat4> _keptMatrix;
+  mutable KeptChain<Quat> _keptRotation;
+  mutable Vec3 _worldPosition{0};
+  mutable uint64_t _worldPositionStamp = ~uint64_t{0};
+  mutable Mat4 _inverseWorldMatrix{1};
+  mutable uint64_t _inverseWorldMatrixStamp = ~uint64_t{0};
   Vec3 _localPosition{0};
   Quat _localRotation{1, 0, 0, 0};
   Vec3 _localScale{1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/SceneObject.h"
 
@@ -26,6 +27,7 @@ void SplinePath::Rebuild() {
 void SplinePath::EnsureBuilt() const {
   if (_built) return;
   _built = true;
+  _hasLast = false;
   _segments.clear();
   _samples.clear();
   const size_t n = points.size();
@@ -85,6 +87,18 @@ float SplinePath::Wrap(float distance) const {
 }
 
 float SplinePath::ParameterAt(float distance, const Mat4& toWorld) const {
+  // Compared as bytes: the same inputs give the same parameter, bit for bit.
+  if (_hasLast && std::memcmp(&distance, &_lastDistance, sizeof distance) == 0 &&
+      std::memcmp(&toWorld, &_lastToWorld, sizeof toWorld) == 0)
+    return _lastU;
+  _lastU = SearchParameter(distance, toWorld);
+  _lastDistance = distance;
+  _lastToWorld = toWorld;
+  _hasLast = true;
+  return _lastU;
+}
+
+float SplinePath::SearchParameter(float distance, const Mat4& toWorld) const {
   auto after = std::upper_bound(_samples.begin(), _samples.end(), distance,
                                 [](float d, const Sample& s) { return d < s.distance; });
   if (after == _samples.begin()) return _samples.front().u;

@@ -48,12 +48,18 @@ class SplinePath : public Component {
   void EnsureBuilt() const;
   /// Parameter u at a distance already folded into range.
   float ParameterAt(float distance, const Mat4& toWorld) const;
+  float SearchParameter(float distance, const Mat4& toWorld) const;
   Vec3 LocalPoint(float u) const;
   Vec3 LocalDerivative(float u) const;
 
   mutable std::vector<Segment> _segments;
   mutable std::vector<Sample> _samples;
   mutable bool _built = false;
+  // The last curve parameter worked out, with what it was worked out from: a follower asks for
+  // its position and its direction at one distance, one after the other.
+  mutable float _lastDistance = 0, _lastU = 0;
+  mutable Mat4 _lastToWorld{0};
+  mutable bool _hasLast = false;
 };
 
 }  // namespace platform

@@ -59,6 +59,21 @@ TEST_F(PathTest, DistanceIsWorldUnitsAlongTheCurve) {
   EXPECT_NEAR(path->NearestDistance({5, 7, 3}), 5, 1e-3f);
 }
 
+// One distance asked again after the path moved, turned or was re-laid answers for the path as
+// it is now, not as it was when last asked.
+TEST_F(PathTest, AnswersFollowThePathAsItIsNow) {
+  SplinePath* path = MakePath({{0, 0, 0}, {10, 0, 0}}, false);
+  ExpectNear(path->PositionAt(4), {4, 0, 0});
+  pathObject->SetPosition({0, 0, 5});
+  ExpectNear(path->PositionAt(4), {4, 0, 5});
+  pathObject->SetRotation(EulerToQuat({0, -90, 0}));  // +x turns to +z
+  ExpectNear(path->PositionAt(4), {0, 0, 9});
+  ExpectNear(path->TangentAt(4), {0, 0, 1});
+  path->points = {{0, 0, 0}, {0, 5, 0}};  // the same distance lies at another curve parameter
+  path->Rebuild();
+  ExpectNear(path->PositionAt(4), {0, 4, 5});
+}
+
 TEST_F(PathTest, ClosedLoopJoinsSmoothlyAcrossTheSeam) {
   SplinePath* path = MakePath({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, true);
   const float length = path->Length();

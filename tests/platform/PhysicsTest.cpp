@@ -413,6 +413,23 @@ TEST_F(PhysicsTest, BroadPhaseFindsExactlyTheBruteForcePairs) {
   for (auto& [pair, n] : now)
     if (!before.count(pair)) entered[pair] = n;
   EXPECT_EQ(counts, entered);
+
+  // Nudge every one a little along the road: the sweep starts from the last step's order, now
+  // slightly out of order, and must still find every pair.
+  counts.clear();
+  std::uniform_real_distribution<float> nudge(-1.5f, 1.5f);
+  for (int i = 0; i < kCount; ++i) {
+    auto u = static_cast<size_t>(i);
+    shapes[u].pos.z += nudge(rng);
+    objects[u]->SetPosition(shapes[u].pos);
+  }
+  Step();
+  auto nudged = bruteForce();
+  entered.clear();
+  for (auto& [pair, n] : nudged)
+    if (!now.count(pair)) entered[pair] = n;
+  EXPECT_EQ(counts, entered);
+  EXPECT_EQ(Physics::Of(engine).OverlapCount(), static_cast<int>(nudged.size()));
 }
 
 }  // namespace

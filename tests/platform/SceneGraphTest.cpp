@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Engine.h"
 #include "platform/Layers.h"
 
@@ -71,6 +73,106 @@ TEST(SceneGraphTest, ReparentingKeepsWorldOrLocalPlacement) {
   ExpectNear(obj->Position(), {5 - 2, 1, 3});  // (1,2) rolled 90 about Z is (-2,1)
   EXPECT_EQ(obj->Parent(), a);
   EXPECT_EQ(a->ChildCount(), 1);
+}
+
+// World answers are kept between reads: each change anywhere up the chain must show in the next.
+TEST(SceneGraphTest, KeptWorldAnswersFollowEveryChangeUpTheChain) {
+  Engine e;
+  SceneObject* top = e.CreateObject("top");
+  SceneObject* mid = e.CreateObject("mid", top);
+  SceneObject* leaf = e.CreateObject("leaf", mid);
+  SceneObject* other = e.CreateObject("other");
+  other->SetLocalPosition({0, 7, 0});
+  leaf->SetLocalPosition({1, 2, 3});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"top moves",
+       [&] {
+         top->SetLocalPosition({4, 0, 0});
+       }},
+      {"mid turns",
+       [&] {
+         mid->SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"top scales", [&] { top->SetLocalScale(Vec3(2)); }},
+      {"leaf moves in world",
+       [&] {
+         leaf->SetPosition({3, 3, 3});
+       }},
+      {"mid changes parent", [&] { mid->SetParent(other, false); }},
+      {"leaf turns",
+       [&] {
+         leaf->SetRotation(EulerToQuat({0, 45, 0}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)leaf->Position();  // read before, so a stale answer would be kept
+    (void)mid->InverseTransformPoint(Vec3(0));
+    c.change();
+    const Mat4 parentWorld = mid->Parent()->LocalMatrix() * mid->LocalMatrix();
+    ExpectNear(leaf->Position(), Vec3(parentWorld * Vec4(leaf->LocalPosition(), 1)));
+    ExpectNear(mid->InverseTransformPoint(leaf->Position()), leaf->LocalPosition());
+  }
+}
+
+// Setting a placement part to the value it has is no move; any other value, even one that only
+// differs in the sign of a zero, is.
+TEST(SceneGraphTest, OnlyAChangedPlacementCountsAsAMove) {
+  Engine e;
+  SceneObject* parent = e.CreateObject("parent");
+  parent->SetLocalPosition({1, 2, 3});
+  SceneObject* o = e.CreateObject("o", parent);
+  o->SetLocalPosition({0, 1, 0});
+  o->SetLocalEulerAngles({0, 30, 0});
+  o->SetLocalScale(Vec3(2));
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    bool moves;
+  } cases[] = {
+      {"same local position",
+       [&] {
+         o->SetLocalPosition({0, 1, 0});
+       },
+       false},
+      {"same world position", [&] { o->SetPosition(o->Position()); }, false},
+      {"same local rotation",
+       [&] {
+         o->SetLocalEulerAngles({0, 30, 0});
+       },
+       false},
+      {"same scale", [&] { o->SetLocalScale(Vec3(2)); }, false},
+      {"zero turned to minus zero",
+       [&] {
+         o->SetLocalPosition({-0.0f, 1, 0});
+       },
+       true},
+      {"new position",
+       [&] {
+         o->SetLocalPosition({0, 1, 5});
+       },
+       true},
+      {"new rotation",
+       [&] {
+         o->SetLocalEulerAngles({0, 60, 0});
+       },
+       true},
+      {"new scale", [&] { o->SetLocalScale(Vec3(3)); }, true},
+      {"parent moves",
+       [&] {
+         parent->SetLocalPosition({4, 2, 3});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = o->WorldStamp();
+    c.set();
+    EXPECT_EQ(o->WorldStamp() != before, c.moves);
+  }
 }
 
 TEST(SceneGraphTest, LayersHaveNamesAndUiExists) {
