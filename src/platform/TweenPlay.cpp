@@ -1,11 +1,11 @@
 // Playing single tweens: taking the start value, working out the eased amount for a position
 // (loops included), writing the value to its target, and the frame loop over every tween.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "platform/BitCast.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "platform/TweenEngine.h"
@@ -232,8 +232,7 @@ namespace {
   auto t = static_cast<float>(x - static_cast<double>(whole));  // in [0, 1]
   if (yoyo) [[unlikely]] {
     const uint32_t back = 0u - static_cast<uint32_t>(whole & 1);
-    t = std::bit_cast<float>((std::bit_cast<uint32_t>(t) & ~back) |
-                             (std::bit_cast<uint32_t>(1 - t) & back));
+    t = BitCast<float>((BitCast<uint32_t>(t) & ~back) | (BitCast<uint32_t>(1 - t) & back));
   }
   float eased;
   if (ease == kDefaultEase) [[likely]]

@@ -2,7 +2,6 @@
 // Storage of the tween engine: slot pools whose elements never move (callbacks may create
 // tweens while a tween's own callback is running), and the records kept in them.
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/BitCast.h"
 #include "platform/Callback.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
@@ -102,7 +102,7 @@ struct Sink {
       const uint64_t w[2] = {a, b};
       std::array<unsigned char, sizeof(F)> bytes;
       std::memcpy(bytes.data(), w, sizeof(F));
-      std::bit_cast<F>(bytes)(v);
+      BitCast<F>(bytes)(v);
     };
     return s;
   }
