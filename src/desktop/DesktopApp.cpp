@@ -93,6 +93,19 @@ int RunDesktop(const DesktopOptions& options) {
   // on another thread while the window and its context open, which is mostly the driver loading.
   std::future<std::unique_ptr<Prepared>> preparing =
       std::async(std::launch::async, [] { return std::make_unique<Prepared>(); });
+  // Nor does the game need the window: it is built on a third thread, for the size asked for.
+  // A window that opens at another size (full screen, a high-density display) hands the game
+  // its real size below, as a resize does; text lays out again once the real font's metrics
+  // are installed.
+  double buildMs = 0;
+  std::future<std::unique_ptr<DesktopGame>> building =
+      std::async(std::launch::async, [&options, &buildMs] {
+        Clock::time_point start = Clock::now();
+        std::unique_ptr<DesktopGame> game =
+            options.makeGame(options.windowWidth, options.windowHeight, 0);
+        buildMs = desktop::MsSince(start);
+        return game;
+      });
   desktop::WindowSettings settings;
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
@@ -101,14 +114,23 @@ int RunDesktop(const DesktopOptions& options) {
   const bool opened = window.Open(settings, &error);
   // Taken after the window, so the renderer's GL objects go while the context lives.
   std::unique_ptr<Prepared> prepared = preparing.get();
+  // The game is taken before the renderer installs its font's metrics, which its text reads.
+  Clock::time_point stepStart = Clock::now();
+  std::unique_ptr<DesktopGame> game = building.get();
+  StartupTimes startup;
+  startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
+  char buildNote[64];
+  std::snprintf(buildNote, sizeof buildNote, "waited for; built in %.1f ms beside the window",
+                buildMs);
+  startup.notes[StartupTimes::kScene] = buildNote;
   if (!opened) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
     return 1;
   }
-  StartupTimes startup;
+  if (!game) return 1;
   startup.ms[StartupTimes::kWindow] = window.WindowMs();
   startup.ms[StartupTimes::kContext] = window.ContextMs();
-  Clock::time_point stepStart = Clock::now();
+  stepStart = Clock::now();
   if (!prepared->haveFont)
     std::fprintf(stderr, "soulroad: %s; text will not show\n", prepared->fontError.c_str());
   // Programs built in an earlier run load from the user's cache instead of compiling.
@@ -126,14 +148,11 @@ int RunDesktop(const DesktopOptions& options) {
   const render::ProgramBuildTotals& programs = render::BuildTotals();
   startup.ms[StartupTimes::kShaders] = programs.ms;
   startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - programs.ms;
-  startup.shaderNote = std::to_string(programs.compiled) + " compiled, " +
-                       std::to_string(programs.fromCache) + " from the cache";
+  startup.notes[StartupTimes::kShaders] = std::to_string(programs.compiled) + " compiled, " +
+                                          std::to_string(programs.fromCache) + " from the cache";
   stepStart = Clock::now();
 
   int width = 0, height = 0;
-  window.DrawableSize(width, height);
-  std::unique_ptr<DesktopGame> game = options.makeGame(width, height, window.RefreshRate());
-  if (!game) return 1;
   platform::Engine& engine = game->GetEngine();
   desktop::ScreenMapping mapping;
   ApplyScreenSize(window, engine, mapping, width, height);
@@ -142,7 +161,7 @@ int RunDesktop(const DesktopOptions& options) {
   auto& services = platform::Services::Of(engine);
   services.SetHaptics(std::make_unique<desktop::SdlHaptics>());
   services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
-  startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
+  startup.ms[StartupTimes::kScene] += desktop::MsSince(stepStart);
 
   // Declared after the renderer and the window, so its fences go while the context lives.
   desktop::FramesInFlight inFlight;

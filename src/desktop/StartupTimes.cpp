@@ -70,8 +70,7 @@ std::string StartupTimes::Report() const {
   }
   for (int s = 0; s < kStepCount; ++s) {
     std::snprintf(line, sizeof line, "  %-12s %7.1f ms%s%s\n", kNames[s], ms[s],
-                  s == kShaders && !shaderNote.empty() ? "  " : "",
-                  s == kShaders ? shaderNote.c_str() : "");
+                  notes[s].empty() ? "" : "  ", notes[s].c_str());
     out += line;
   }
   return out;

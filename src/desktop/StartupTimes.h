@@ -18,8 +18,9 @@ struct StartupTimes {
   double ms[kStepCount] = {};
   /// Milliseconds from the program's start until the first frame was presented.
   double totalMs = 0;
-  /// How the programs were built (from the cache or compiled), for the shaders line.
-  std::string shaderNote;
+  /// A remark after a step's time: how the programs were built (from the cache or compiled),
+  /// what the scene took on its own thread.
+  std::string notes[kStepCount];
   /// The breakdown, one line a step, with what came before the window as its own line.
   std::string Report() const;
 };

@@ -46,7 +46,7 @@ TEST(StartupTimesTest, ReportsEachStepAndWhatCameBefore) {
   startup.ms[StartupTimes::kWindow] = 30;
   startup.ms[StartupTimes::kShaders] = 5;
   startup.ms[StartupTimes::kFirstFrame] = 40;
-  startup.shaderNote = "0 compiled, 8 from the cache";
+  startup.notes[StartupTimes::kShaders] = "0 compiled, 8 from the cache";
   startup.totalMs = 90;
   const std::string report = startup.Report();
   for (const char* line :
