@@ -1,24 +1,53 @@
 #include "render/PostProcess.h"
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "render/Shaders.h"
+#include "render/UiBatch.h"
+#include "render/UiRenderer.h"
 
 namespace soulroad::render {
+
+namespace {
+
+// A triangle covering the clip square, (-1,-1), (3,-1), (-1,3), twice: the scene's texture as it
+// is, then greyed. Full white leaves the texels as they are.
+UiVertex Corner(float x, float y, UiMode mode) {
+  return {x, y, 0, (x + 1) / 2, (y + 1) / 2, 255, 255, 255, 255, static_cast<uint8_t>(mode),
+          0, 0, 0};
+}
+const UiVertex kPassTriangles[6] = {
+    Corner(-1, -1, UiMode::Sprite),    Corner(3, -1, UiMode::Sprite),
+    Corner(-1, 3, UiMode::Sprite),     Corner(-1, -1, UiMode::SpriteGray),
+    Corner(3, -1, UiMode::SpriteGray), Corner(-1, 3, UiMode::SpriteGray)};
+constexpr GLint kCopyFirst = 0, kGrayscaleFirst = 3;
+
+}  // namespace
 
 PostProcess::~PostProcess() {
   Destroy(_scene);
   Destroy(_ping);
-  if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+  if (_buffer) glDeleteBuffers(1, &_buffer);
+  if (_vao) glDeleteVertexArrays(1, &_vao);
 }
 
 bool PostProcess::Init(std::string* error) {
-  if (!_copy.Build("copy", shaders::kFullscreenVertex, shaders::kCopyFragment, error) ||
-      !_grayscale.Build("grayscale", shaders::kFullscreenVertex, shaders::kGrayscaleFragment,
-                        error))
-    return false;
-  _copy.BindSampler("uImage", 0);
-  _grayscale.BindSampler("uImage", 0);
-  // The full-screen triangle comes from gl_VertexID; a bound VAO is still required.
-  glGenVertexArrays(1, &_emptyVao);
+  // The passes draw with the interface's program, a sprite over the whole target: no program of
+  // their own to build, and the same inputs to each fragment as the interface, so a software
+  // rasterizer sets up their triangles with the routine it made for the interface.
+  if (!_program.Build("post", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  _program.BindSampler("uSprites", 0);
+  _program.BindSampler("uGlyphs", 1);
+  _program.Use();
+  const platform::Mat4 clipSpace(1.0f);
+  glUniformMatrix4fv(_program.Uniform("uTransform"), 1, GL_FALSE, glm::value_ptr(clipSpace));
+  glGenVertexArrays(1, &_vao);
+  glGenBuffers(1, &_buffer);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kPassTriangles, kPassTriangles, GL_STATIC_DRAW);
+  UiRenderer::DescribeVertices();
+  glBindVertexArray(0);
   GLint depthBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
@@ -95,19 +124,19 @@ void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>
   glViewport(0, 0, _sceneWidth, _sceneHeight);
 }
 
-const ShaderProgram& PostProcess::ProgramFor(const platform::InternedName& shader) const {
-  return shader == kGrayscalePass ? _grayscale : _copy;
+GLint PostProcess::FirstVertexFor(const platform::InternedName& shader) {
+  return shader == kGrayscalePass ? kGrayscaleFirst : kCopyFirst;
 }
 
-void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
+void PostProcess::Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int widthPx,
                        int heightPx) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, widthPx, heightPx);
-  program.Use();
+  _program.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
-  glBindVertexArray(_emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(_vao);
+  glDrawArrays(GL_TRIANGLES, firstVertex, 3);
   glBindVertexArray(0);
 }
 
@@ -117,7 +146,7 @@ int PostProcess::Finish(GLuint target) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (_active.empty()) {
-    Draw(_copy, _scene.color, target, _width, _height);
+    Draw(kCopyFirst, _scene.color, target, _width, _height);
     return 1;
   }
   if (_active.size() > 1 && !_ping.framebuffer) Create(_ping, false);
@@ -126,11 +155,11 @@ int PostProcess::Finish(GLuint target) {
   Target* from = &_scene;
   Target* to = &_ping;
   for (size_t i = 0; i < _active.size(); ++i) {
-    const ShaderProgram& program = ProgramFor(_active[i]->shader);
+    const GLint first = FirstVertexFor(_active[i]->shader);
     if (i + 1 == _active.size())
-      Draw(program, from->color, target, _width, _height);
+      Draw(first, from->color, target, _width, _height);
     else
-      Draw(program, from->color, to->framebuffer, _sceneWidth, _sceneHeight);
+      Draw(first, from->color, to->framebuffer, _sceneWidth, _sceneHeight);
     std::swap(from, to);
   }
   return static_cast<int>(_active.size());

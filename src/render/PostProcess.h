@@ -39,12 +39,12 @@ class PostProcess {
   };
   void Create(Target& t, bool withDepth);
   void Destroy(Target& t);
-  const ShaderProgram& ProgramFor(const platform::InternedName& shader) const;
-  void Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
-            int heightPx);
+  // The first of the pass triangles' vertices that draws `shader`.
+  static GLint FirstVertexFor(const platform::InternedName& shader);
+  void Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int widthPx, int heightPx);
 
-  ShaderProgram _copy, _grayscale;
-  GLuint _emptyVao = 0;
+  ShaderProgram _program;
+  GLuint _vao = 0, _buffer = 0;
   Target _scene, _ping;
   int _width = 0, _height = 0;            // the target
   int _sceneWidth = 0, _sceneHeight = 0;  // this frame's scene

@@ -39,6 +39,9 @@ class UiRenderer {
   /// Draws the screen interface over what is bound; returns the draw calls made.
   int DrawScreen(int widthPx, int heightPx);
 
+  /// Describes UiVertex's fields to the bound vertex array, read from the bound array buffer.
+  static void DescribeVertices();
+
   FontAtlas& Fonts() { return _fonts; }
   const UiBatch& ScreenBatch() const { return _screen; }
   const UiBatch& WorldBatch() const { return _world; }
