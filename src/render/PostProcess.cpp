@@ -2,9 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/Shaders.h"
 #include "render/UiBatch.h"
-#include "render/UiRenderer.h"
 
 namespace soulroad::render {
 
@@ -31,16 +29,11 @@ PostProcess::~PostProcess() {
   if (_vao) glDeleteVertexArrays(1, &_vao);
 }
 
-bool PostProcess::Init(std::string* error) {
+void PostProcess::Init(const UiRenderer& ui) {
   // The passes draw with the interface's program, a sprite over the whole target: no program of
   // their own to build, and the same inputs to each fragment as the interface, so a software
   // rasterizer sets up their triangles with the routine it made for the interface.
-  if (!_program.Build("post", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-  _program.BindSampler("uSprites", 0);
-  _program.BindSampler("uGlyphs", 1);
-  _program.Use();
-  const platform::Mat4 clipSpace(1.0f);
-  glUniformMatrix4fv(_program.Uniform("uTransform"), 1, GL_FALSE, glm::value_ptr(clipSpace));
+  _ui = &ui;
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_buffer);
   glBindVertexArray(_vao);
@@ -53,7 +46,6 @@ bool PostProcess::Init(std::string* error) {
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   GLenum failure = glGetError();  // a default framebuffer without depth may report an error
   _targetHasDepth = failure == GL_NO_ERROR && depthBits >= 16;
-  return true;
 }
 
 namespace {
@@ -132,7 +124,9 @@ void PostProcess::Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int
                        int heightPx) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, widthPx, heightPx);
-  _program.Use();
+  _ui->Program().Use();
+  const platform::Mat4 clipSpace(1.0f);
+  glUniformMatrix4fv(_ui->TransformUniform(), 1, GL_FALSE, glm::value_ptr(clipSpace));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
   glBindVertexArray(_vao);

@@ -10,6 +10,7 @@
 #include "platform/Lifetime.h"
 #include "platform/Material.h"
 #include "render/ShaderProgram.h"
+#include "render/UiRenderer.h"
 
 namespace soulroad::render {
 
@@ -20,9 +21,10 @@ class PostProcess {
   PostProcess& operator=(const PostProcess&) = delete;
   ~PostProcess();
 
-  /// Builds the programs; call with the window framebuffer bound, whose depth buffer decides
-  /// whether frames without passes may be drawn straight into it.
-  bool Init(std::string* error);
+  /// Sets up the passes, drawn with the program of `ui` (not owned, made ready before); call
+  /// with the window framebuffer bound, whose depth buffer decides whether frames without passes
+  /// may be drawn straight into it.
+  void Init(const UiRenderer& ui);
   /// Binds where the scene is drawn, `sceneWidthPx` by `sceneHeightPx` for a target of
   /// `widthPx` by `heightPx`: the offscreen texture when any of `passes` will run, when the
   /// scene is smaller than the target, or when the target has no depth buffer; else `target`.
@@ -43,7 +45,7 @@ class PostProcess {
   static GLint FirstVertexFor(const platform::InternedName& shader);
   void Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int widthPx, int heightPx);
 
-  ShaderProgram _program;
+  const UiRenderer* _ui = nullptr;
   GLuint _vao = 0, _buffer = 0;
   Target _scene, _ping;
   int _width = 0, _height = 0;            // the target
