@@ -9,7 +9,9 @@ namespace soulroad::render {
 namespace {
 
 // A triangle covering the clip square, (-1,-1), (3,-1), (-1,3), twice: the scene's texture as it
-// is, then greyed. Full white leaves the texels as they are.
+// is, then greyed. Full white leaves the texels as they are. The interface's program drops
+// fragments it sees as clear, which no scene texel is: the scene is cleared opaque, world sprites
+// drop their own clear texels, and blending keeps the target's alpha at 1.
 UiVertex Corner(float x, float y, UiMode mode) {
   return {x, y, 0, (x + 1) / 2, (y + 1) / 2, 255, 255, 255, 255, static_cast<uint8_t>(mode),
           0, 0, 0};
