@@ -178,7 +178,9 @@ void BuiltState::Restore() {
     SceneObject* o = r.object.Get();
     if (!o) continue;
     o->SetLocalPosition(r.position);
-    o->SetLocalRotation(r.rotation);
+    // Setting a rotation normalises it, which may move its last bit: an unturned part keeps
+    // the very rotation it was built with.
+    if (o->LocalRotation() != r.rotation) o->SetLocalRotation(r.rotation);
     o->SetLocalScale(r.scale);
     if (i > 0) o->SetActive(r.active);
   }

@@ -5,12 +5,12 @@
 
 namespace platform {
 
-void PoolPrewarm::Add(const Template& tmpl, int count) { _wanted.push_back({&tmpl, count}); }
+void PoolPrewarm::Add(const Template& tmpl, int count) { _wanted.push_back({&tmpl, count, 0}); }
 
 bool PoolPrewarm::Done() {
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   for (const Wanted& w : _wanted)
-    if (pool.CopyCount(*w.tmpl) < w.count) return false;
+    if (w.built < w.count && pool.CopyCount(*w.tmpl) < w.count) return false;
   return true;
 }
 
@@ -21,10 +21,9 @@ void PoolPrewarm::Update() {
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   for (Wanted& w : _wanted) {
     int have = pool.CopyCount(*w.tmpl);
-    if (have >= w.count) continue;
+    if (w.built >= w.count || have >= w.count) continue;
     pool.Prewarm(*w.tmpl, have + 1);
-    // A template that builds nothing is asked no more.
-    if (pool.CopyCount(*w.tmpl) == have) w.count = 0;
+    ++w.built;
     return;
   }
   SetEnabled(false);

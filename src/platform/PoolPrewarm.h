@@ -14,7 +14,8 @@ class PoolPrewarm : public Component {
   /// Asks for copies of `tmpl` that behave as new (ObjectPool::Prewarm) until `count` exist.
   /// The template must outlive this component.
   void Add(const Template& tmpl, int count);
-  /// Whether every copy asked for exists.
+  /// Whether every copy asked for exists, or was built and not kept (a pool that reuses
+  /// nothing, a template that builds nothing): nothing more is built.
   bool Done();
 
   void Start() override;
@@ -24,6 +25,7 @@ class PoolPrewarm : public Component {
   struct Wanted {
     const Template* tmpl;
     int count;
+    int built;  // tries so far: no more than `count`
   };
   std::vector<Wanted> _wanted;
   long _startFrame = 0;

@@ -30,7 +30,8 @@ void CopyChildren(SceneObject& to, const SceneObject& from) {
 // `to` and its subtree take `from`'s placement, scale, shown flag and material.
 void CopyShape(SceneObject& to, const SceneObject& from) {
   to.SetLocalPosition(from.LocalPosition());
-  to.SetLocalRotation(from.LocalRotation());
+  // Setting a rotation normalises it: an equal one is left as it is, bit for bit.
+  if (to.LocalRotation() != from.LocalRotation()) to.SetLocalRotation(from.LocalRotation());
   to.SetLocalScale(from.LocalScale());
   to.SetActive(from.ActiveSelf());
   Renderer* look = to.GetComponent<Renderer>();
