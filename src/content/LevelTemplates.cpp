@@ -13,6 +13,7 @@
 #include "flow/LevelData.h"
 #include "flow/LevelRoad.h"
 #include "platform/Engine.h"
+#include "platform/PoolPrewarm.h"
 #include "platform/Resources.h"
 #include "road/NPC_Set.h"
 #include "road/PlacementPt.h"
@@ -21,6 +22,10 @@ using namespace platform;
 
 namespace Zundral::content {
 namespace {
+
+// The most ragdolls of the level in play at once, and the most souls of one side: a ragdoll
+// stays 5 s, and a runner passing rows one after the other meets up to three in that time.
+constexpr int kDeathsAtOnce = 3;
 
 // A row of real bystanders across the road. The row shifts itself left, right or not at all
 // before its first frame; the shift is kept small enough that the row stays on the road and
@@ -66,9 +71,14 @@ Template LevelTemplate(int level) {
     road->heaven = AuthorLayouts(e, points, plan.heaven, false);
     road->hell = AuthorLayouts(e, points, plan.hell, true);
     road->soulPower = plan.soulPower;
+    // The bystanders' deaths take their copies from the pool: built over the first frames,
+    // long before the runner reaches a row, so that no death builds one.
+    auto* prewarm = root->AddComponent<PoolPrewarm>();
+    if (plan.bystanderRows > 0) prewarm->Add(BystanderRagdoll(), kDeathsAtOnce);
     for (int side = 0; side < 2; ++side) {
       const bool hell = side == 1;
       const std::vector<float> rows = RowPlaces(hell ? plan.hell : plan.heaven, plan.bystanderRows);
+      if (!rows.empty()) prewarm->Add(BystanderSoul(hell), kDeathsAtOnce);
       for (size_t r = 0; r < rows.size(); ++r) {
         const float z = hell ? RoadShape::kLength - rows[r] : rows[r];
         BystanderRow(e, root, z, hell, plan.perRow, static_cast<int>(r) * 3 + side);

@@ -275,23 +275,19 @@ Template PartnerTemplate() {
   };
 }
 
-SceneObject* BuildBystander(Engine& e, SceneObject* row, int variant, bool hellSide) {
-  SceneObject* root = kit::Empty(e, row, "Bystander");
-  auto* npc = root->AddComponent<NPC>();
-  auto* touch = root->AddComponent<BoxCollider>();
-  touch->isTrigger = true;
-  touch->size = Vec3(1.0f, 2.0f, 1.0f);
-  touch->center = Vec3(0, 1, 0);
-  CharacterLook look = BystanderLook(variant, hellSide);
-  SceneObject* model = BuildCharacter(e, root, "Model", look);
-  npc->npcModel = model;
-  static const char* kBones[] = {"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
-  for (const char* bone : kBones) npc->_bones.emplace_back(model->Find(bone));
-  npc->ragdoll = [look](Engine& en) {
+namespace {
+const char* const kBones[] = {"Body", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+}  // namespace
+
+const Template& BystanderRagdoll() {
+  // Built in the shape of a horned bystander, whose parts are a superset of every bystander's;
+  // at a death it takes that bystander's sizes and colours and hides what it has not.
+  static const Template ragdoll = [](Engine& en) {
     SceneObject* body = en.CreateObject("Ragdoll");
     auto* rag = body->AddComponent<Ragdoll>();
     // One loose body per bone, built like the standing model's parts so the pose carries over.
-    SceneObject* shape = BuildCharacter(en, body, "Shape", look, /*animated=*/false);
+    SceneObject* shape =
+        BuildCharacter(en, body, "Shape", BystanderLook(0, true), /*animated=*/false);
     for (const char* bone : kBones) {
       SceneObject* part = shape->Find(bone);
       // Heavy enough that the push of 150 throws it ahead of the runner, not off the map.
@@ -303,18 +299,40 @@ SceneObject* BuildBystander(Engine& e, SceneObject* row, int variant, bool hellS
     }
     return body;
   };
-  npc->soulVFX = [hellSide](Engine& en) {
-    SceneObject* soul = en.CreateObject("Soul");
-    kit::Part(en, soul, "Glow", kit::Mesh::Sphere, Vec3(0), Vec3(0.35f),
-              hellSide ? kit::Rgb(255, 120, 80) : kit::Rgb(200, 240, 255));
-    auto* trail = soul->AddComponent<Trail>();
-    trail->time = 0.5f;
-    trail->startWidth = 0.4f;
-    trail->color = hellSide ? Vec4(1, 0.5f, 0.3f, 1) : Vec4(0.8f, 0.95f, 1, 1);
-    auto* vfx = soul->AddComponent<SoulVFX>();
-    vfx->trail = trail;
-    return soul;
+  return ragdoll;
+}
+
+const Template& BystanderSoul(bool hellSide) {
+  auto build = [](bool hell) {
+    return [hell](Engine& en) {
+      SceneObject* soul = en.CreateObject("Soul");
+      kit::Part(en, soul, "Glow", kit::Mesh::Sphere, Vec3(0), Vec3(0.35f),
+                hell ? kit::Rgb(255, 120, 80) : kit::Rgb(200, 240, 255));
+      auto* trail = soul->AddComponent<Trail>();
+      trail->time = 0.5f;
+      trail->startWidth = 0.4f;
+      trail->color = hell ? Vec4(1, 0.5f, 0.3f, 1) : Vec4(0.8f, 0.95f, 1, 1);
+      auto* vfx = soul->AddComponent<SoulVFX>();
+      vfx->trail = trail;
+      return soul;
+    };
   };
+  static const Template heaven = build(false), hell = build(true);
+  return hellSide ? hell : heaven;
+}
+
+SceneObject* BuildBystander(Engine& e, SceneObject* row, int variant, bool hellSide) {
+  SceneObject* root = kit::Empty(e, row, "Bystander");
+  auto* npc = root->AddComponent<NPC>();
+  auto* touch = root->AddComponent<BoxCollider>();
+  touch->isTrigger = true;
+  touch->size = Vec3(1.0f, 2.0f, 1.0f);
+  touch->center = Vec3(0, 1, 0);
+  SceneObject* model = BuildCharacter(e, root, "Model", BystanderLook(variant, hellSide));
+  npc->npcModel = model;
+  for (const char* bone : kBones) npc->_bones.emplace_back(model->Find(bone));
+  npc->ragdoll = &BystanderRagdoll();
+  npc->soulVFX = &BystanderSoul(hellSide);
   return root;
 }
 

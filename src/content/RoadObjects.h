@@ -21,6 +21,10 @@ inline constexpr float kPartnerSideOffset = 7.5f;
 platform::Template GatePairTemplate(bool simulation);
 platform::Template EnemyTemplate();
 platform::Template PartnerTemplate();
+/// The ragdoll every bystander falls as, and the soul trail of each side: one template each, so
+/// that the object pool reuses their copies from death to death.
+const platform::Template& BystanderRagdoll();
+const platform::Template& BystanderSoul(bool hellSide);
 /// One bystander (its row shifts sideways as a whole) with its ragdoll and soul trail.
 platform::SceneObject* BuildBystander(platform::Engine& e, platform::SceneObject* row, int variant,
                                       bool hellSide);

@@ -1,5 +1,7 @@
 #include "platform/ObjectPool.h"
 
+#include <algorithm>
+
 #include "platform/SceneObject.h"
 
 namespace platform {
@@ -15,6 +17,7 @@ bool Doomed(const SceneObject& obj) {
 ObjectPool::ObjectPool(Engine& engine) : _engine(engine) {}
 
 void ObjectPool::OnShutdown() {
+  _timed.clear();
   _idle.clear();
   _asNew.clear();
   _origins.clear();
@@ -89,6 +92,8 @@ void ObjectPool::Despawn(SceneObject* obj) {
     return;
   }
   if (origin->idle) return;
+  // Out of play now: a timed despawn still waiting must not reach the copy's next use.
+  std::erase_if(_timed, [obj](const TimedDespawn& t) { return t.object.Get() == obj; });
   // Marked first: an OnDisable handler despawning it again must not queue it twice.
   origin->idle = true;
   const Template* key = origin->tmpl;
@@ -102,6 +107,31 @@ void ObjectPool::Despawn(SceneObject* obj) {
     }
   }
   _idle[key].emplace_back(obj);
+}
+
+void ObjectPool::Despawn(SceneObject* obj, float delaySeconds) {
+  if (!obj) return;
+  const Origin* origin = OriginOf(obj);
+  if (!origin) {
+    _engine.Destroy(obj, delaySeconds);
+    return;
+  }
+  if (origin->idle) return;
+  _timed.push_back({obj, _engine.GetTime().time + delaySeconds});
+}
+
+void ObjectPool::OnEndOfFrame() {
+  // The same clock test as the engine's timed destroys, so that a copy leaves in the frame a
+  // destroyed one would have. A despawn drops the other waits for its copy and may run hooks
+  // that ask for more, so the search starts over after each.
+  const double now = _engine.GetTime().time;
+  auto due = [now](const TimedDespawn& t) { return !t.object || now + 1e-6 >= t.atTime; };
+  for (auto it = std::find_if(_timed.begin(), _timed.end(), due); it != _timed.end();
+       it = std::find_if(_timed.begin(), _timed.end(), due)) {
+    SceneObject* obj = it->object.Get();
+    _timed.erase(it);
+    if (obj) Despawn(obj);
+  }
 }
 
 void ObjectPool::Prewarm(const Template& tmpl, int count) {

@@ -38,6 +38,10 @@ class ObjectPool final : public EngineSystem {
   /// Deactivates a spawned copy and keeps it for reuse (one from SpawnAsNew is put back as
   /// built at once, parts it sent elsewhere included); anything else is destroyed.
   void Despawn(SceneObject* obj);
+  /// Despawns `obj` at the end of the frame in which `delaySeconds` scaled seconds have passed
+  /// (0: at the end of this frame), as Engine::Destroy with a delay destroys; anything not
+  /// spawned here is destroyed so. A copy despawned before then is not despawned again.
+  void Despawn(SceneObject* obj, float delaySeconds);
   /// Builds copies that behave as new (see SpawnAsNew) until `count` of them exist, in play or
   /// waiting, so that spawns of up to that many at once allocate nothing.
   void Prewarm(const Template& tmpl, int count);
@@ -54,6 +58,7 @@ class ObjectPool final : public EngineSystem {
   /// elsewhere), so every spawn builds a new one: to check reuse against new copies.
   bool reuseAsNew = true;
 
+  void OnEndOfFrame() override;
   void OnShutdown() override;
 
  private:
@@ -76,6 +81,11 @@ class ObjectPool final : public EngineSystem {
   // Every copy built of a template that behaves as new, for counting them.
   std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _asNew;
   std::vector<Origin> _origins;
+  struct TimedDespawn {
+    Ref<SceneObject> object;
+    double atTime;
+  };
+  std::vector<TimedDespawn> _timed;  // in the order asked for
 };
 
 }  // namespace platform

@@ -1,13 +1,17 @@
 #include "platform/ObjectPoolState.h"
 
 #include <algorithm>
+#include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
 #include "platform/Component.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Renderer.h"
+#include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+#include "platform/Trail.h"
 #include "platform/TweenEngine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
@@ -18,7 +22,7 @@ namespace {
 
 // The kinds of component whose state the record keeps.
 constexpr unsigned kReusable = 1, kText = 2, kGroup = 4, kImage = 8, kRenderer = 16, kAnimator = 32,
-                   kEffect = 64;
+                   kEffect = 64, kBody = 128, kTrail = 256;
 
 // The kinds a component is, found once for each of its dynamic types: a cast compares type
 // names, and a copy has hundreds of components of a few dozen types.
@@ -32,10 +36,25 @@ unsigned KindsOf(Component& c) {
       (dynamic_cast<InterfaceGroup*>(&c) ? kGroup : 0) | (dynamic_cast<Image*>(&c) ? kImage : 0) |
       (dynamic_cast<Renderer*>(&c) ? kRenderer : 0) |
       (dynamic_cast<Animator*>(&c) ? kAnimator : 0) |
-      (dynamic_cast<ParticleEffect*>(&c) ? kEffect : 0);
+      (dynamic_cast<ParticleEffect*>(&c) ? kEffect : 0) |
+      (dynamic_cast<Rigidbody*>(&c) ? kBody : 0) | (dynamic_cast<Trail*>(&c) ? kTrail : 0);
   known.emplace_back(type, kinds);
   return kinds;
 }
+
+// The recorded fields of a body and of a trail as references, in BuiltState's order: a copy of
+// the tuple records them, assigning to it puts them back.
+auto BodyFields(Rigidbody& b) {
+  return std::tie(b.mass, b.velocity, b.angularVelocity, b.drag, b.angularDrag, b.useGravity,
+                  b.isKinematic);
+}
+auto TrailFields(Trail& t) {
+  return std::tie(t.time, t.widthMultiplier, t.startWidth, t.endWidth, t.color, t.minVertexDistance,
+                  t.emitting);
+}
+// The tuple of values a tuple of references records (for checking it against BuiltState's).
+template <class... T>
+std::tuple<std::remove_cvref_t<T>...> ValuesOf(std::tuple<T...>);
 
 }  // namespace
 
@@ -53,6 +72,8 @@ void BuiltState::Capture(SceneObject& root) {
   _materials.clear();
   _animators.clear();
   _effects.clear();
+  _bodies.clear();
+  _trails.clear();
   _targets.clear();
   _walking.clear();
   _rootParent = root.Parent();
@@ -78,6 +99,9 @@ void BuiltState::Count(const SceneObject& object, size_t& objects, size_t& compo
 }
 
 void BuiltState::Walk(SceneObject& object, int parent) {
+  static_assert(
+      std::is_same_v<BodyState, decltype(ValuesOf(BodyFields(std::declval<Rigidbody&>())))>);
+  static_assert(std::is_same_v<TrailLook, decltype(ValuesOf(TrailFields(std::declval<Trail&>())))>);
   const int index = static_cast<int>(_objects.size());
   _objects.push_back({&object, parent, 0, 0, object.LocalPosition(), object.LocalRotation(),
                       object.LocalScale(), object.ActiveSelf()});
@@ -113,6 +137,14 @@ void BuiltState::Walk(SceneObject& object, int parent) {
       _animators.push_back({animator, animator->SavePlayback()});
     }
     if (kinds & kEffect) _effects.emplace_back(static_cast<ParticleEffect*>(c));
+    if (kinds & kBody) {
+      auto* b = static_cast<Rigidbody*>(c);
+      _bodies.push_back({b, BodyFields(*b)});
+    }
+    if (kinds & kTrail) {
+      auto* t = static_cast<Trail*>(c);
+      _trails.push_back({t, TrailFields(*t)});
+    }
   }
   // The children's records follow in depth-first order, a child's own subtree between two
   // siblings: their indices wait on the stack until the last one's walk is done (each walk
@@ -146,7 +178,9 @@ void BuiltState::Restore() {
     SceneObject* o = r.object.Get();
     if (!o) continue;
     o->SetLocalPosition(r.position);
-    o->SetLocalRotation(r.rotation);
+    // Setting a rotation normalises it, which may move its last bit: an unturned part keeps
+    // the very rotation it was built with.
+    if (o->LocalRotation() != r.rotation) o->SetLocalRotation(r.rotation);
     o->SetLocalScale(r.scale);
     if (i > 0) o->SetActive(r.active);
   }
@@ -175,6 +209,15 @@ void BuiltState::Restore() {
   // over from its seed, as on a new effect.
   for (auto& effect : _effects)
     if (ParticleEffect* p = effect.Get()) p->Rewind();
+  // A body comes back at rest (its pending forces and ground contact went when it was switched
+  // off), a trail with its built settings and no points.
+  for (auto& [body, state] : _bodies)
+    if (Rigidbody* b = body.Get()) BodyFields(*b) = state;
+  for (auto& [trail, look] : _trails)
+    if (Trail* t = trail.Get()) {
+      TrailFields(*t) = look;
+      t->Clear();
+    }
 }
 
 void BuiltState::KillTweens() {

@@ -3,11 +3,13 @@
 // as if it were new instead of being destroyed and built again. Captured once, right after the
 // build; restoring puts back every object's parent, child order, placement and active flag,
 // every component's enabled flag, and the state the engine's own components change while they
-// play (texts, group alphas, materials, image fills, animation playback, particles). Tweens on
+// play (texts, group alphas, materials, image fills, animation playback, particles, rigid-body
+// motion, trail settings and points). Tweens on
 // any part of the tree are killed, components that hold state of their own are told (Reusable),
 // and every component starts again (Start) the next time the copy is shown.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Animator.h"
@@ -21,8 +23,10 @@ class Component;
 class Image;
 class InterfaceGroup;
 class ParticleEffect;
+class Rigidbody;
 class SceneObject;
 class TextLabel;
+class Trail;
 
 /// A component with state of its own that a reused copy must lose. When its copy is put back as
 /// built, the component takes a new identity (so no tween, routine or handle of its last use
@@ -100,6 +104,13 @@ class BuiltState {
   std::unique_ptr<Material[]> _builtMaterials;  // their built state, in the same order
   std::vector<Kept<Animator, Animator::Playback>> _animators;
   std::vector<Ref<ParticleEffect>> _effects;
+  // What play changes on a rigid body: mass, velocity, angular velocity, drag, angular drag,
+  // gravity and kinematic flags; and the settings of a trail: time, width multiplier, start
+  // and end widths, colour, vertex distance and emitting flag.
+  using BodyState = std::tuple<float, Vec3, Vec3, float, float, bool, bool>;
+  using TrailLook = std::tuple<float, float, float, float, Vec4, float, bool>;
+  std::vector<Kept<Rigidbody, BodyState>> _bodies;
+  std::vector<Kept<Trail, TrailLook>> _trails;
   /// What a tween may target: the objects, the components that keep their identity, and the
   /// materials. (A Reusable component's identity changes with every reuse.)
   std::vector<LifeId> _targets;

@@ -33,8 +33,10 @@ class Trail : public Component {
   /// While false, no new points are recorded (old ones still expire).
   bool emitting = true;
 
-  /// Drops every point (after a teleport, so the ribbon does not stretch across).
+  /// Drops every point (after a teleport, so the ribbon does not stretch across); the ring
+  /// starts over as on a new trail.
   void Clear() {
+    _head = 0;
     _count = 0;
     _hasLast = false;
   }

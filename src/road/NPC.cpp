@@ -2,6 +2,7 @@
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/SceneObject.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
@@ -27,10 +28,10 @@ void NPC::NPC_Died(Vec3 dir) {
   _isAlive = false;
   GameSounds::Play(GetEngine(), GameSounds::kBystander);
   if (npcModel) npcModel->SetActive(false);
-  _ragdollCopy = Ragdoll::SpawnRagdoll(ragdoll, Object(), _bones, dir, kRagdollForce);
-  if (!soulVFX) return;
-  Engine& engine = GetEngine();
-  SceneObject* soul = engine.Instantiate(soulVFX, Object().Position(), Quat(1, 0, 0, 0));
+  if (ragdoll) _ragdollCopy = Ragdoll::SpawnRagdoll(*ragdoll, Object(), _bones, dir, kRagdollForce);
+  if (!soulVFX || !*soulVFX) return;  // an empty template builds nothing
+  SceneObject* soul =
+      ObjectPool::Of(GetEngine()).SpawnAsNew(*soulVFX, Object().Position(), Quat(1, 0, 0, 0));
   if (!soul) return;
   if (SoulVFX* vfx = soul->GetComponent<SoulVFX>()) {
     PlayerController* player = PlayerController::Instance.Get();

@@ -3,24 +3,66 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+#include "platform/Renderer.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
 
 using namespace platform;
 
 namespace Zundral {
+namespace {
+
+void CopyShape(SceneObject& to, const SceneObject& from);
+
+// The children of `to` take those of `from`, paired in order; one with no counterpart hides.
+void CopyChildren(SceneObject& to, const SceneObject& from) {
+  const auto& mine = to.Children();
+  const auto& theirs = from.Children();
+  for (size_t i = 0; i < mine.size(); ++i) {
+    if (i < theirs.size())
+      CopyShape(*mine[i], *theirs[i]);
+    else
+      mine[i]->SetActive(false);
+  }
+}
+
+// `to` and its subtree take `from`'s placement, scale, shown flag and material.
+void CopyShape(SceneObject& to, const SceneObject& from) {
+  to.SetLocalPosition(from.LocalPosition());
+  // Setting a rotation normalises it: an equal one is left as it is, bit for bit.
+  if (to.LocalRotation() != from.LocalRotation()) to.SetLocalRotation(from.LocalRotation());
+  to.SetLocalScale(from.LocalScale());
+  to.SetActive(from.ActiveSelf());
+  Renderer* look = to.GetComponent<Renderer>();
+  const Renderer* model = from.GetComponent<Renderer>();
+  if (look && model) look->material().CopyFrom(model->material());
+  CopyChildren(to, from);
+}
+
+}  // namespace
 
 Ragdoll* Ragdoll::SpawnRagdoll(const Template& ragdollTemplate, SceneObject& target,
                                const std::vector<Ref<SceneObject>>& targetBones,
                                Vec3 forceDirection, float forceValue) {
   if (!ragdollTemplate) return nullptr;
-  Engine& engine = target.GetEngine();
-  SceneObject* copy = engine.Instantiate(ragdollTemplate, target.Position(), target.Rotation());
+  ObjectPool& pool = ObjectPool::Of(target.GetEngine());
+  SceneObject* copy = pool.SpawnAsNew(ragdollTemplate, target.Position(), target.Rotation());
   if (!copy) return nullptr;
   Ragdoll* ragdoll = copy->GetComponent<Ragdoll>();
-  if (ragdoll) ragdoll->AlignBones(targetBones, forceDirection, forceValue);
-  engine.Destroy(copy, kLifetime);
+  if (ragdoll) {
+    ragdoll->TakeShape(targetBones);
+    ragdoll->AlignBones(targetBones, forceDirection, forceValue);
+  }
+  pool.Despawn(copy, kLifetime);
   return ragdoll;
+}
+
+void Ragdoll::TakeShape(const std::vector<Ref<SceneObject>>& targetBones) {
+  size_t count = std::min(_bones.size(), targetBones.size());
+  for (size_t i = 0; i < count; ++i)
+    if (SceneObject* bone = _bones[i].Get(); bone && targetBones[i])
+      CopyChildren(*bone, *targetBones[i]);
 }
 
 void Ragdoll::AlignBones(const std::vector<Ref<SceneObject>>& targetBones, Vec3 direction,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/SceneObject.h"
 #include "platform/Trail.h"
 #include "platform/TweenEngine.h"
@@ -11,6 +12,20 @@
 using namespace platform;
 
 namespace Zundral {
+
+void SoulVFX::Awake() {
+  _built = {target, moveTowardsTarget, speed, targetPos, speedFactor, trailWidth, moveForward};
+}
+
+void SoulVFX::OnReuse() {
+  target = _built.target;
+  moveTowardsTarget = _built.moveTowardsTarget;
+  speed = _built.speed;
+  targetPos = _built.targetPos;
+  speedFactor = _built.speedFactor;
+  trailWidth = _built.trailWidth;
+  moveForward = _built.moveForward;
+}
 
 void SoulVFX::Start() {
   SceneObject* self = &Object();
@@ -51,7 +66,8 @@ void SoulVFX::Update() {
                  if (Trail* t = trail.Get()) t->widthMultiplier = w;
                })
         .SetEase(Ease::Linear)
-        .OnComplete([this] { GetEngine().Destroy(&Object()); });
+        // At the end of the frame, where a destroyed soul would go.
+        .OnComplete([this] { ObjectPool::Of(GetEngine()).Despawn(&Object(), 0); });
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The soul of a dead bystander: it jumps up, swings out to its own side of the target, closes
-// in, and once it has arrived hangs one unit in front of the target while its trail thins out.
+// in, and once it has arrived hangs one unit in front of the target while its trail thins out;
+// then it goes back to the object pool.
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
+#include "platform/ObjectPoolState.h"
 
 namespace platform {
 class SceneObject;
@@ -12,7 +14,7 @@ class Trail;
 
 namespace Zundral {
 
-class SoulVFX : public platform::Component {
+class SoulVFX : public platform::Component, public platform::Reusable {
  public:
   /// Height (world units) of the jump before the flight.
   static constexpr float kRise = 5;
@@ -36,8 +38,23 @@ class SoulVFX : public platform::Component {
   /// Set once on arrival; from then on the soul steers one unit in front of the target.
   bool moveForward = false;
 
+  /// Notes the flight's fields as the copy was built.
+  void Awake() override;
   void Start() override;
   void Update() override;
+  /// Back to the flight as built: no target, not flying, the first speed.
+  void OnReuse() override;
+
+ private:
+  struct Flight {
+    platform::Ref<platform::SceneObject> target;
+    bool moveTowardsTarget;
+    float speed;
+    platform::Vec3 targetPos;
+    float speedFactor, trailWidth;
+    bool moveForward;
+  };
+  Flight _built{};
 };
 
 }  // namespace Zundral

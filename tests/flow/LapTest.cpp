@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Animator.h"
+#include "platform/PoolPrewarm.h"
 #include "platform/RoutineScheduler.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/LevelEndScreenBase.h"
@@ -132,6 +133,11 @@ TEST_F(LapTest, ThreeLevelsOfALapEachMeetEverythingOnTheWay) {
   for (int level = 1; level <= 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     ASSERT_EQ(Manager()._levelIndex, level - 1);
+    // The level builds the copies its bystanders' deaths will take from the pool over its first
+    // frames: the scene has its size once they are all there.
+    for (int f = 0; f < 60; ++f)
+      if (auto* prewarm = E().FindObjectOfType<PoolPrewarm>(); prewarm && !prewarm->Done())
+        Frames(1);
     _start = Distance();
     before = Travelled();
     Gather(_bystanders);  // the level's rows stay for the whole level

@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
+#include "platform/Rigidbody.h"
+#include "platform/Trail.h"
 
 using namespace platform;
 
@@ -129,6 +131,114 @@ TEST_F(PoolTest, DespawningWhatThePoolDidNotSpawnDestroysIt) {
   engine.Step(0.02f);
   EXPECT_FALSE(ref);
   EXPECT_EQ(pool.PooledCount(coin), 0);
+}
+
+TEST_F(PoolTest, TimedDespawnLeavesInTheFrameATimedDestroyWould) {
+  // Frames of 0.1 s; each case despawns (or destroys) its copy with a delay after frame 1, so
+  // that the end of the next frame is the first it can leave at.
+  struct Case {
+    const char* name;
+    float delay;
+    bool pooled;       // else an object of no pool, destroyed instead
+    int earlyDespawn;  // frame after which it is despawned by hand and spawned again (0: never)
+    int lastFrameIn;   // the last frame after which it is still in play
+  } cases[] = {
+      {"no delay", 0, true, 0, 1},
+      {"five seconds", 5, true, 0, 50},
+      {"not a copy", 5, false, 0, 50},
+      // Put back early and reused: the old wait does not cut the new use short.
+      {"reused before its time", 5, true, 10, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* obj =
+        c.pooled ? pool.SpawnAsNew(coin, {0, 0, 0}, none) : engine.CreateObject("stranger");
+    Ref<SceneObject> ref(obj);
+    engine.Step(0.1f);
+    pool.Despawn(obj, c.delay);
+    EXPECT_TRUE(obj->ActiveSelf()) << "not before the frame ends";
+    int lastIn = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+      if (frame > 1) engine.Step(0.1f);
+      if (frame == c.earlyDespawn) {
+        pool.Despawn(obj);
+        ASSERT_EQ(pool.SpawnAsNew(coin, {0, 0, 0}, none), obj);
+      }
+      bool inPlay = ref && obj->ActiveSelf() && !pool.IsIdle(*obj);
+      if (inPlay) lastIn = frame;
+    }
+    EXPECT_EQ(lastIn, std::min(c.lastFrameIn, 60));
+    if (ref) pool.Despawn(ref.Get());
+  }
+}
+
+TEST_F(PoolTest, ReusedCopyHasItsBodiesAtRestAndItsTrailsAsBuilt) {
+  Template thrown = [](Engine& e) {
+    SceneObject* root = e.CreateObject("thrown");
+    auto* body = root->AddComponent<Rigidbody>();
+    body->mass = 4;
+    body->drag = 0.5f;
+    auto* trail = root->AddComponent<Trail>();
+    trail->widthMultiplier = 0.7f;
+    trail->minVertexDistance = 0;
+    return root;
+  };
+  // What one use changes, and what a copy must again be like before its next.
+  struct Case {
+    const char* name;
+    void (*use)(Rigidbody&, Trail&);
+  } cases[] = {
+      {"thrown",
+       [](Rigidbody& b, Trail&) {
+         b.AddForce({0, 40, 8}, ForceMode::Impulse);
+       }},
+      {"pushed over the next step",
+       [](Rigidbody& b, Trail&) {
+         b.AddForce({0, 900, 0});
+       }},
+      {"spun and retuned",
+       [](Rigidbody& b, Trail& t) {
+         b.angularVelocity = {0, 6, 0};
+         b.mass = 1;
+         b.useGravity = false;
+         b.isKinematic = true;
+         t.widthMultiplier = 0;
+         t.emitting = false;
+         t.time = -1;
+       }},
+  };
+  SceneObject* fresh = engine.Instantiate(thrown, {0, 0, 0}, none);
+  const Rigidbody& built = *fresh->GetComponent<Rigidbody>();
+  const Trail& builtTrail = *fresh->GetComponent<Trail>();
+  fresh->SetActive(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* copy = pool.SpawnAsNew(thrown, {0, 3, 0}, none);
+    auto* body = copy->GetComponent<Rigidbody>();
+    auto* trail = copy->GetComponent<Trail>();
+    c.use(*body, *trail);
+    for (int i = 0; i < 10; ++i) engine.Step(0.05f);
+    // Despawned with a force still waiting, too: the next use must not get it.
+    body->AddForce({0, 500, 0});
+    pool.Despawn(copy);
+    ASSERT_EQ(pool.SpawnAsNew(thrown, {0, 3, 0}, none), copy);
+    EXPECT_EQ(body->velocity, built.velocity);
+    EXPECT_EQ(body->angularVelocity, built.angularVelocity);
+    EXPECT_EQ(body->mass, built.mass);
+    EXPECT_EQ(body->drag, built.drag);
+    EXPECT_EQ(body->useGravity, built.useGravity);
+    EXPECT_EQ(body->isKinematic, built.isKinematic);
+    EXPECT_FALSE(body->IsGrounded());
+    EXPECT_EQ(trail->PointCount(), 0);
+    EXPECT_EQ(trail->widthMultiplier, builtTrail.widthMultiplier);
+    EXPECT_EQ(trail->emitting, builtTrail.emitting);
+    EXPECT_EQ(trail->time, builtTrail.time);
+    // And it falls as a new copy falls: one step under gravity from rest.
+    engine.Step(0.02f);
+    EXPECT_NEAR(copy->Position().y, 3 - 9.81f * 0.02f * 0.02f / (1 + 0.5f * 0.02f), 1e-4f);
+    EXPECT_EQ(trail->PointCount(), 1);
+    pool.Despawn(copy);
+  }
 }
 
 }  // namespace

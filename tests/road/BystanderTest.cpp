@@ -28,8 +28,33 @@ class BystanderTest : public ::testing::Test {
   SceneObject* soulPoint = nullptr;
   NPC* npc = nullptr;
   int ragdollsMade = 0, soulsMade = 0;
+  // Shared by every bystander of the test, as the game's are.
+  Template ragdoll, soul;
 
   void SetUp() override {
+    ragdoll = [this](Engine& e) {
+      ++ragdollsMade;
+      SceneObject* body = e.CreateObject("Ragdoll");
+      auto* rag = body->AddComponent<Ragdoll>();
+      for (int i = 0; i < 3; ++i) {
+        SceneObject* bone = e.CreateObject("RagBone", body);
+        if (i < 2) {
+          auto* rb = bone->AddComponent<Rigidbody>();
+          rb->mass = 2;
+          rb->useGravity = false;
+        }
+        rag->_bones.emplace_back(bone);
+      }
+      return body;
+    };
+    soul = [this](Engine& e) {
+      ++soulsMade;
+      SceneObject* s = e.CreateObject("Soul");
+      auto* trail = s->AddComponent<Trail>();
+      trail->widthMultiplier = 0.6f;
+      s->AddComponent<SoulVFX>()->trail = trail;
+      return s;
+    };
     // Only the soul point of the player is used: its controller never wakes.
     SceneObject* player = engine.CreateObject("Player");
     player->SetActive(false);
@@ -60,29 +85,8 @@ class BystanderTest : public ::testing::Test {
       bone->SetLocalEulerAngles(Vec3(10.0f * static_cast<float>(i), 0, 5));
       n->_bones.emplace_back(bone);
     }
-    n->ragdoll = [this](Engine& e) {
-      ++ragdollsMade;
-      SceneObject* body = e.CreateObject("Ragdoll");
-      auto* rag = body->AddComponent<Ragdoll>();
-      for (int i = 0; i < 3; ++i) {
-        SceneObject* bone = e.CreateObject("RagBone", body);
-        if (i < 2) {
-          auto* rb = bone->AddComponent<Rigidbody>();
-          rb->mass = 2;
-          rb->useGravity = false;
-        }
-        rag->_bones.emplace_back(bone);
-      }
-      return body;
-    };
-    n->soulVFX = [this](Engine& e) {
-      ++soulsMade;
-      SceneObject* soul = e.CreateObject("Soul");
-      auto* trail = soul->AddComponent<Trail>();
-      trail->widthMultiplier = 0.6f;
-      soul->AddComponent<SoulVFX>()->trail = trail;
-      return soul;
-    };
+    n->ragdoll = &ragdoll;
+    n->soulVFX = &soul;
     return n;
   }
 
