@@ -15,7 +15,9 @@ namespace platform {
 template <class T>
 class ComponentRegistry : public EngineSystem {
  public:
-  explicit ComponentRegistry(Engine& /*engine*/) {}
+  // Room for the few cameras and lights of a scene, so that switching one on in play (a light
+  // kept for one scene) does not grow the list in a steady frame.
+  explicit ComponentRegistry(Engine& /*engine*/) { _items.reserve(kReserved); }
 
   /// This engine's registry of T, created on first use.
   static ComponentRegistry& Of(Engine& engine) { return engine.System<ComponentRegistry>(); }
@@ -54,6 +56,7 @@ class ComponentRegistry : public EngineSystem {
     _items.erase(std::remove(_items.begin(), _items.end(), nullptr), _items.end());
   }
 
+  static constexpr size_t kReserved = 16;
   std::vector<T*> _items;
   int _walking = 0;
   bool _holes = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Recycles coroutine frames by size class, so starting a routine in a steady frame does not
-// reach the system allocator once the pool has warmed up.
+// reach the system allocator once the pool has warmed up; new frames are cut from a chunk, so
+// neither does the first start of a routine of a new size.
 #include <cstddef>
 
 namespace platform {
@@ -9,7 +10,7 @@ class FramePool {
  public:
   static void* Allocate(std::size_t size);
   static void Free(void* block, std::size_t size);
-  /// Frames handed out by the system allocator so far (the pool's high-water mark).
+  /// Chunks of frames taken from the system allocator so far (the pool's high-water mark).
   static std::size_t SystemAllocations();
 };
 

@@ -161,4 +161,18 @@ TEST_F(RoutineTest, FramesAreRecycled) {
   EXPECT_EQ(FramePool::SystemAllocations(), before);
 }
 
+// Frames of sizes never seen before are cut from the pool's chunk: three new sizes take at most
+// one new chunk from the system, not a block each.
+TEST(FramePoolTest, NewSizesComeFromTheChunk) {
+  const size_t before = FramePool::SystemAllocations();
+  void* a = FramePool::Allocate(2900);
+  void* b = FramePool::Allocate(1000);
+  void* c = FramePool::Allocate(1900);
+  EXPECT_LE(FramePool::SystemAllocations(), before + 1);
+  FramePool::Free(a, 2900);
+  EXPECT_EQ(FramePool::Allocate(2900), a);  // and come back to their own size's list
+  for (auto [block, size] : {std::pair{a, 2900}, {b, 1000}, {c, 1900}})
+    FramePool::Free(block, static_cast<size_t>(size));
+}
+
 }  // namespace
