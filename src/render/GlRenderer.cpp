@@ -21,9 +21,8 @@ bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   _meshes.Init();
   _sprites.Init();
-  _ready = _scene.Init(_meshes, _sprites, error) && _effects.Init(error) &&
+  _ready = _scene.Init(_meshes, _sprites, error) && _effects.Init(error) && _post.Init(error) &&
            _ui.Init(_sprites, glyphs, error);
-  if (_ready) _post.Init(_ui);
   return _ready;
 }
 

@@ -1,53 +1,30 @@
 #include "render/PostProcess.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
-#include "render/UiBatch.h"
+#include "render/Shaders.h"
 
 namespace soulroad::render {
-
-namespace {
-
-// A triangle covering the clip square, (-1,-1), (3,-1), (-1,3), twice: the scene's texture as it
-// is, then greyed. Full white leaves the texels as they are. The interface's program drops
-// fragments it sees as clear, which no scene texel is: the scene is cleared opaque, world sprites
-// drop their own clear texels, and blending keeps the target's alpha at 1.
-UiVertex Corner(float x, float y, UiMode mode) {
-  return {x, y, 0, (x + 1) / 2, (y + 1) / 2, 255, 255, 255, 255, static_cast<uint8_t>(mode),
-          0, 0, 0};
-}
-const UiVertex kPassTriangles[6] = {
-    Corner(-1, -1, UiMode::Sprite),    Corner(3, -1, UiMode::Sprite),
-    Corner(-1, 3, UiMode::Sprite),     Corner(-1, -1, UiMode::SpriteGray),
-    Corner(3, -1, UiMode::SpriteGray), Corner(-1, 3, UiMode::SpriteGray)};
-constexpr GLint kCopyFirst = 0, kGrayscaleFirst = 3;
-
-}  // namespace
 
 PostProcess::~PostProcess() {
   Destroy(_scene);
   Destroy(_ping);
-  if (_buffer) glDeleteBuffers(1, &_buffer);
-  if (_vao) glDeleteVertexArrays(1, &_vao);
+  if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
 }
 
-void PostProcess::Init(const UiRenderer& ui) {
-  // The passes draw with the interface's program, a sprite over the whole target: no program of
-  // their own to build, and the same inputs to each fragment as the interface, so a software
-  // rasterizer sets up their triangles with the routine it made for the interface.
-  _ui = &ui;
-  glGenVertexArrays(1, &_vao);
-  glGenBuffers(1, &_buffer);
-  glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof kPassTriangles, kPassTriangles, GL_STATIC_DRAW);
-  UiRenderer::DescribeVertices();
-  glBindVertexArray(0);
+bool PostProcess::Init(std::string* error) {
+  if (!_copy.Build("copy", shaders::kFullscreenVertex, shaders::kCopyFragment, error) ||
+      !_grayscale.Build("grayscale", shaders::kFullscreenVertex, shaders::kGrayscaleFragment,
+                        error))
+    return false;
+  _copy.BindSampler("uImage", 0);
+  _grayscale.BindSampler("uImage", 0);
+  // The full-screen triangle comes from gl_VertexID; a bound VAO is still required.
+  glGenVertexArrays(1, &_emptyVao);
   GLint depthBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   GLenum failure = glGetError();  // a default framebuffer without depth may report an error
   _targetHasDepth = failure == GL_NO_ERROR && depthBits >= 16;
+  return true;
 }
 
 namespace {
@@ -118,21 +95,19 @@ void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>
   glViewport(0, 0, _sceneWidth, _sceneHeight);
 }
 
-GLint PostProcess::FirstVertexFor(const platform::InternedName& shader) {
-  return shader == kGrayscalePass ? kGrayscaleFirst : kCopyFirst;
+const ShaderProgram& PostProcess::ProgramFor(const platform::InternedName& shader) const {
+  return shader == kGrayscalePass ? _grayscale : _copy;
 }
 
-void PostProcess::Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int widthPx,
+void PostProcess::Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
                        int heightPx) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, widthPx, heightPx);
-  _ui->Program().Use();
-  const platform::Mat4 clipSpace(1.0f);
-  glUniformMatrix4fv(_ui->TransformUniform(), 1, GL_FALSE, glm::value_ptr(clipSpace));
+  program.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
-  glBindVertexArray(_vao);
-  glDrawArrays(GL_TRIANGLES, firstVertex, 3);
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
 }
 
@@ -142,7 +117,7 @@ int PostProcess::Finish(GLuint target) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (_active.empty()) {
-    Draw(kCopyFirst, _scene.color, target, _width, _height);
+    Draw(_copy, _scene.color, target, _width, _height);
     return 1;
   }
   if (_active.size() > 1 && !_ping.framebuffer) Create(_ping, false);
@@ -151,11 +126,11 @@ int PostProcess::Finish(GLuint target) {
   Target* from = &_scene;
   Target* to = &_ping;
   for (size_t i = 0; i < _active.size(); ++i) {
-    const GLint first = FirstVertexFor(_active[i]->shader);
+    const ShaderProgram& program = ProgramFor(_active[i]->shader);
     if (i + 1 == _active.size())
-      Draw(first, from->color, target, _width, _height);
+      Draw(program, from->color, target, _width, _height);
     else
-      Draw(first, from->color, to->framebuffer, _sceneWidth, _sceneHeight);
+      Draw(program, from->color, to->framebuffer, _sceneWidth, _sceneHeight);
     std::swap(from, to);
   }
   return static_cast<int>(_active.size());

@@ -10,7 +10,6 @@
 #include "platform/Lifetime.h"
 #include "platform/Material.h"
 #include "render/ShaderProgram.h"
-#include "render/UiRenderer.h"
 
 namespace soulroad::render {
 
@@ -21,10 +20,9 @@ class PostProcess {
   PostProcess& operator=(const PostProcess&) = delete;
   ~PostProcess();
 
-  /// Sets up the passes, drawn with the program of `ui` (not owned, made ready before); call
-  /// with the window framebuffer bound, whose depth buffer decides whether frames without passes
-  /// may be drawn straight into it.
-  void Init(const UiRenderer& ui);
+  /// Builds the programs; call with the window framebuffer bound, whose depth buffer decides
+  /// whether frames without passes may be drawn straight into it.
+  bool Init(std::string* error);
   /// Binds where the scene is drawn, `sceneWidthPx` by `sceneHeightPx` for a target of
   /// `widthPx` by `heightPx`: the offscreen texture when any of `passes` will run, when the
   /// scene is smaller than the target, or when the target has no depth buffer; else `target`.
@@ -41,12 +39,12 @@ class PostProcess {
   };
   void Create(Target& t, bool withDepth);
   void Destroy(Target& t);
-  // The first of the pass triangles' vertices that draws `shader`.
-  static GLint FirstVertexFor(const platform::InternedName& shader);
-  void Draw(GLint firstVertex, GLuint source, GLuint framebuffer, int widthPx, int heightPx);
+  const ShaderProgram& ProgramFor(const platform::InternedName& shader) const;
+  void Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
+            int heightPx);
 
-  const UiRenderer* _ui = nullptr;
-  GLuint _vao = 0, _buffer = 0;
+  ShaderProgram _copy, _grayscale;
+  GLuint _emptyVao = 0;
   Target _scene, _ping;
   int _width = 0, _height = 0;            // the target
   int _sceneWidth = 0, _sceneHeight = 0;  // this frame's scene

@@ -278,6 +278,36 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+const char* const kFullscreenVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  // One triangle covering the screen: (-1,-1), (3,-1), (-1,3).
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+)";
+
+const char* const kGrayscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uImage, vUv).rgb;
+  float luminance = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  fragColor = vec4(vec3(luminance), 1.0);
+}
+)";
+
 const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;

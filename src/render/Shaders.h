@@ -24,6 +24,9 @@ extern const char* const kParticleFragment;
 extern const char* const kRibbonVertex;
 extern const char* const kRibbonFragment;
 /// A full-screen triangle sampling the previous image; the fragment variants are the passes.
+extern const char* const kFullscreenVertex;
+extern const char* const kCopyFragment;
+extern const char* const kGrayscaleFragment;
 /// The interface: pixel- or world-space vertices, untextured, sprite-atlas or glyph-atlas.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

@@ -61,12 +61,6 @@ bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::
   glGenBuffers(1, &_buffer);
   glBindVertexArray(_vao);
   glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-  DescribeVertices();
-  glBindVertexArray(0);
-  return true;
-}
-
-void UiRenderer::DescribeVertices() {
   const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -80,6 +74,8 @@ void UiRenderer::DescribeVertices() {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+  glBindVertexArray(0);
+  return true;
 }
 
 void UiRenderer::Build(platform::Engine& engine, const FrameView* view) {

@@ -39,13 +39,6 @@ class UiRenderer {
   /// Draws the screen interface over what is bound; returns the draw calls made.
   int DrawScreen(int widthPx, int heightPx);
 
-  /// Describes UiVertex's fields to the bound vertex array, read from the bound array buffer.
-  static void DescribeVertices();
-  /// The interface's program, with its samplers bound: sprites on unit 0, glyphs on unit 1.
-  const ShaderProgram& Program() const { return _program; }
-  /// Its matrix from vertex positions to clip space.
-  GLint TransformUniform() const { return _transform; }
-
   FontAtlas& Fonts() { return _fonts; }
   const UiBatch& ScreenBatch() const { return _screen; }
   const UiBatch& WorldBatch() const { return _world; }

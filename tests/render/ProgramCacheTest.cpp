@@ -96,9 +96,9 @@ TEST_F(ProgramCacheTest, ADamagedOrForeignFileIsIgnoredAndReplaced) {
   ShaderProgram first, other;
   BuildUi(first);
   std::string error;
-  ASSERT_TRUE(other.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, &error));
+  ASSERT_TRUE(other.Build("copy", shaders::kFullscreenVertex, shaders::kCopyFragment, &error));
   const std::vector<char> good = ReadAll(UiFile());
-  std::vector<char> copy = ReadAll(ProgramCache(_folder).PathOf("sprite"));
+  std::vector<char> copy = ReadAll(ProgramCache(_folder).PathOf("copy"));
   ASSERT_FALSE(good.empty());
   ASSERT_FALSE(copy.empty());
   for (const Case& c : cases) {
