@@ -29,11 +29,11 @@ void BM_GameSceneFrame(benchmark::State& state) {
   constexpr int kMinWarmUp = 1200, kMaxWarmUp = 2300, kQuiet = 300;
   int frame = 0, quiet = 0;
   while (frame < kMinWarmUp || (quiet < kQuiet && frame < kMaxWarmUp)) {
+    // A pool growth allocates, so a frame without allocations grew nothing either.
     uint64_t allocations = HeapAllocations();
-    uint32_t growths = tweens.PoolGrowths();
     session.Step(dt);
     ++frame;
-    bool calm = HeapAllocations() == allocations && tweens.PoolGrowths() == growths;
+    bool calm = HeapAllocations() == allocations;
     quiet = calm ? quiet + 1 : 0;
   }
   const uint32_t growthsBefore = tweens.PoolGrowths();

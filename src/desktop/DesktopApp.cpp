@@ -102,7 +102,7 @@ int RunDesktop(const DesktopOptions& options) {
       std::async(std::launch::async, [&options, &buildMs] {
         Clock::time_point start = Clock::now();
         std::unique_ptr<DesktopGame> game =
-            options.makeGame(options.windowWidth, options.windowHeight, 0);
+            options.makeGame(options.windowWidth, options.windowHeight);
         buildMs = desktop::MsSince(start);
         return game;
       });
@@ -136,6 +136,8 @@ int RunDesktop(const DesktopOptions& options) {
   // Programs built in an earlier run load from the user's cache instead of compiling.
   render::SetProgramCacheFolder(render::DefaultProgramCacheFolder());
   render::GlRenderer& renderer = prepared->renderer;
+  // The totals count every program this process built; this run's are what Init adds.
+  const render::ProgramBuildTotals before = render::BuildTotals();
   if (!renderer.Init(prepared->haveFont ? &prepared->font : nullptr, &error)) {
     std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
     return 1;
@@ -145,11 +147,13 @@ int RunDesktop(const DesktopOptions& options) {
   struct MetricsReset {
     ~MetricsReset() { platform::TextMetrics::SetCurrent(nullptr); }
   } metricsReset;
-  const render::ProgramBuildTotals& programs = render::BuildTotals();
-  startup.ms[StartupTimes::kShaders] = programs.ms;
-  startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - programs.ms;
-  startup.notes[StartupTimes::kShaders] = std::to_string(programs.compiled) + " compiled, " +
-                                          std::to_string(programs.fromCache) + " from the cache";
+  const render::ProgramBuildTotals& after = render::BuildTotals();
+  const double shaderMs = after.ms - before.ms;
+  startup.ms[StartupTimes::kShaders] = shaderMs;
+  startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - shaderMs;
+  startup.notes[StartupTimes::kShaders] =
+      std::to_string(after.compiled - before.compiled) + " compiled, " +
+      std::to_string(after.fromCache - before.fromCache) + " from the cache";
   stepStart = Clock::now();
 
   int width = 0, height = 0;

@@ -41,10 +41,10 @@ struct DesktopOptions {
   bool stats = false;
   /// Sleeps to the game's frame rate; off plays a script as fast as the machine can.
   bool paceFrames = true;
-  /// Makes the game for a screen of this many pixels refreshing this often (0 unknown). It is
-  /// called on a thread of its own while the window opens, with the size asked for; the window's
-  /// real size and refresh rate reach the game before its first frame.
-  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx, int refreshRate)> makeGame;
+  /// Makes the game for a screen of this many pixels. It is called on a thread of its own while
+  /// the window opens, with the size asked for; the window's real size and refresh rate reach
+  /// the game before its first frame.
+  std::function<std::unique_ptr<DesktopGame>(int widthPx, int heightPx)> makeGame;
 };
 
 /// Opens the window and runs the game until it quits or its script ends; the exit status

@@ -73,14 +73,13 @@ int PlayInWindow(const RunOptions& options) {
   desktop.stats = options.stats;
   desktop.paceFrames = !options.unpaced;
   const float frameTime = options.fps > 0 ? 1.0f / options.fps : 1.0f / 60;
-  desktop.makeGame = [&](int width, int height, int refreshRate) {
+  desktop.makeGame = [&](int width, int height) {
     SessionOptions session = options.session;
     session.makeSound = [](const platform::Time& clock) {
       return std::make_unique<audio::OpenAlSound>(clock);
     };
     session.screenWidth = width;
     session.screenHeight = height;
-    if (refreshRate > 0) session.refreshRate = refreshRate;
     auto game = std::make_unique<SessionGame>(session, std::move(script), frameTime);
     if (options.qualityLevel >= 0)
       platform::Display::Of(game->GetEngine()).SetQualityLevel(options.qualityLevel);

@@ -2,19 +2,12 @@
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
-
+#include "desktop/StartupTimes.h"
 #include "render/GlHeaders.h"
 #include "render/ShaderProgram.h"
 
 namespace soulroad::desktop {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 void RequestContext(bool gles) {
   SDL_GL_ResetAttributes();
@@ -55,11 +48,11 @@ bool SdlWindow::Open(const WindowSettings& settings, std::string* error) {
     _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (!_window) return fail("SDL could not open a window");
+    _windowMs += MsSince(start);
     Clock::time_point made = Clock::now();
-    _windowMs += MsBetween(start, made);
     _context = SDL_GL_CreateContext(_window);
+    _contextMs += MsSince(made);
     start = Clock::now();
-    _contextMs += MsBetween(made, start);
     if (_context) {
       _gles = gles;
       break;

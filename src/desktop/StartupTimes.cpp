@@ -41,11 +41,15 @@ Clock::time_point KernelStart(Clock::time_point fallback) {
 
 // Set while the program's statics are made, which is as near its start as this code gets.
 const Clock::time_point gStaticsMade = Clock::now();
-const Clock::time_point gProgramStart = KernelStart(gStaticsMade);
 
 }  // namespace
 
-Clock::time_point ProgramStart() { return gProgramStart; }
+Clock::time_point ProgramStart() {
+  // Read once, when asked: the kernel's start time does not change, and programs that never
+  // ask do not read it.
+  static const Clock::time_point start = KernelStart(gStaticsMade);
+  return start;
+}
 
 double MsSince(Clock::time_point from) {
   return std::chrono::duration<double, std::milli>(Clock::now() - from).count();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/InternedName.h"
 #include "platform/SceneObject.h"
 
 namespace platform {
@@ -62,33 +63,12 @@ int Animator::FindOrAddTrigger(std::string_view name) {
   return static_cast<int>(_triggers.size()) - 1;
 }
 
-Animator::FloatParam& Animator::FindOrAddFloat(std::string_view name) {
-  for (auto& f : _floats)
-    if (f.name == name) return f;
-  _floats.push_back({std::string(name), 0, 0, ParamId(name)});
-  return _floats.back();
-}
-
-// Every parameter name interned so far, indexed by its id (one thread runs the game).
-static std::vector<std::string>& InternedNames() {
-  static std::vector<std::string> names;
-  return names;
-}
-
-int Animator::ParamId(std::string_view name) {
-  std::vector<std::string>& names = InternedNames();
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<int>(i);
-  names.emplace_back(name);
-  return static_cast<int>(names.size() - 1);
-}
+int Animator::ParamId(std::string_view name) { return InternedName(name).Id(); }
 
 Animator::FloatParam& Animator::FindOrAddFloat(int paramId) {
   for (auto& f : _floats)
     if (f.id == paramId) return f;
-  const std::vector<std::string>& names = InternedNames();
-  const bool known = paramId >= 0 && static_cast<size_t>(paramId) < names.size();
-  _floats.push_back({known ? names[static_cast<size_t>(paramId)] : std::string(), 0, 0, paramId});
+  _floats.push_back({0, 0, paramId});
   return _floats.back();
 }
 
@@ -106,13 +86,13 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  FloatParam& f = FindOrAddFloat(name);
+  FloatParam& f = FindOrAddFloat(ParamId(name));
   f.value = value;
   f.velocity = 0;
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
-  Damp(FindOrAddFloat(name), target, dampTime, deltaTime);
+  Damp(FindOrAddFloat(ParamId(name)), target, dampTime, deltaTime);
 }
 
 void Animator::SetFloat(int paramId, float target, float dampTime, float deltaTime) {
@@ -129,11 +109,7 @@ void Animator::Damp(FloatParam& f, float target, float dampTime, float deltaTime
   f.value = SmoothDamp(f.value, target, f.velocity, dampTime, deltaTime);
 }
 
-float Animator::GetFloat(std::string_view name) const {
-  for (auto& f : _floats)
-    if (f.name == name) return f.value;
-  return 0;
-}
+float Animator::GetFloat(std::string_view name) const { return GetFloat(ParamId(name)); }
 
 float Animator::GetFloat(int paramId) const {
   for (auto& f : _floats)

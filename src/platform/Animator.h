@@ -105,7 +105,6 @@ class Animator : public Component {
     bool set;
   };
   struct FloatParam {
-    std::string name;
     float value;
     float velocity;  // damping state, units per second
     int id;          // ParamId(name)
@@ -120,7 +119,6 @@ class Animator : public Component {
   int FindState(std::string_view name) const;
   int FindTrigger(std::string_view name) const;
   int FindOrAddTrigger(std::string_view name);
-  FloatParam& FindOrAddFloat(std::string_view name);
   FloatParam& FindOrAddFloat(int paramId);
   static void Damp(FloatParam& f, float target, float dampTime, float deltaTime);
   void Enter(int state, float normalizedTime);

@@ -213,7 +213,7 @@ void Engine::ProcessDestroys() {
     auto& td = _timedDestroys[i];
     if (!td.object) {
       _timedDestroys.erase(_timedDestroys.begin() + static_cast<long>(i));
-    } else if (_time.time + 1e-6 >= td.atTime) {
+    } else if (IsDue(td.atTime)) {
       Destroy(td.object.Get());
       _timedDestroys.erase(_timedDestroys.begin() + static_cast<long>(i));
     } else {

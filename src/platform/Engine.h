@@ -75,6 +75,9 @@ class Engine {
   void Step(float realDeltaSeconds);
   Time& GetTime() { return _time; }
   const Time& GetTime() const { return _time; }
+  /// Whether a timed action set for `atTime` (scaled game time) is due in this frame: the test
+  /// of timed destroys, which timed despawns share.
+  bool IsDue(double atTime) const { return _time.time + 1e-6 >= atTime; }
   RoutineScheduler& Routines() { return _routines; }
 
   /// The engine's subsystem of type T, created (default-constructed with this engine) on first

@@ -10,6 +10,8 @@ namespace {
 
 // Names live in a deque so references handed out by Name() stay valid as names are added.
 struct NameTable {
+  // The empty name is id 0 from the start, so an empty InternedName needs no look-up.
+  NameTable() { ids.emplace(names.emplace_back(), 0); }
   std::mutex lock;
   std::deque<std::string> names;
   std::unordered_map<std::string_view, int> ids;

@@ -10,7 +10,7 @@ namespace platform {
 
 class InternedName {
  public:
-  InternedName() : InternedName(std::string_view()) {}
+  InternedName() : _id(0) {}                                  // the empty name
   InternedName(std::string_view name) : _id(Intern(name)) {}  // NOLINT: made from text
   InternedName(const char* name) : InternedName(std::string_view(name)) {}         // NOLINT
   InternedName(const std::string& name) : InternedName(std::string_view(name)) {}  // NOLINT

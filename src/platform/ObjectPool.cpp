@@ -124,8 +124,7 @@ void ObjectPool::OnEndOfFrame() {
   // The same clock test as the engine's timed destroys, so that a copy leaves in the frame a
   // destroyed one would have. A despawn drops the other waits for its copy and may run hooks
   // that ask for more, so the search starts over after each.
-  const double now = _engine.GetTime().time;
-  auto due = [now](const TimedDespawn& t) { return !t.object || now + 1e-6 >= t.atTime; };
+  auto due = [this](const TimedDespawn& t) { return !t.object || _engine.IsDue(t.atTime); };
   for (auto it = std::find_if(_timed.begin(), _timed.end(), due); it != _timed.end();
        it = std::find_if(_timed.begin(), _timed.end(), due)) {
     SceneObject* obj = it->object.Get();

@@ -75,14 +75,12 @@ void BuiltState::Capture(SceneObject& root) {
   _bodies.clear();
   _trails.clear();
   _targets.clear();
-  _walking.clear();
   _rootParent = root.Parent();
   // One allocation per list rather than one per growth: copies are trees of dozens of parts.
   size_t objects = 0, components = 0;
   Count(root, objects, components);
   _objects.reserve(objects);
   _children.reserve(objects);
-  _walking.reserve(objects);
   _components.reserve(components);
   _materials.reserve(components);
   _targets.reserve(objects + 2 * components);
@@ -146,19 +144,17 @@ void BuiltState::Walk(SceneObject& object, int parent) {
       _trails.push_back({t, TrailFields(*t)});
     }
   }
-  // The children's records follow in depth-first order, a child's own subtree between two
-  // siblings: their indices wait on the stack until the last one's walk is done (each walk
-  // leaves the stack as it found it).
-  const size_t mine = _walking.size();
-  for (SceneObject* child : object.Children()) {
-    _walking.push_back(static_cast<int>(_objects.size()));
-    Walk(*child, index);
+  // The children's records follow in depth-first order; their indices go in a run of their
+  // own, filled in as each child's walk begins.
+  const std::vector<SceneObject*>& kids = object.Children();
+  const size_t first = _children.size();
+  _objects[static_cast<size_t>(index)].firstChild = static_cast<int>(first);
+  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(kids.size());
+  _children.resize(first + kids.size());
+  for (size_t k = 0; k < kids.size(); ++k) {
+    _children[first + k] = static_cast<int>(_objects.size());
+    Walk(*kids[k], index);
   }
-  _objects[static_cast<size_t>(index)].firstChild = static_cast<int>(_children.size());
-  _objects[static_cast<size_t>(index)].childCount = static_cast<int>(_walking.size() - mine);
-  _children.insert(_children.end(), _walking.begin() + static_cast<std::ptrdiff_t>(mine),
-                   _walking.end());
-  _walking.resize(mine);
 }
 
 void BuiltState::Restore() {
@@ -266,22 +262,10 @@ void BuiltState::RestoreOrder(int index) {
     ++next;
   }
   if (inOrder) return;
-  // Moving a child out and back puts it last: do that for each in order. The way station is
-  // inactive and outside the child's own subtree: the root, or for the root's children a
-  // sibling.
-  SceneObject* root = Root();
-  for (int k = 0; k < r.childCount; ++k) {
-    SceneObject* child = _objects[static_cast<size_t>(kids[k])].object.Get();
-    if (!child) continue;
-    SceneObject* station = parent != root ? root : nullptr;
-    for (int s = 0; !station && s < r.childCount; ++s) {
-      SceneObject* sibling = _objects[static_cast<size_t>(kids[s])].object.Get();
-      if (sibling != child) station = sibling;
-    }
-    if (!station) continue;
-    child->SetParent(station, false);
-    child->SetParent(parent, false);
-  }
+  // Putting each last in built order leaves them in that order, after anything added since.
+  for (int k = 0; k < r.childCount; ++k)
+    if (SceneObject* child = _objects[static_cast<size_t>(kids[k])].object.Get())
+      child->SetAsLastSibling();
 }
 
 }  // namespace platform

@@ -50,7 +50,6 @@ class BuiltState {
   /// Records `root` and everything under it as they are now. Allocates; call it once, after
   /// the build and before the first frame of the copy.
   void Capture(SceneObject& root);
-  bool Captured() const { return !_objects.empty(); }
   /// The captured root, or nullptr once it is gone.
   SceneObject* Root() const;
 
@@ -114,8 +113,6 @@ class BuiltState {
   /// What a tween may target: the objects, the components that keep their identity, and the
   /// materials. (A Reusable component's identity changes with every reuse.)
   std::vector<LifeId> _targets;
-  /// The children found so far of the objects under way in the walk, innermost last.
-  std::vector<int> _walking;
 };
 
 }  // namespace platform

@@ -7,10 +7,14 @@ namespace platform {
 
 void PoolPrewarm::Add(const Template& tmpl, int count) { _wanted.push_back({&tmpl, count, 0}); }
 
+bool PoolPrewarm::Wanting(const Wanted& w, ObjectPool& pool) {
+  return w.built < w.count && pool.CopyCount(*w.tmpl) < w.count;
+}
+
 bool PoolPrewarm::Done() {
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   for (const Wanted& w : _wanted)
-    if (w.built < w.count && pool.CopyCount(*w.tmpl) < w.count) return false;
+    if (Wanting(w, pool)) return false;
   return true;
 }
 
@@ -20,9 +24,8 @@ void PoolPrewarm::Update() {
   if (GetEngine().GetTime().frameCount == _startFrame) return;
   ObjectPool& pool = ObjectPool::Of(GetEngine());
   for (Wanted& w : _wanted) {
-    int have = pool.CopyCount(*w.tmpl);
-    if (w.built >= w.count || have >= w.count) continue;
-    pool.Prewarm(*w.tmpl, have + 1);
+    if (!Wanting(w, pool)) continue;
+    pool.Prewarm(*w.tmpl, pool.CopyCount(*w.tmpl) + 1);
     ++w.built;
     return;
   }

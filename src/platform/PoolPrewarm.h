@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class ObjectPool;
+
 class PoolPrewarm : public Component {
  public:
   /// Asks for copies of `tmpl` that behave as new (ObjectPool::Prewarm) until `count` exist.
@@ -27,6 +29,7 @@ class PoolPrewarm : public Component {
     int count;
     int built;  // tries so far: no more than `count`
   };
+  static bool Wanting(const Wanted& w, ObjectPool& pool);
   std::vector<Wanted> _wanted;
   long _startFrame = 0;
 };

@@ -86,16 +86,18 @@ std::string MovedAsideTimestamp() {
   return text;
 }
 
-std::string DefaultPreferencePath() {
+std::string UserFolder(const char* variable, const char* underHome) {
   // Relative values are ignored, as the XDG base directory rules ask.
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    return std::string(dataHome) + "/soulroad/prefs.db";
-  }
+  const char* set = std::getenv(variable);
+  if (set != nullptr && set[0] == '/') return set;
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.local/share/soulroad/prefs.db";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/" + underHome;
   return {};
+}
+
+std::string DefaultPreferencePath() {
+  std::string data = UserFolder("XDG_DATA_HOME", ".local/share");
+  return data.empty() ? data : data + "/soulroad/prefs.db";
 }
 
 }  // namespace platform

@@ -100,6 +100,9 @@ class MemoryPreferenceStore final : public PreferenceStore {
 /// The local time as YYYYMMDD-HHMMSS, which names a store moved aside as unreadable.
 std::string MovedAsideTimestamp();
 
+/// A folder of the user's under the XDG base directory rules: `variable` when it holds an
+/// absolute path, else $HOME/`underHome`; empty when neither is usable.
+std::string UserFolder(const char* variable, const char* underHome);
 /// The default store file: $XDG_DATA_HOME/soulroad/prefs.db, else
 /// $HOME/.local/share/soulroad/prefs.db; empty when neither variable is usable.
 std::string DefaultPreferencePath();

@@ -68,6 +68,15 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   RefreshActiveInHierarchy();
 }
 
+void SceneObject::SetAsLastSibling() {
+  if (!_parent) return;
+  std::vector<SceneObject*>& siblings = _parent->_children;
+  auto at = std::find(siblings.begin(), siblings.end(), this);
+  if (at == siblings.end() || at + 1 == siblings.end()) return;
+  std::rotate(at, at + 1, siblings.end());
+  HierarchyChanged();
+}
+
 void SceneObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;

@@ -38,6 +38,8 @@ class SceneObject final : public Tracked {
   SceneObject* Child(int index) const { return _children.at(static_cast<size_t>(index)); }
   /// Re-parents; with worldPositionStays the world placement is kept, else the local one.
   void SetParent(SceneObject* parent, bool worldPositionStays = true);
+  /// Moves this object to the end of its parent's children; its placement stays as it is.
+  void SetAsLastSibling();
   /// First descendant (depth first) with this name, or nullptr.
   SceneObject* Find(const std::string& childName) const;
   bool IsChildOf(const SceneObject* ancestor) const;

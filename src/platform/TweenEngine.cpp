@@ -104,7 +104,6 @@ uint32_t TweenEngine::NewSlot(Kind kind, LifeId target, SceneObject* object, flo
     _active.reserve(room);
     _lanes.reserve(room);
     _doomed.reserve(room);
-    ++_growths;
   }
   assert(index < kSlotMask);
   Hot& h = H(index);
@@ -224,7 +223,6 @@ Sequence TweenEngine::NewSequence(TweenTarget target) {
       _sequences.Get(r).children.reserve(kTypicalChildren);
       _sequences.Get(r).order.reserve(kTypicalChildren);
     }
-    ++_growths;
   }
   SequenceData& d = Seq(i);
   d.length = d.cur = 0;

@@ -98,9 +98,9 @@ class TweenEngine final : public EngineSystem {
   /// Standalone tweens and sequences alive (children are not counted).
   int ActiveCount() const;
 
-  /// Times the slot or sequence pool has grown (each growth allocates; a steady game has
-  /// stopped growing).
-  uint32_t PoolGrowths() const { return _growths; }
+  /// Times the slot or sequence pool has grown (each growth adds one chunk and allocates; a
+  /// steady game has stopped growing).
+  uint32_t PoolGrowths() const { return _slots.Chunks() + _sequences.Chunks(); }
 
   void OnAfterRoutines() override;
   void OnShutdown() override;
@@ -229,7 +229,6 @@ class TweenEngine final : public EngineSystem {
   uint32_t _unlanes = 0;          // counts Unlane calls, so the frame loop sees a change
   std::vector<uint32_t> _doomed;  // killed slots waiting until no callback can still run in them
   int _depth = 0;                 // > 0 while tweens are updating or firing callbacks
-  uint32_t _growths = 0;
   bool _activeDirty = false;
 };
 

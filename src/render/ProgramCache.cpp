@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/PreferenceStore.h"
+
 namespace soulroad::render {
 namespace {
 
@@ -132,13 +134,8 @@ bool ProgramCache::Save(const char* name, const std::string& vertex, const std::
 }
 
 std::string DefaultProgramCacheFolder() {
-  // Relative values are ignored, as the XDG base directory rules ask.
-  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-  if (cacheHome != nullptr && cacheHome[0] == '/')
-    return std::string(cacheHome) + "/soulroad/programs";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.cache/soulroad/programs";
-  return {};
+  std::string cache = platform::UserFolder("XDG_CACHE_HOME", ".cache");
+  return cache.empty() ? cache : cache + "/soulroad/programs";
 }
 
 }  // namespace soulroad::render

@@ -197,7 +197,8 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
     }
   }
 
-  const SpriteRegion& coin = _sprites->Find("coin");
+  static const platform::InternedName kCoin("coin");
+  const SpriteRegion& coin = _sprites->Find(kCoin);
   for (const platform::PlacedGlyph& g : layout.glyphs) {
     const platform::TextRun& run = runs[static_cast<size_t>(g.run)];
     Vec4 color = run.hasColor ? run.color : label.color;

@@ -59,7 +59,7 @@ TEST(DesktopAppTest, ScriptedRunSavesWhatTheWindowShows) {
   options.hidden = true;
   options.paceFrames = false;
   options.screenshotPath = png;
-  options.makeGame = [&](int, int, int) { return std::make_unique<WaitingScript>(3, seen); };
+  options.makeGame = [&](int, int) { return std::make_unique<WaitingScript>(3, seen); };
   ASSERT_EQ(RunDesktop(options), 0);
   EXPECT_EQ(seen.frames, 4);  // three frames run, and the fourth call ends the script
   EXPECT_EQ(seen.displayWidth, gltest::kWidth);
@@ -115,7 +115,7 @@ TEST(DesktopAppTest, ResizingTheWindowResizesTheGameScreen) {
   options.hidden = true;
   options.paceFrames = false;
   options.screenshotPath = png;
-  options.makeGame = [&](int, int, int) { return std::make_unique<ResizingScript>(sizes); };
+  options.makeGame = [&](int, int) { return std::make_unique<ResizingScript>(sizes); };
   ASSERT_EQ(RunDesktop(options), 0);
   ASSERT_EQ(sizes.size(), 4u);
   EXPECT_EQ(sizes[1], Vec2(540, 960));
