@@ -11,6 +11,7 @@
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
 #include "flow/LevelLap.h"
+#include "flow/TransitionManager.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -19,6 +20,7 @@
 #include "platform/ParticleEffect.h"
 #include "platform/PathFollower.h"
 #include "platform/Services.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
@@ -177,6 +179,11 @@ std::string DumpState(Engine& engine) {
   w.Key("upgrade").Bool(gm && shown(gm->upgradePanel));
   w.Key("merge").Bool(gm && shown(gm->mergePanel));
   w.Key("settings").Bool(gm && shown(gm->_settingScreen));
+  // The transition cover's opacity: 1 closed (the first frame, a level change), 0 gone.
+  const Zundral::TransitionManager* cover = gm ? gm->_transitionManager.Get() : nullptr;
+  w.Key("cover").Number(cover && shown(cover->_transitionPanel) && cover->_transitionImage
+                            ? cover->_transitionImage->color.w
+                            : 0);
   w.EndObject();
   w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
   w.Key("levelEnded").Bool(gm && gm->_levelEnded);

@@ -22,8 +22,8 @@
 #include "platform/Services.h"
 #include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
-#include "presentation/LevelEndScreenBase.h"
 #include "presentation/GameSounds.h"
+#include "presentation/LevelEndScreenBase.h"
 #include "presentation/LevelProgressBar.h"
 
 using namespace platform;
@@ -43,11 +43,17 @@ Ref<GameManager> GameManager::Instance;
 
 void GameManager::Awake() {
   Instance = this;
-  _transitionManager->StopTransition(0.5f, nullptr);
   GameSettings();
   // The level is laid out before anything starts: its template brings the lay-outs the
   // player's road sets are drawn from before the player's first frame.
   InitLevel();
+}
+
+void GameManager::Start() {
+  // Started in the first frame, the fade opens from the next: the first frame shows the cover
+  // closed, the state it opens from. That frame is spared the world the cover hides, so the
+  // start shows sooner.
+  _transitionManager->StopTransition(0.5f, nullptr);
 }
 
 void GameManager::GameSettings() {

@@ -58,8 +58,10 @@ class GameManager : public platform::Component {
   int levelBonus = 0;
   bool creative = false;
 
-  /// Publishes the manager, uncovers the screen, applies the settings and lays out the level.
+  /// Publishes the manager, applies the settings and lays out the level.
   void Awake() override;
+  /// Uncovers the screen from the first frame shown on.
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 

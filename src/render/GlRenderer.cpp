@@ -116,35 +116,47 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
   _stats.qualityLevel = _qualityLevel;
   platform::Camera* camera = platform::Camera::Main(engine);
 
-  // Gather everything first: glyph uploads and buffer updates happen before any drawing.
-  if (camera) {
-    SetUpView(*camera, engine);
+  // Gather everything first: glyph uploads and buffer updates happen before any drawing. The
+  // interface comes first, as a cover over the whole screen (the start-up and loading screens)
+  // leaves nothing of the world to draw.
+  if (camera) SetUpView(*camera, engine);
+  _ui.Build(engine, camera ? &_view : nullptr, widthPx, heightPx);
+  const bool worldShows = !_ui.CoversScreen();
+  if (camera && worldShows) {
     _poses.BeginFrame(engine);
     _scene.Collect(engine, _view, _poses);
     _effects.Collect(engine, _view);
   }
-  _ui.Build(engine, camera ? &_view : nullptr);
   // The glyphs new this frame reach the atlas texture in one upload, before it is drawn with.
   Fonts().Upload();
 
-  static const std::vector<platform::Ref<platform::Material>> kNoPasses;
-  _post.BeginScene(camera && _quality->postProcess ? camera->postProcess : kNoPasses, 0, widthPx,
-                   heightPx, _sceneWidth, _sceneHeight);
-  Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
-  glClearColor(background.r, background.g, background.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (camera) {
-    _stats.drawCalls += _scene.DrawOpaque(_view);
-    _stats.drawCalls += _scene.DrawTransparent(_view);
-    _stats.drawCalls += _effects.Draw(_view);
-    _stats.drawCalls += _ui.DrawWorld(_view);
-    _stats.meshInstances = _scene.InstanceCount();
-    _stats.pixelLighting = _scene.pixelLighting;
-    _stats.particles = _effects.ParticleCount();
-    _stats.ribbonVertices = _effects.RibbonVertexCount();
+  if (worldShows) {
+    static const std::vector<platform::Ref<platform::Material>> kNoPasses;
+    _post.BeginScene(camera && _quality->postProcess ? camera->postProcess : kNoPasses, 0, widthPx,
+                     heightPx, _sceneWidth, _sceneHeight);
+    Vec4 background = camera ? camera->backgroundColor : Vec4(0, 0, 0, 1);
+    glClearColor(background.r, background.g, background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) {
+      _stats.drawCalls += _scene.DrawOpaque(_view);
+      _stats.drawCalls += _scene.DrawTransparent(_view);
+      _stats.drawCalls += _effects.Draw(_view);
+      _stats.drawCalls += _ui.DrawWorld(_view);
+      _stats.meshInstances = _scene.InstanceCount();
+      _stats.pixelLighting = _scene.pixelLighting;
+      _stats.particles = _effects.ParticleCount();
+      _stats.ribbonVertices = _effects.RibbonVertexCount();
+    }
+    _stats.drawCalls += _post.Finish(0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Vec4& cover = _ui.CoverColor();
+    glClearColor(cover.r, cover.g, cover.b, cover.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  _stats.drawCalls += _post.Finish(0);
+  _stats.covered = !worldShows;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx, heightPx);

@@ -40,6 +40,8 @@ struct FrameStats {
   int qualityLevel = 0;
   /// Whether meshes were lit per pixel (else per vertex).
   bool pixelLighting = false;
+  /// Whether an interface cover over the whole screen hid the world, which was not drawn.
+  bool covered = false;
 };
 
 class GlRenderer {

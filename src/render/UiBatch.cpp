@@ -13,11 +13,6 @@ using FillMethod = platform::Image::FillMethod;
 
 constexpr float kPi = 3.14159265358979f;
 
-void ToBytes(const Vec4& c, uint8_t out[4]) {
-  for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
-}
-
 // Point on the edge of the square [-1, 1]^2 in direction `angle` (radians).
 Vec2 SquareEdge(float angle) {
   Vec2 d{std::cos(angle), std::sin(angle)};
@@ -25,6 +20,11 @@ Vec2 SquareEdge(float angle) {
 }
 
 }  // namespace
+
+void ToBytes(const Vec4& c, uint8_t out[4]) {
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
+}
 
 void UiBatch::AddTriangle(const Mat4& toScreen, const Corner& a, const Corner& b, const Corner& c,
                           UiMode mode, const uint8_t rgba[4]) {

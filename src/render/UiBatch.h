@@ -22,6 +22,9 @@ struct UiVertex {
   uint8_t mode, pad0, pad1, pad2;
 };
 
+/// A linear colour as the 8-bit RGBA a vertex carries (clamped, rounded).
+void ToBytes(const platform::Vec4& color, uint8_t out[4]);
+
 /// How much of an image shows.
 struct UiFill {
   platform::Image::FillMethod method = platform::Image::FillMethod::Horizontal;

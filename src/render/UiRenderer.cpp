@@ -78,15 +78,18 @@ bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::
   return true;
 }
 
-void UiRenderer::Build(platform::Engine& engine, const FrameView* view) {
+void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widthPx, int heightPx) {
   _screen.Clear();
   _world.Clear();
+  _widthPx = widthPx;
+  _heightPx = heightPx;
+  _covered = false;
   auto& events = platform::EventSystem::Of(engine);
   _view = nullptr;
   events.CanvasesInDrawOrder(_canvases);
   for (platform::Canvas* canvas : _canvases)
     if (canvas && canvas->IsActiveAndEnabled()) Walk(canvas->Object(), 1, _screen);
-  if (!view) return;
+  if (!view || _covered) return;
 
   // World canvases from far to near, so nearer labels blend over farther ones.
   _view = view;
@@ -123,10 +126,44 @@ void UiRenderer::Walk(platform::SceneObject& object, float alpha, UiBatch& batch
   if (alpha <= 0) return;  // a faded-out branch draws nothing below it either
   if (image || label) {
     Mat4 toTarget = object.LocalToWorldMatrix();
-    if (image) AddImage(*image, toTarget, alpha, batch);
+    if (image) {
+      if (&batch == &_screen && Covers(*image, toTarget, alpha, _coverColor)) {
+        // Everything so far lies under it; the clear to its colour stands in for the image.
+        batch.Clear();
+        _covered = true;
+      } else {
+        AddImage(*image, toTarget, alpha, batch);
+      }
+    }
     if (label) AddLabel(*label, toTarget, alpha, batch);
   }
   for (platform::SceneObject* child : object.Children()) Walk(*child, alpha, batch);
+}
+
+bool UiRenderer::Covers(const platform::Image& image, const Mat4& toTarget, float alpha,
+                        Vec4& colorOut) const {
+  // Only a plain colour drawn square and whole is sure to hide every pixel under it.
+  auto* rt = image.Object().GetComponent<platform::RectTransform>();
+  if (!rt || image.sprite.Id() != 0 || image.FillAmount() < 1) return false;
+  const platform::Material& material = image.material();
+  if (ShaderTraits::Of(material.shader).grayscale) return false;
+  Vec4 color = image.color * material.color;
+  color.w *= alpha;
+  uint8_t rgba[4];
+  ToBytes(color, rgba);
+  if (rgba[3] != 255) return false;
+  // Unrotated, within the depth range the screen draws, and spanning the screen.
+  if (toTarget[0].y != 0 || toTarget[0].z != 0 || toTarget[1].x != 0 || toTarget[1].z != 0 ||
+      std::abs(toTarget[3].z) >= 1)
+    return false;
+  platform::Rect r = rt->LocalRect();
+  Vec4 a = toTarget * Vec4(r.min, 0, 1), b = toTarget * Vec4(r.min + r.size, 0, 1);
+  if (std::min(a.x, b.x) > 0 || std::min(a.y, b.y) > 0 ||
+      std::max(a.x, b.x) < static_cast<float>(_widthPx) ||
+      std::max(a.y, b.y) < static_cast<float>(_heightPx))
+    return false;
+  colorOut = Vec4(rgba[0], rgba[1], rgba[2], rgba[3]) / 255.0f;
+  return true;
 }
 
 void UiRenderer::AddImage(const platform::Image& image, const Mat4& toTarget, float alpha,

@@ -3,7 +3,8 @@
 // order. Canvases placed in the world (labels over characters) go into the 3D scene, far to
 // near, hidden by what stands in front of them. Each canvas is walked depth first in sibling
 // order, images before the label on the same object, and group alphas multiply down the tree.
-// Each of the two kinds goes out as one draw call.
+// Each of the two kinds goes out as one draw call. A plain opaque image over the whole screen
+// hides everything drawn before it: the frame starts from its colour instead (see CoversScreen).
 #include <vector>
 
 #include "platform/Engine.h"
@@ -31,9 +32,14 @@ class UiRenderer {
   /// Builds the program and the glyph atlas; false with the compiler's message on failure.
   /// `sprites` (not owned) must outlive this.
   bool Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::string* error);
-  /// Builds this frame's screen interface, and with a view its world canvases too (no drawing
-  /// yet; new glyphs upload to the atlas).
-  void Build(platform::Engine& engine, const FrameView* view);
+  /// Builds this frame's screen interface for a screen of this size, and with a view its world
+  /// canvases too (no drawing yet; new glyphs upload to the atlas).
+  void Build(platform::Engine& engine, const FrameView* view, int widthPx, int heightPx);
+  /// Whether a plain opaque image covers the whole screen this frame. Nothing drawn before it
+  /// shows, so the screen batch holds only what lies above it, and the frame need not draw the
+  /// world: clearing to CoverColor() gives the same pixels.
+  bool CoversScreen() const { return _covered; }
+  const platform::Vec4& CoverColor() const { return _coverColor; }
   /// Draws the world canvases into the bound 3D target; returns the draw calls made.
   int DrawWorld(const FrameView& view);
   /// Draws the screen interface over what is bound; returns the draw calls made.
@@ -49,6 +55,8 @@ class UiRenderer {
                 UiBatch& batch);
   void AddLabel(const platform::TextLabel& label, const platform::Mat4& toTarget, float alpha,
                 UiBatch& batch);
+  bool Covers(const platform::Image& image, const platform::Mat4& toTarget, float alpha,
+              platform::Vec4& color) const;
   int Draw(const UiBatch& batch, const platform::Mat4& transform, bool depthTest);
 
   ShaderProgram _program;
@@ -57,6 +65,9 @@ class UiRenderer {
   FontAtlas _fonts;
   UiBatch _screen, _world;
   const FrameView* _view = nullptr;  // set while world canvases are walked
+  int _widthPx = 0, _heightPx = 0;
+  bool _covered = false;
+  platform::Vec4 _coverColor{0, 0, 0, 1};
   std::vector<platform::Canvas*> _canvases;
   struct Placed {
     float depth;

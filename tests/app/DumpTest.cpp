@@ -152,7 +152,7 @@ TEST_F(DumpTest, GotoPlacesOnlyThePlayerAndIsCheckedBeforeAnyFrame) {
 TEST_F(DumpTest, ButtonsFollowAPurchaseAndThePowerUpgradeLocksItsButton) {
   platform::SqlitePreferenceStore::Open(options.session.prefsPath)->SetString("CoinsOwned", "1000");
   auto d =
-      Run("wait 0.5\ndump\nclick AddFollowerButton\nwait 0.5\ndump\n"
+      Run("wait 0.6\ndump\nclick AddFollowerButton\nwait 0.5\ndump\n"
           "click PowerButton\nwait 0.3\ndump\nwait 3\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   ASSERT_EQ(d.size(), 4u);

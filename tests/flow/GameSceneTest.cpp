@@ -44,9 +44,11 @@ class GameSceneTest : public ::testing::Test {
 };
 
 TEST_F(GameSceneTest, FreshStoreStartsAtLevelOne) {
-  auto d = Run("wait 1\ndump\n");
+  auto d = Run("frames 1\ndump\nwait 1\ndump\n");
   ASSERT_EQ(status, 0) << errors;
-  const Value& s = d.at(0);
+  EXPECT_EQ(d.at(0)["panels"]["cover"].n, 1) << "the first frame shows the cover closed";
+  const Value& s = d.at(1);
+  EXPECT_EQ(s["panels"]["cover"].n, 0);
   EXPECT_EQ(s["prefs"]["PlayerLevel"].n, 1);
   EXPECT_EQ(s["player"]["stageModel"].n, 0);
   EXPECT_EQ(s["player"]["levelText"].s, "Level 1");
@@ -115,7 +117,7 @@ TEST_F(GameSceneTest, HoldWalksAndReleaseStands) {
 }
 
 TEST_F(GameSceneTest, PressOnAnUpgradeButtonDoesNotWalk) {
-  auto d = Run("wait 0.5\nclick PowerButton\nwait 1\ndump\n");
+  auto d = Run("wait 0.6\nclick PowerButton\nwait 1\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   EXPECT_FALSE(d[0]["player"]["walking"].b);
   EXPECT_FALSE(d[0]["player"]["following"].b);
@@ -203,7 +205,7 @@ TEST_F(GameSceneTest, MalformedScriptFailsBeforeAnyFrame) {
 }
 
 TEST_F(GameSceneTest, PauseButtonOpensSettingsWithoutAWalk) {
-  auto d = Run("wait 0.5\nclick SettingsButton\nwait 1\ndump\nclick CloseButton\nwait 0.5\ndump\n");
+  auto d = Run("wait 0.6\nclick SettingsButton\nwait 1\ndump\nclick CloseButton\nwait 0.5\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   EXPECT_TRUE(d[0]["panels"]["settings"].b);
   EXPECT_FALSE(d[0]["player"]["walking"].b);

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "app/GameSession.h"
+#include "flow/GameManager.h"
+#include "flow/TransitionManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "render/GlTestContext.h"
@@ -23,14 +26,19 @@ int Difference(const uint8_t* p, Vec3 rgb) {
          std::abs(p[2] - static_cast<int>(rgb.z * 255));
 }
 
-TEST(GameFrameTest, RoadPlayerAndLevelLabelAreDrawn) {
-  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
-  Log::SetQuiet(true);
+// A fresh game kept in memory, at the test window's size.
+SessionOptions WindowSized() {
   SessionOptions o;
   o.prefsInMemory = true;
   o.screenWidth = gltest::kWidth;
   o.screenHeight = gltest::kHeight;
-  GameSession session(o);
+  return o;
+}
+
+TEST(GameFrameTest, RoadPlayerAndLevelLabelAreDrawn) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  Log::SetQuiet(true);
+  GameSession session(WindowSized());
   for (int i = 0; i < 60; ++i) session.Step(1.0f / 60);  // the cover has faded, the camera settled
   Engine& e = session.GetEngine();
   std::vector<uint8_t> image = gltest::RenderFrame(e);
@@ -73,6 +81,36 @@ TEST(GameFrameTest, RoadPlayerAndLevelLabelAreDrawn) {
     }
   EXPECT_GT(white, 40);
   EXPECT_GT(dark, 200);
+}
+
+// The first frame shows the start-up cover closed, so the world under it is not drawn; the cover
+// opens over half a second from the next frame on.
+TEST(GameFrameTest, TheFirstFrameShowsTheClosedCoverThenItOpens) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  Log::SetQuiet(true);
+  GameSession session(WindowSized());
+  Engine& e = session.GetEngine();
+  const render::FrameStats& frame = gltest::SharedGl().renderer.LastFrame();
+  Zundral::TransitionManager& cover = *Zundral::GameManager::Instance->_transitionManager;
+
+  session.Step(1.0f / 60);
+  std::vector<uint8_t> first = gltest::RenderFrame(e);
+  EXPECT_TRUE(frame.covered);
+  EXPECT_EQ(frame.meshInstances, 0);
+  EXPECT_FLOAT_EQ(cover._transitionImage->color.w, 1);
+  const uint8_t* corner = gltest::PixelAt(first, 0, 0);
+  for (size_t i = 0; i < first.size(); i += 4)
+    ASSERT_TRUE(std::equal(corner, corner + 4, &first[i])) << "pixel " << i / 4;
+
+  session.Step(1.0f / 60);
+  gltest::RenderFrame(e);
+  EXPECT_FALSE(frame.covered);
+  EXPECT_GT(frame.meshInstances, 0);
+  EXPECT_LT(cover._transitionImage->color.w, 1);
+
+  for (int i = 0; i < 30; ++i) session.Step(1.0f / 60);
+  EXPECT_FALSE(cover._transitionPanel->ActiveSelf());
+  Log::SetQuiet(false);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
 #include "platform/Trail.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "render/GlTestContext.h"
@@ -91,6 +94,79 @@ TEST_F(RenderTest, AnOutlinedLabelDrawsItsRimUnderTheLetters) {
   // The rim only rings the letters: they stay white, and nothing red strays far from them.
   EXPECT_GT(CountIn(outlined, text, IsWhite), CountIn(plain, text, IsWhite) * 9 / 10);
   EXPECT_EQ(CountIn(outlined, {text.min - Vec2(0, 120), {text.size.x, 100}}, IsRed), 0);
+}
+
+// A plain opaque image over the whole screen (the start-up and loading covers) hides the world:
+// the frame clears to its colour instead of drawing what lies under it, to the same pixels.
+TEST_F(RenderTest, AnOpaqueImageOverTheWholeScreenHidesTheWorldUnderIt) {
+  struct Cover {
+    Image* image;
+    InterfaceGroup* group;
+    RectTransform* rect;
+    SceneObject* above;
+  };
+  auto addCover = [](Engine& e) {
+    Canvas* canvas = Canvas::Create(e, "Cover");
+    canvas->sortingOrder = 10;
+    RectTransform* rect = RectTransform::Create(e, "Panel", &canvas->Object());
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({0, 0});
+    RectTransform* above = RectTransform::Create(e, "Above", &rect->Object());
+    above->SetSizeDelta({300, 300});
+    above->Object().AddComponent<Image>()->color = {1, 1, 1, 1};
+    Cover c{rect->Object().AddComponent<Image>(), rect->Object().AddComponent<InterfaceGroup>(),
+            rect, &above->Object()};
+    c.image->color = {0.05f, 0.04f, 0.12f, 1};
+    return c;
+  };
+  using Change = void (*)(Cover&);
+  struct Case {
+    const char* name;
+    Change change;
+    bool covers;
+  } cases[] = {
+      {"plain and opaque", [](Cover&) {}, true},
+      {"see-through", [](Cover& c) { c.image->color.w = 0.9f; }, false},
+      {"in a see-through group", [](Cover& c) { c.group->alpha = 0.9f; }, false},
+      {"a sprite", [](Cover& c) { c.image->sprite = "coin"; }, false},
+      {"filled in part", [](Cover& c) { c.image->SetFillAmount(0.99f); }, false},
+      {"short of one edge",
+       [](Cover& c) {
+         c.rect->SetSizeDelta({-2, 0});
+       },
+       false},
+      {"turned, though over the screen",
+       [](Cover& c) {
+         c.rect->Object().SetLocalScale(Vec3(3));
+         c.rect->Object().SetLocalEulerAngles({0, 0, 10});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    TestScene scene = BuildTestScene(e);
+    Cover cover = addCover(e);
+    c.change(cover);
+    std::vector<uint8_t> image = RenderFrame(e);
+    const soulroad::render::FrameStats& frame = SharedGl().renderer.LastFrame();
+    EXPECT_EQ(frame.covered, c.covers) << c.name;
+    Vec2 cube = ScreenOf(e, *scene.cube);
+    EXPECT_FALSE(IsRed(PixelAt(image, static_cast<int>(cube.x), static_cast<int>(cube.y))))
+        << c.name << ": the cover should hide the cube";
+    // What lies above the cover still shows.
+    EXPECT_TRUE(IsWhite(PixelAt(image, kWidth / 2, kHeight / 2))) << c.name;
+    if (!c.covers) continue;
+    EXPECT_EQ(frame.meshInstances, 0) << c.name;
+    // Drawn as an image (turned and enlarged so it still covers everything), the cover gives
+    // the same bytes as the clear that stands in for it.
+    cover.above->SetActive(false);
+    std::vector<uint8_t> cleared = RenderFrame(e);
+    cover.rect->Object().SetLocalScale(Vec3(3));
+    cover.rect->Object().SetLocalEulerAngles({0, 0, 10});
+    std::vector<uint8_t> drawn = RenderFrame(e);
+    EXPECT_FALSE(SharedGl().renderer.LastFrame().covered);
+    EXPECT_TRUE(cleared == drawn) << "the clear for the cover differs from drawing it";
+  }
 }
 
 TEST_F(RenderTest, PostProcessPassesApplyByShaderName) {
