@@ -233,6 +233,11 @@ int RunDesktop(const DesktopOptions& options) {
       startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
       startup.totalMs = desktop::MsSince(desktop::ProgramStart());
     }
+    if (startup.worldFrame == 0 && !renderer.LastFrame().covered) {
+      inFlight.WaitForAll();
+      startup.worldMs = desktop::MsSince(desktop::ProgramStart());
+      startup.worldFrame = times.Frames();
+    }
     platform::SystemUrlOpener::ReapFinished();
     if (display.QuitRequested()) running = false;
     if (running && options.paceFrames) {

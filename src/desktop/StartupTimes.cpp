@@ -77,6 +77,11 @@ std::string StartupTimes::Report() const {
                   notes[s].empty() ? "" : "  ", notes[s].c_str());
     out += line;
   }
+  if (worldMs > 0) {
+    std::snprintf(line, sizeof line, "  %-12s %7.1f ms after start, frame %d\n", "world shown",
+                  worldMs, worldFrame);
+    out += line;
+  }
   return out;
 }
 

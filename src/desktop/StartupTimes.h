@@ -18,6 +18,10 @@ struct StartupTimes {
   double ms[kStepCount] = {};
   /// Milliseconds from the program's start until the first frame was presented.
   double totalMs = 0;
+  /// Milliseconds from the start until the first frame that drew the world was finished (the
+  /// first frames may show only the start-up cover), and that frame's number from 1.
+  double worldMs = 0;
+  int worldFrame = 0;
   /// A remark after a step's time: how the programs were built (from the cache or compiled),
   /// what the scene took on its own thread.
   std::string notes[kStepCount];

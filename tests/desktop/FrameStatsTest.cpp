@@ -48,11 +48,14 @@ TEST(StartupTimesTest, ReportsEachStepAndWhatCameBefore) {
   startup.ms[StartupTimes::kFirstFrame] = 40;
   startup.notes[StartupTimes::kShaders] = "0 compiled, 8 from the cache";
   startup.totalMs = 90;
+  EXPECT_EQ(startup.Report().find("world shown"), std::string::npos) << "no world drawn yet";
+  startup.worldMs = 140;
+  startup.worldFrame = 2;
   const std::string report = startup.Report();
   for (const char* line :
        {"first frame shown 90.0 ms after start", "before          15.0 ms",
         "window          30.0 ms", "shaders          5.0 ms  0 compiled, 8 from the cache",
-        "first frame     40.0 ms"})
+        "first frame     40.0 ms", "world shown    140.0 ms after start, frame 2"})
     EXPECT_NE(report.find(line), std::string::npos) << line << " in\n" << report;
 }
 
