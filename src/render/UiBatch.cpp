@@ -21,7 +21,7 @@ Vec2 SquareEdge(float angle) {
 
 }  // namespace
 
-void ToBytes(const Vec4& c, uint8_t out[4]) {
+void ColorBytes(const Vec4& c, uint8_t out[4]) {
   for (int i = 0; i < 4; ++i)
     out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
 }
@@ -38,7 +38,7 @@ void UiBatch::AddTriangle(const Mat4& toScreen, const Corner& a, const Corner& b
 void UiBatch::AddQuad(const Mat4& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, UiMode mode,
                       const Vec4& color) {
   uint8_t rgba[4];
-  ToBytes(color, rgba);
+  ColorBytes(color, rgba);
   if (rgba[3] == 0) return;
   Corner a{min, uvMin}, b{{max.x, min.y}, {uvMax.x, uvMin.y}}, c{max, uvMax},
       d{{min.x, max.y}, {uvMin.x, uvMax.y}};
@@ -52,7 +52,7 @@ void UiBatch::AddImage(const Mat4& toScreen, const Vec2& rectMin, const Vec2& re
   float amount = std::clamp(fill.amount, 0.0f, 1.0f);
   if (amount <= 0 || rectSize.x <= 0 || rectSize.y <= 0 || color.w <= 0) return;
   uint8_t rgba[4];
-  ToBytes(color, rgba);
+  ColorBytes(color, rgba);
   if (rgba[3] == 0) return;
   if (fill.method == FillMethod::Radial360 && amount < 1) {
     AddPie(toScreen, rectMin, rectSize, region, mode, rgba, fill);

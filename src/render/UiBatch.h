@@ -23,7 +23,7 @@ struct UiVertex {
 };
 
 /// A linear colour as the 8-bit RGBA a vertex carries (clamped, rounded).
-void ToBytes(const platform::Vec4& color, uint8_t out[4]);
+void ColorBytes(const platform::Vec4& color, uint8_t out[4]);
 
 /// How much of an image shows.
 struct UiFill {

@@ -150,7 +150,7 @@ bool UiRenderer::Covers(const platform::Image& image, const Mat4& toTarget, floa
   Vec4 color = image.color * material.color;
   color.w *= alpha;
   uint8_t rgba[4];
-  ToBytes(color, rgba);
+  ColorBytes(color, rgba);
   if (rgba[3] != 255) return false;
   // Unrotated, within the depth range the screen draws, and spanning the screen.
   if (toTarget[0].y != 0 || toTarget[0].z != 0 || toTarget[1].x != 0 || toTarget[1].z != 0 ||
