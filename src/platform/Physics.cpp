@@ -17,7 +17,14 @@ bool Doomed(const Collider& c) {
 }
 }  // namespace
 
-Physics::Physics(Engine& /*engine*/) {}
+Physics::Physics(Engine& /*engine*/) {
+  // Room for the most overlaps a step sees in play (a re-laid road set brings several at once),
+  // so the pair lists do not grow in the middle of a walk.
+  constexpr size_t kPairRoom = 64;
+  _pairs.reserve(kPairRoom);
+  _lastPairs.reserve(kPairRoom);
+  _entered.reserve(kPairRoom);
+}
 
 Physics::~Physics() {
   for (Collider* c : _colliders) {
