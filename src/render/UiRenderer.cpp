@@ -142,9 +142,9 @@ void UiRenderer::Walk(platform::SceneObject& object, float alpha, UiBatch& batch
 
 bool UiRenderer::Covers(const platform::Image& image, const Mat4& toTarget, float alpha,
                         Vec4& colorOut) const {
-  // Only a plain colour drawn square and whole is sure to hide every pixel under it.
-  auto* rt = image.Object().GetComponent<platform::RectTransform>();
-  if (!rt || image.sprite.Id() != 0 || image.FillAmount() < 1) return false;
+  // Only a plain colour drawn square and whole is sure to hide every pixel under it. The tests
+  // that need no look-up come first: most images fail one (a sprite, a see-through colour).
+  if (image.sprite.Id() != 0 || image.FillAmount() < 1) return false;
   const platform::Material& material = image.material();
   if (ShaderTraits::Of(material.shader).grayscale) return false;
   Vec4 color = image.color * material.color;
@@ -156,6 +156,8 @@ bool UiRenderer::Covers(const platform::Image& image, const Mat4& toTarget, floa
   if (toTarget[0].y != 0 || toTarget[0].z != 0 || toTarget[1].x != 0 || toTarget[1].z != 0 ||
       std::abs(toTarget[3].z) >= 1)
     return false;
+  auto* rt = image.Object().GetComponent<platform::RectTransform>();
+  if (!rt) return false;
   platform::Rect r = rt->LocalRect();
   Vec4 a = toTarget * Vec4(r.min, 0, 1), b = toTarget * Vec4(r.min + r.size, 0, 1);
   if (std::min(a.x, b.x) > 0 || std::min(a.y, b.y) > 0 ||

@@ -13,19 +13,9 @@ using namespace platform;
 
 namespace Zundral {
 
-void SoulVFX::Awake() {
-  _built = {target, moveTowardsTarget, speed, targetPos, speedFactor, trailWidth, moveForward};
-}
+void SoulVFX::Awake() { _built = FlightFields(); }
 
-void SoulVFX::OnReuse() {
-  target = _built.target;
-  moveTowardsTarget = _built.moveTowardsTarget;
-  speed = _built.speed;
-  targetPos = _built.targetPos;
-  speedFactor = _built.speedFactor;
-  trailWidth = _built.trailWidth;
-  moveForward = _built.moveForward;
-}
+void SoulVFX::OnReuse() { FlightFields() = _built; }
 
 void SoulVFX::Start() {
   SceneObject* self = &Object();

@@ -2,6 +2,8 @@
 // The soul of a dead bystander: it jumps up, swings out to its own side of the target, closes
 // in, and once it has arrived hangs one unit in front of the target while its trail thins out;
 // then it goes back to the object pool.
+#include <tuple>
+
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 #include "platform/MathUtil.h"
@@ -46,14 +48,15 @@ class SoulVFX : public platform::Component, public platform::Reusable {
   void OnReuse() override;
 
  private:
-  struct Flight {
-    platform::Ref<platform::SceneObject> target;
-    bool moveTowardsTarget;
-    float speed;
-    platform::Vec3 targetPos;
-    float speedFactor, trailWidth;
-    bool moveForward;
-  };
+  // The flight's fields as references, in Flight's order: a copy of the tuple records them,
+  // assigning to it puts them back.
+  auto FlightFields() {
+    return std::tie(target, moveTowardsTarget, speed, targetPos, speedFactor, trailWidth,
+                    moveForward);
+  }
+  using Flight = std::tuple<decltype(target), decltype(moveTowardsTarget), decltype(speed),
+                            decltype(targetPos), decltype(speedFactor), decltype(trailWidth),
+                            decltype(moveForward)>;
   Flight _built{};
 };
 
