@@ -207,6 +207,11 @@ std::string DumpState(Engine& engine) {
   w.Key("save").BeginObject();
   w.Key("kept").Bool(services.Prefs().KeepsProgress());
   w.Key("waiting").Bool(services.Prefs().HasPending());
+  w.Key("problem");
+  if (const char* problem = SaveProblemName(services.Prefs().Problem()))
+    w.String(problem);
+  else
+    w.Null();
   w.Key("notice");
   const SceneObject* notice = engine.FindShownObject("SaveNotice");
   const TextLabel* noticeText =

@@ -23,7 +23,7 @@ if(SR_WERROR)
   list(APPEND SR_WARNINGS -Werror)
 endif()
 
-sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp
+sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp platform/SaveLock.cpp
            platform/SqlitePreferenceStoreAccess.cpp)
 target_include_directories(sr_platform SYSTEM PUBLIC ${SR_WEB_INCLUDE})
 target_compile_definitions(sr_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
