@@ -4,10 +4,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <sstream>
 
-#include "app/StateDump.h"
 #include "presentation/SaveNotice.h"
-#include "support/MiniJson.h"
+#include "app/PrefsCommand.h"
 #include "support/PlayedScene.h"
 #include "support/SmallDisk.h"
 
@@ -63,6 +63,10 @@ TEST_F(FullDiskTest, APurchaseOnAFullDiskIsKeptWholeAndLandsWholeOnceThereIsRoom
     for (const std::string& line : Log::Captured()) log += line + "\n";
     EXPECT_NE(log.find("the disk is full"), std::string::npos) << log;
     EXPECT_EQ(log.find("in use by another program"), std::string::npos) << log;
+    // The editor says so too.
+    std::ostringstream out, err;
+    EXPECT_EQ(soulroad::RunPrefs({"--prefs", path, "set", "LevelIndex", "3"}, out, err), 1);
+    EXPECT_EQ(err.str(), "soulroad prefs: the disk is full; nothing was saved\n");
 
     // Room again: the purchase lands whole, with what was earned meanwhile.
     std::filesystem::remove(disk + "/filler");
