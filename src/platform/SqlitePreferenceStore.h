@@ -104,13 +104,13 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Keep(Op op);
   /// Undoes the open group's transaction and keeps its writes, to land together later.
   void KeepGroup();
-  /// What a failed write's result code says of the file.
-  SaveProblem ProblemOf(int rc) const;
+  /// Notes SQLite's message of a write that failed with `rc` (before anything else runs) and
+  /// returns what it says of the file.
+  SaveProblem Failed(int rc);
   /// Notes why writes are kept, saying so once for each new reason.
   void Report(SaveProblem problem);
-  /// Tries every kept write in one transaction; returns SQLITE_OK when they landed, else the
-  /// failing result code.
-  int FlushPending();
+  /// Tries every kept write in one transaction; None when they landed, else why they did not.
+  SaveProblem FlushPending();
   /// Logs what failed with SQLite's last error; quiet until a write succeeds again.
   void ReportFailure(const std::string& what);
 
@@ -126,6 +126,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   std::shared_ptr<SaveLock> _lock;  // this game's hold on the save, for the store's lifetime
   std::vector<Op> _pending;         // writes that could not be made yet, oldest first
   SaveProblem _problem = SaveProblem::None;  // why they wait (said once per new reason)
+  std::string _writeError;                   // SQLite's message of the last failed write
   int _groupDepth = 0;
   bool _inTransaction = false;   // the outermost group holds a transaction
   std::vector<Op> _groupWrites;  // this transaction's writes, kept again should it fail

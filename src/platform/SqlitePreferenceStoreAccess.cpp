@@ -141,9 +141,10 @@ void SqlitePreferenceStore::Write(Op op) {
   // Not made. Inside a group, SQLite may have undone the whole transaction already (a full
   // disk does), and the group's later writes would land one by one: the group is undone and
   // kept whole instead, with this write, to land all together once the file takes them.
+  const SaveProblem why = Failed(rc);
   if (_inTransaction) KeepGroup();
   Keep(std::move(op));
-  Report(ProblemOf(rc));
+  Report(why);
 }
 
 void SqlitePreferenceStore::Keep(Op op) {
@@ -159,7 +160,8 @@ void SqlitePreferenceStore::KeepGroup() {
   for (Op& done : writes) Keep(std::move(done));
 }
 
-SaveProblem SqlitePreferenceStore::ProblemOf(int rc) const {
+SaveProblem SqlitePreferenceStore::Failed(int rc) {
+  _writeError = sqlite3_errmsg(_db);
   if (IsBusy(rc)) return SaveProblem::Held;
   if ((rc & 0xff) == SQLITE_FULL) return SaveProblem::DiskFull;
   // A write past a quota or a file-size limit is a full disk to the player too.
@@ -181,12 +183,11 @@ void SqlitePreferenceStore::Report(SaveProblem problem) {
                  "soon as the file is free");
       break;
     case SaveProblem::DiskFull:
-      Log::Write("Saved game at " + _path + " cannot be written: the disk is full (" +
-                 sqlite3_errmsg(_db) +
+      Log::Write("Saved game at " + _path + " cannot be written: the disk is full (" + _writeError +
                  "); the game keeps its progress and saves it as soon as there is room");
       break;
     default:
-      Log::Write("Saved game at " + _path + " cannot be written (" + sqlite3_errmsg(_db) +
+      Log::Write("Saved game at " + _path + " cannot be written (" + _writeError +
                  "); the game keeps its progress and tries again");
   }
 }
@@ -204,7 +205,7 @@ void SqlitePreferenceStore::BeginGroup() {
     _groupWrites.clear();
   } else {
     // The group's writes are kept, and land together with the next retry.
-    Report(ProblemOf(rc));
+    Report(Failed(rc));
   }
 }
 
@@ -217,32 +218,34 @@ void SqlitePreferenceStore::EndGroup() {
     return;
   }
   // Undone as a whole, the group is kept as a whole, and retried like any kept write.
+  const SaveProblem why = Failed(rc);
   KeepGroup();
-  Report(ProblemOf(rc));
+  Report(why);
 }
 
-int SqlitePreferenceStore::FlushPending() {
+SaveProblem SqlitePreferenceStore::FlushPending() {
   int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return rc;
+  if (rc != SQLITE_OK) return Failed(rc);
   for (const Op& op : _pending) {
     if ((rc = Apply(op)) != SQLITE_DONE) break;
   }
   if (rc == SQLITE_DONE) rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
+    const SaveProblem why = Failed(rc);
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc;
+    return why;
   }
   _pending.clear();
   _failing = false;
-  return SQLITE_OK;
+  return SaveProblem::None;
 }
 
 void SqlitePreferenceStore::RetryPending() {
   if (_pending.empty() || _readOnly || _groupDepth > 0) return;
   if (--_retryCountdown > 0) return;
   _retryCountdown = kRetryFrames;
-  if (int rc = FlushPending(); rc != SQLITE_OK) {
-    Report(ProblemOf(rc));
+  if (SaveProblem why = FlushPending(); why != SaveProblem::None) {
+    Report(why);
     return;
   }
   const char* again = _problem == SaveProblem::Held       ? " is free again"
@@ -256,14 +259,13 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (_inTransaction) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
   if (!_pending.empty() && !_readOnly && _upsert) {
     sqlite3_busy_timeout(_db, kCloseWaitMs);
-    if (int rc = FlushPending(); rc != SQLITE_OK) {
-      const SaveProblem why = ProblemOf(rc);
+    if (SaveProblem why = FlushPending(); why != SaveProblem::None) {
       Log::Write("Saved game at " + _path + ": " + std::to_string(_pending.size()) +
                  " change(s) could not be saved; " +
                  (why == SaveProblem::Held
                       ? std::string("the file stayed in use by another program")
                   : why == SaveProblem::DiskFull ? std::string("the disk is full")
-                                                 : std::string(sqlite3_errmsg(_db))));
+                                                 : _writeError));
     }
   }
   for (sqlite3_stmt* statement : {_select, _upsert, _delete, _list}) sqlite3_finalize(statement);

@@ -58,14 +58,14 @@ TEST(RestoreKillTest, AKillAtAnyWriteOfTheStartOrOfNextLeavesTheWholeBand) {
     const char* script;
     int afterOutputWrites;  // the watched writes start after the first dump
   } phases[] = {
-      {"start", "wait 3\n", 0},
+      {"start", "wait 2.6\n", 0},
       {"NEXT", "press\nwait 125\ndump\nclick ContinueButton\nwait 3\n", 1},
   };
   for (const Phase& phase : phases) {
     SCOPED_TRACE(phase.name);
     const std::string script = dir.File("play.sim");
     std::ofstream(script) << phase.script;
-    testsupport::TraceRequest request{{binary, "sim", "--prefs", save, "--fps", "20"},
+    testsupport::TraceRequest request{{binary, "sim", "--prefs", save, "--fps", "10"},
                                       script,
                                       dir.File("out.json"),
                                       save,
