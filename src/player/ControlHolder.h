@@ -21,12 +21,9 @@ enum class ControlHolder : uint8_t {
   LevelEnd,
 };
 
+/// The holders' names, in declaration order, as the simulator's dump writes them.
 inline constexpr std::array<const char*, 5> kControlHolderNames = {"pause", "soulScene", "merge",
                                                                    "partner", "levelEnd"};
 inline constexpr size_t kControlHolderCount = kControlHolderNames.size();
-
-inline const char* ControlHolderName(ControlHolder who) {
-  return kControlHolderNames[static_cast<size_t>(who)];
-}
 
 }  // namespace Zundral
