@@ -2,6 +2,7 @@
 // back the one way, in the real game scene: paused, nothing gives movement back or earns; once
 // the screen closes and the scene is over, the player stands in the ordinary standing state, or
 // walks on under a finger that is down.
+#include <cmath>
 #include <string>
 
 #include "app/StateDump.h"
