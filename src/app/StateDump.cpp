@@ -57,6 +57,12 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
   w.Key("levelText").String(p._playerLevelText ? p._playerLevelText->Text() : "");
   w.Key("walking").Bool(p.isScreenHeld);
   w.Key("canMove").Bool(p._canMove);
+  // The scenes that hold the player's control now, in the holders' order.
+  w.Key("heldBy").BeginArray();
+  for (size_t i = 0; i < Zundral::kControlHolderCount; ++i)
+    if (p.HoldsControl(static_cast<Zundral::ControlHolder>(i)))
+      w.String(Zundral::kControlHolderNames[i]);
+  w.EndArray();
   w.Key("alive").Bool(p.isAlive);
   std::string animation;
   int stageModel = -1;
@@ -166,8 +172,9 @@ std::string DumpState(Engine& engine) {
   w.BeginObject();
   w.Key("time").Number(engine.GetTime().time);
   w.Key("frame").Int(engine.GetTime().frameCount);
-  if (PlayerController* p = PlayerController::Instance.Get()) WritePlayer(w, *p);
   GameManager* gm = GameManager::Instance.Get();
+  w.Key("paused").Bool(gm && gm->IsPaused());
+  if (PlayerController* p = PlayerController::Instance.Get()) WritePlayer(w, *p);
   w.Key("camera").BeginObject();
   Camera* cam = Camera::Main(engine);
   w.Key("fov").Number(cam ? cam->fieldOfView : 0);
