@@ -278,7 +278,7 @@ TEST(ReadOnlySaveTest, IsReadByTheEditorAndPlayedFromAndTheDumpSaysReadOnly) {
       if (folderToo) chmod(dir.Path().c_str(), 0555);
     }
     ProcessSetup reader;
-    reader.asNobody = root;
+    reader.unprivileged = true;
     auto prefs = [&](std::vector<std::string> args) {
       args.insert(args.begin(), {"prefs", "--prefs", path});
       return RunSoulroad(args, reader);

@@ -1,8 +1,7 @@
 #pragma once
 // Runs the real soulroad executable as a user would: its own process, its arguments, its
-// environment, optionally as another user (nobody), and reads back what it printed.
+// environment, optionally as a user whom permission bits bind, and reads back what it printed.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,18 +15,19 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace testsupport {
 
 struct ProcessRun {
-  int status = -1;  // the exit status; -1 when it did not exit on its own
+  int status = -1;  // the exit status; -1 (100 and up when unprivileged) if it did not run or end
   std::string out, err;
 };
 
 struct ProcessSetup {
   std::string input;             // standard input
   std::vector<std::string> env;  // NAME=VALUE lines that replace the inherited ones
-  bool asNobody = false;         // run as uid/gid 65534 (the caller must be root)
+  bool unprivileged = false;     // as a user whom permission bits bind (nobody, as root)
 };
 
 inline std::string ReadAll(const std::string& path) {
@@ -44,7 +44,7 @@ inline ProcessRun RunSoulroad(const std::vector<std::string>& args,
   const std::string in = io.File("in"), out = io.File("out"), err = io.File("err");
   std::ofstream(in, std::ios::binary) << setup.input;
   std::vector<std::string> env = setup.env;
-  if (setup.asNobody) {
+  if (setup.unprivileged && geteuid() == 0) {
     // nobody may not read the leak suppressions beside the sources, and a leak check that cannot
     // read them stops the run: this process is run for what it prints, the in-process tests
     // check its memory.
@@ -75,24 +75,24 @@ inline ProcessRun RunSoulroad(const std::vector<std::string>& args,
                 open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
   EXPECT_GE(exe, 0) << binary;
   EXPECT_TRUE(fds[0] >= 0 && fds[1] >= 0 && fds[2] >= 0);
-  if (setup.asNobody) {
-    EXPECT_EQ(geteuid(), 0u) << "only root can run a process as nobody";
-  }
-  pid_t child = fork();
-  if (child == 0) {
+  auto start = [&] {
     for (int i = 0; i < 3; ++i) dup2(fds[i], i);
-    if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(126);
     fexecve(exe, argp.data(), envp.data());
-    _exit(127);
+    return 127;
+  };
+  if (setup.unprivileged) {
+    run.status = RunUnprivileged(start);
+    EXPECT_LT(run.status, 100) << "could not run as an unprivileged user";
+  } else if (pid_t child = fork(); child == 0) {
+    _exit(start());
+  } else {
+    int status = 0;
+    EXPECT_GT(child, 0);
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+      run.status = WEXITSTATUS(status);
   }
   for (int fd : fds) close(fd);
   close(exe);
-  int status = 0;
-  EXPECT_GT(child, 0);
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-    run.status = WEXITSTATUS(status);
-  EXPECT_NE(run.status, 126) << "could not become nobody";
   EXPECT_NE(run.status, 127) << "could not start " << binary;
   run.out = ReadAll(out);
   run.err = ReadAll(err);
