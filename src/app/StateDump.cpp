@@ -210,10 +210,13 @@ std::string DumpState(Engine& engine) {
       w.String(entry.stringValue);
   }
   w.EndObject();
-  // Whether the progress is reaching the saved game, and the line the player sees when not.
+  // Whether the progress is reaching the saved game, and the line the player sees when not. A
+  // save that can only be read holds this session's writes in memory: they wait for no file.
+  const PreferenceStore& prefs = services.Prefs();
   w.Key("save").BeginObject();
-  w.Key("kept").Bool(services.Prefs().KeepsProgress());
-  w.Key("waiting").Bool(services.Prefs().HasPending());
+  w.Key("kept").Bool(prefs.KeepsProgress());
+  w.Key("readOnly").Bool(prefs.IsReadOnly());
+  w.Key("waiting").Bool(prefs.KeepsProgress() && prefs.HasPending());
   w.Key("notice");
   const SceneObject* notice = engine.FindShownObject("SaveNotice");
   const TextLabel* noticeText =

@@ -52,6 +52,9 @@ class PreferenceStore {
   /// Whether what is written outlives the process (false for a store in memory, or a file that
   /// can only be read).
   virtual bool KeepsProgress() const { return true; }
+  /// Whether this is a saved game that can only be read: played from, never written, so its
+  /// writes wait for nothing (they live in memory for this session).
+  virtual bool IsReadOnly() const { return false; }
 
   /// Keeps a group open for its own lifetime: `PreferenceStore::Group g(store);`.
   class Group {

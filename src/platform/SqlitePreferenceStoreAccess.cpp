@@ -155,7 +155,7 @@ void SqlitePreferenceStore::Keep(Op op) {
   if (_readOnly || _reportedHeld) return;
   _reportedHeld = true;
   _retryCountdown = kRetryFrames;
-  Log::Write("Saved game at " + _path +
+  Log::Write("Saved game at " + Log::Printable(_path) +
              " is in use by another program; the game keeps its progress and saves it as soon "
              "as the file is free");
 }
@@ -212,7 +212,8 @@ void SqlitePreferenceStore::RetryPending() {
   _retryCountdown = kRetryFrames;
   if (!FlushPending()) return;
   _reportedHeld = false;
-  Log::Write("Saved game at " + _path + " is free again; the kept progress is saved");
+  Log::Write("Saved game at " + Log::Printable(_path) +
+             " is free again; the kept progress is saved");
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -220,7 +221,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (!_pending.empty() && !_readOnly && _upsert) {
     sqlite3_busy_timeout(_db, kCloseWaitMs);
     if (!FlushPending())
-      Log::Write("Saved game at " + _path + ": " + std::to_string(_pending.size()) +
+      Log::Write("Saved game at " + Log::Printable(_path) + ": " + std::to_string(_pending.size()) +
                  " change(s) could not be saved; the file stayed in use by another program");
   }
   for (sqlite3_stmt* statement : {_select, _upsert, _delete, _list}) sqlite3_finalize(statement);
@@ -229,7 +230,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 
 void SqlitePreferenceStore::ReportFailure(const std::string& what) {
   _failing = true;
-  Log::Write("Saved game at " + _path + ": " + what + " (" + sqlite3_errmsg(_db) + ")");
+  Log::Write("Saved game at " + Log::Printable(_path) + ": " + what + " (" + sqlite3_errmsg(_db) +
+             ")");
 }
 
 }  // namespace platform

@@ -87,7 +87,7 @@ TEST_F(HeldSaveTest, TheGameWaitsForASaveHeldAtItsStartAndPlaysIt) {
   EXPECT_EQ(Zundral::PlayerController::Instance->GetPlayerStage(), 4) << "from the saved game";
 }
 
-// What the dump shows of the save: {kept, waiting, notice shown on screen}.
+// What the dump shows of a save that may be written: {kept, waiting, notice shown on screen}.
 std::string SaveState(GameSession& session) {
   std::string dump = DumpState(session.GetEngine());
   size_t at = dump.find("\"save\":");
@@ -97,7 +97,8 @@ std::string SaveState(GameSession& session) {
 std::string Expected(bool kept, bool waiting, const char* notice) {
   std::string n = notice ? "\"" + std::string(notice) + "\"" : "null";
   return std::string("\"save\":{\"kept\":") + (kept ? "true" : "false") +
-         ",\"waiting\":" + (waiting ? "true" : "false") + ",\"notice\":" + n + "}";
+         ",\"readOnly\":false,\"waiting\":" + (waiting ? "true" : "false") + ",\"notice\":" + n +
+         "}";
 }
 
 TEST_F(HeldSaveTest, ThePlayerIsToldWhileProgressIsNotReachingTheSave) {

@@ -23,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "support/RawSql.h"
 
 namespace platform {
 namespace {
@@ -41,15 +42,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs SQL on a file through a connection of its own, as another program would.
-void Exec(const fs::path& path, const std::string& sql, bool keepWal = false) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  if (keepWal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
+using testsupport::Exec;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
