@@ -10,7 +10,9 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
+#include "flow/LevelData.h"
 #include "flow/LevelLap.h"
+#include "flow/LevelRoad.h"
 #include "flow/TransitionManager.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
@@ -141,6 +143,15 @@ void WriteLevel(JsonWriter& w, GameManager* gm) {
   Zundral::LevelLap* lap = gm ? gm->Object().GetComponent<Zundral::LevelLap>() : nullptr;
   w.Key("number").Int(gm ? gm->_levelIndex + 1 : 0);
   w.Key("progress").Number(lap ? lap->Progress() : 0);
+  // Past the last template the number goes on and the road is an earlier template's.
+  Zundral::LevelRoad* road = gm && gm->levelManager
+                                 ? gm->levelManager->Object().GetComponent<Zundral::LevelRoad>()
+                                 : nullptr;
+  w.Key("template");
+  if (road)
+    w.Int(road->level);
+  else
+    w.Null();
   w.Key("ended").Bool(gm && gm->_levelEnded);
   auto shows = [](const auto& screen) { return screen && screen->Object().ActiveInHierarchy(); };
   w.Key("endScreen");
