@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "content/RoadPlan.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -27,7 +28,8 @@ std::unique_ptr<soulroad::GameSession> MakeSession(Scene scene) {
     auto store = std::make_unique<platform::MemoryPreferenceStore>();
     if (scene == kBusy) {
       store->SetString("PlayerFollowers", "10,10,10,10,10,10,10,10,10,10,");
-      store->SetInt("LevelIndex", 7);  // the eighth level: the road stops growing there
+      // The last level template: the busiest road.
+      store->SetInt("LevelIndex", Zundral::content::kLevelTemplates - 1);
     }
     return store;
   };

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/PrefsCommand.h"
+#include "app/Script.h"
 #include "app/SimCommand.h"
+#include "platform/Log.h"
 
 namespace soulroad {
 namespace {
@@ -59,15 +61,15 @@ int RunCommandLine(int argc, char** argv) {
     }
     std::string path = positional.empty() ? options.scriptPath : positional[0];
     if (path.empty() || path == "-") return RunSimulation(options, std::cin, std::cout, std::cerr);
-    std::ifstream file(path);
-    if (!file) {
-      std::cerr << "soulroad sim: cannot read script " << path << "\n";
+    std::ifstream file;
+    if (!OpenScript(path, file, error)) {
+      std::cerr << "soulroad sim: " << error << "\n";
       return 2;
     }
     return RunSimulation(options, file, std::cout, std::cerr);
   }
   if (!positional.empty()) {
-    std::cerr << "soulroad play: unexpected " << positional[0] << "\n";
+    std::cerr << "soulroad play: unexpected " << platform::Log::Printable(positional[0]) << "\n";
     return 2;
   }
   if (!Play()) {

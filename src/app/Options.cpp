@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Log.h"
+
 namespace soulroad {
 namespace {
 
@@ -81,7 +83,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
     } else if (a == "--unpaced") {
       out.unpaced = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      error = "unknown option " + a;
+      error = "unknown option " + platform::Log::Printable(a);
       return false;
     } else {
       positional.push_back(a);

@@ -1,5 +1,6 @@
 #include "app/PrefsCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <ostream>
@@ -23,8 +24,10 @@ bool ParseInt32(const std::string& s, int& out) {
   return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
-// One key a line, whatever a key or value holds: tabs, newlines and control bytes as \xNN.
-std::string Escaped(std::string_view text) { return Log::Printable(text, SIZE_MAX); }
+// One key a line, whatever a key or value holds: tabs, newlines and control bytes as \xNN. A
+// listing cuts long text short (with its length); `get` prints a value whole.
+std::string Listed(std::string_view text) { return Log::Printable(text); }
+std::string Whole(std::string_view text) { return Log::Printable(text, SIZE_MAX); }
 
 }  // namespace
 
@@ -65,7 +68,7 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     if (const SavedKey* known = FindGameSavedKey(args[1])) {
       Kind gameKind = known->kind == PreferenceStore::Kind::Int ? Kind::Int : Kind::String;
       if (kind != Kind::Auto && kind != gameKind) {
-        err << "the game reads " << args[1] << " as "
+        err << "the game reads " << Log::Printable(args[1]) << " as "
             << (gameKind == Kind::Int ? "an int" : "a string") << "; refusing "
             << (kind == Kind::Int ? "--int" : "--string") << "\n";
         return 2;
@@ -100,33 +103,44 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
     return 1;
   };
 
+  // Rows the game cannot read are part of the file too: listed, marked malformed, and deletable.
+  const std::vector<PreferenceStore::Entry> entries = store->List();
+  const std::vector<SqlitePreferenceStore::MalformedRow> malformed = store->ListMalformed();
   if (verb == "list") {
-    for (auto& e : store->List()) {
-      if (e.kind == PreferenceStore::Kind::Int)
-        out << Escaped(e.key) << "\tint\t" << e.intValue << "\n";
-      else
-        out << Escaped(e.key) << "\tstring\t" << Escaped(e.stringValue) << "\n";
+    std::vector<std::pair<std::string_view, std::string>> lines;  // key, line
+    for (const auto& e : entries) {
+      lines.emplace_back(e.key, Listed(e.key) + (e.kind == PreferenceStore::Kind::Int
+                                                     ? "\tint\t" + std::to_string(e.intValue)
+                                                     : "\tstring\t" + Listed(e.stringValue)));
     }
+    for (const auto& m : malformed)
+      lines.emplace_back(m.key, Listed(m.key) + "\tmalformed\t" + m.holds);
+    std::sort(lines.begin(), lines.end());
+    for (const auto& line : lines) out << line.second << "\n";
     return 0;
   }
   const std::string& key = args[1];
   if (verb == "get" || verb == "delete") {
-    const PreferenceStore::Entry* found = nullptr;
-    auto entries = store->List();
-    for (auto& e : entries)
-      if (e.key == key) found = &e;
-    if (!found) {
+    auto named = [&key](const auto& row) { return row.key == key; };
+    auto found = std::find_if(entries.begin(), entries.end(), named);
+    auto bad = std::find_if(malformed.begin(), malformed.end(), named);
+    if (found == entries.end() && bad == malformed.end()) {
       err << "no key " << Log::Printable(key) << "\n";
       return 1;
     }
     if (verb == "delete") {
       store->DeleteKey(key);
       return written();
-    } else if (found->kind == PreferenceStore::Kind::Int) {
-      out << found->intValue << "\n";
-    } else {
-      out << found->stringValue << "\n";
     }
+    if (found == entries.end()) {
+      err << "soulroad prefs: " << Log::Printable(key) << " holds a malformed value: " << bad->holds
+          << "; the game uses its default instead\n";
+      return 1;
+    }
+    if (found->kind == PreferenceStore::Kind::Int)
+      out << found->intValue << "\n";
+    else
+      out << Whole(found->stringValue) << "\n";
     return 0;
   }
   // set: an explicit or the game's kind wins; otherwise keep the key's kind, or guess int for
@@ -136,7 +150,7 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
   bool isNumber = ParseInt32(value, number);
   if (kind == Kind::Auto) {
     kind = isNumber ? Kind::Int : Kind::String;
-    for (auto& e : store->List())
+    for (auto& e : entries)
       if (e.key == key) kind = e.kind == PreferenceStore::Kind::Int ? Kind::Int : Kind::String;
   }
   if (kind == Kind::Int) {

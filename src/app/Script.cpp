@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -115,6 +117,24 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
     }
     out.push_back(std::move(c));
   }
+  // A read that failed (a folder opens, then refuses to be read) is no empty script.
+  if (in.bad()) {
+    error = "the script could not be read";
+    return false;
+  }
+  return true;
+}
+
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error) {
+  error = "cannot read script " + Log::Printable(path);
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    error += ": it is a folder";
+    return false;
+  }
+  file.open(path);
+  if (!file) return false;
+  error.clear();
   return true;
 }
 

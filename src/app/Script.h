@@ -10,6 +10,7 @@
 //                path; only its path follower moves, and its triggers meet whatever stands there
 //                on the next physics step
 // Input and goto lines with no wait or frames between them take effect in the same next frame.
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <string>
@@ -35,8 +36,13 @@ struct ScriptCommand {
   std::string name;  // button object name, or key name
 };
 
-/// Parses a whole script; on the first malformed line returns false with "line N: why".
+/// Parses a whole script; on the first malformed line returns false with "line N: why", and
+/// false when the stream fails to read (a folder, a failing disk).
 bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error);
+
+/// Opens the script file at path; false with one printable line saying why when it cannot be
+/// read as a script (missing, unreadable, a folder).
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error);
 
 /// Feeds a parsed script into an engine frame by frame.
 class ScriptRunner {

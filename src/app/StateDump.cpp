@@ -10,7 +10,9 @@
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
+#include "flow/LevelData.h"
 #include "flow/LevelLap.h"
+#include "flow/LevelRoad.h"
 #include "flow/TransitionManager.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
@@ -57,6 +59,12 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
   w.Key("levelText").String(p._playerLevelText ? p._playerLevelText->Text() : "");
   w.Key("walking").Bool(p.isScreenHeld);
   w.Key("canMove").Bool(p._canMove);
+  // The scenes that hold the player's control now, in the holders' order.
+  w.Key("heldBy").BeginArray();
+  for (size_t i = 0; i < Zundral::kControlHolderCount; ++i)
+    if (p.HoldsControl(static_cast<Zundral::ControlHolder>(i)))
+      w.String(Zundral::kControlHolderNames[i]);
+  w.EndArray();
   w.Key("alive").Bool(p.isAlive);
   std::string animation;
   int stageModel = -1;
@@ -135,6 +143,15 @@ void WriteLevel(JsonWriter& w, GameManager* gm) {
   Zundral::LevelLap* lap = gm ? gm->Object().GetComponent<Zundral::LevelLap>() : nullptr;
   w.Key("number").Int(gm ? gm->_levelIndex + 1 : 0);
   w.Key("progress").Number(lap ? lap->Progress() : 0);
+  // Past the last template the number goes on and the road is an earlier template's.
+  Zundral::LevelRoad* road = gm && gm->levelManager
+                                 ? gm->levelManager->Object().GetComponent<Zundral::LevelRoad>()
+                                 : nullptr;
+  w.Key("template");
+  if (road)
+    w.Int(road->level);
+  else
+    w.Null();
   w.Key("ended").Bool(gm && gm->_levelEnded);
   auto shows = [](const auto& screen) { return screen && screen->Object().ActiveInHierarchy(); };
   w.Key("endScreen");
@@ -166,8 +183,9 @@ std::string DumpState(Engine& engine) {
   w.BeginObject();
   w.Key("time").Number(engine.GetTime().time);
   w.Key("frame").Int(engine.GetTime().frameCount);
-  if (PlayerController* p = PlayerController::Instance.Get()) WritePlayer(w, *p);
   GameManager* gm = GameManager::Instance.Get();
+  w.Key("paused").Bool(gm && gm->IsPaused());
+  if (PlayerController* p = PlayerController::Instance.Get()) WritePlayer(w, *p);
   w.Key("camera").BeginObject();
   Camera* cam = Camera::Main(engine);
   w.Key("fov").Number(cam ? cam->fieldOfView : 0);
@@ -203,12 +221,15 @@ std::string DumpState(Engine& engine) {
       w.String(entry.stringValue);
   }
   w.EndObject();
-  // Whether the progress is reaching the saved game, and the line the player sees when not.
+  // Whether the progress is reaching the saved game, and the line the player sees when not. A
+  // save that can only be read holds this session's writes in memory: they wait for no file.
+  const PreferenceStore& prefs = services.Prefs();
   w.Key("save").BeginObject();
-  w.Key("kept").Bool(services.Prefs().KeepsProgress());
-  w.Key("waiting").Bool(services.Prefs().HasPending());
+  w.Key("kept").Bool(prefs.KeepsProgress());
+  w.Key("readOnly").Bool(prefs.IsReadOnly());
+  w.Key("waiting").Bool(prefs.KeepsProgress() && prefs.HasPending());
   w.Key("problem");
-  if (const char* problem = SaveProblemName(services.Prefs().Problem()))
+  if (const char* problem = SaveProblemName(prefs.Problem()))
     w.String(problem);
   else
     w.Null();

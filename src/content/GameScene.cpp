@@ -6,6 +6,7 @@
 #include "content/PlayerRig.h"
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
+#include "content/RoadPlan.h"
 #include "content/SceneKit.h"
 #include "content/SoundBank.h"
 #include "flow/GameManager.h"
@@ -74,7 +75,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
 
   SceneObject* managerObj = e.CreateObject("GameManager");
   auto* gm = managerObj->AddComponent<GameManager>();
-  gm->_maxLevels = kAuthoredLevels;
+  gm->_maxLevels = kLevelTemplates;
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
   gm->levelBonus = 100;

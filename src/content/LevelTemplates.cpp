@@ -71,6 +71,7 @@ Template LevelTemplate(int level) {
     road->heaven = AuthorLayouts(e, points, plan.heaven, false);
     road->hell = AuthorLayouts(e, points, plan.hell, true);
     road->soulPower = plan.soulPower;
+    road->level = level;
     // The bystanders' deaths take their copies from the pool: built over the first frames,
     // long before the runner reaches a row, so that no death builds one.
     auto* prewarm = root->AddComponent<PoolPrewarm>();
@@ -102,7 +103,7 @@ Template LevelTemplate(int level) {
 
 void RegisterLevelTemplates(Engine& e) {
   Resources& resources = Resources::Of(e);
-  for (int level = 0; level <= kAuthoredLevels; ++level) {
+  for (int level = 0; level <= kLevelTemplates; ++level) {
     auto data = std::make_shared<LevelData>();
     data->levelPrefab = LevelTemplate(level);
     resources.RegisterResource(

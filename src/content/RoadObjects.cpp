@@ -191,15 +191,18 @@ Template EnemyTemplate() {
     for (const CharacterLook* look : {&heaven, &hell}) {
       SceneObject* model = BuildCharacter(e, root, i == 0 ? "Guardian" : "Demon", *look);
       model->SetActive(false);
-      SceneObject* hitBox = kit::Empty(e, model, "HitBox");
-      hitBox->tag = "ObstaclePlayer";
-      auto* c = hitBox->AddComponent<BoxCollider>();
-      c->isTrigger = true;
-      c->size = Vec3(1.3f, 2.2f, 1.3f);
-      c->center = Vec3(0, 1.1f, 0);
       enemy->_models.emplace_back(model);
       ++i;
     }
+    // One box for either model, shown with the chosen one; it follows the model's walk.
+    SceneObject* hitBox = kit::Empty(e, root, "HitBox");
+    hitBox->tag = "ObstaclePlayer";
+    auto* c = hitBox->AddComponent<BoxCollider>();
+    c->isTrigger = true;
+    c->size = Vec3(1.3f, 2.2f, 1.3f);
+    c->center = Vec3(0, 1.1f, 0);
+    hitBox->SetActive(false);
+    enemy->_hitBox = hitBox;
     return root;
   };
 }

@@ -17,6 +17,40 @@ namespace {
 constexpr float kFirstSlot = 40;
 constexpr float kLastSlot = RoadShape::kLength - 25;
 
+// How one count of a level's road grows with the level number: `first` on level 1, one more
+// on level `from` and on every `every`-th level after it. `every` 0 keeps it at `first`.
+struct Growth {
+  int first;
+  int from = 0;
+  int every = 0;
+  constexpr int At(int level) const {
+    return every == 0 || level < from ? first : first + 1 + (level - from) / every;
+  }
+};
+
+// The growth table: every number of the levels' difficulty, from level 1 to the last template.
+// README.md ("Playing") tells the player what it gives; keep the two in step.
+struct LevelGrowth {
+  static constexpr Growth kHeavenGates{3, 3, 3};
+  static constexpr Growth kHeavenEnemies{1, 4, 3};
+  static constexpr Growth kHeavenSimulationGates{1, 10, 10};
+  static constexpr Growth kHellGates{3, 3, 4};
+  static constexpr Growth kHellEnemies{2, 2, 3};
+  static constexpr Growth kHellSimulationGates{1, 5, 6};
+  static constexpr Growth kPartners{1};             // on each side
+  static constexpr Growth kBystanderRows{3, 2, 3};  // on each side
+  static constexpr Growth kBystandersPerRow{3, 4, 8};
+  // The player's soul-collection power: what gates, hits and partners are worth.
+  static constexpr float kFirstSoulPower = 1;
+  static constexpr float kSoulPowerPerLevel = 0.5f;
+};
+
+// What a level must leave room for. Objects of a side stand at least this far apart, so that a
+// knock-back (about 7 units, and the hit box's reach) never carries the runner back into the
+// object before; and the widest bystander row still fits on the road.
+constexpr float kMinSpacing = 12;
+constexpr int kMostPerRow = 6;
+
 enum class Kind { Gate, Enemy, SimulationGate, Partner };
 
 // The side's objects in the order they stand along the straight: each kind spread evenly over
@@ -42,9 +76,41 @@ std::vector<Kind> KindsInOrder(const SidePlan& plan) {
   return kinds;
 }
 
-float Spacing(size_t count) {
+constexpr float Spacing(size_t count) {
   return (kLastSlot - kFirstSlot) / static_cast<float>(std::max<size_t>(count, 1));
 }
+
+constexpr RoadPlan PlanOf(int level) {
+  using G = LevelGrowth;
+  RoadPlan plan;
+  plan.heaven = {G::kHeavenGates.At(level), G::kHeavenEnemies.At(level),
+                 G::kHeavenSimulationGates.At(level), G::kPartners.At(level)};
+  plan.hell = {G::kHellGates.At(level), G::kHellEnemies.At(level),
+               G::kHellSimulationGates.At(level), G::kPartners.At(level)};
+  plan.soulPower = G::kFirstSoulPower + G::kSoulPowerPerLevel * static_cast<float>(level - 1);
+  plan.bystanderRows = G::kBystanderRows.At(level);
+  plan.perRow = G::kBystandersPerRow.At(level);
+  return plan;
+}
+
+constexpr size_t ObjectsOf(const SidePlan& side) {
+  return static_cast<size_t>(side.gates + side.enemies + side.simulationGates + side.partners);
+}
+
+// Every template's road fits: its objects keep their distance, each bystander row has a gap
+// between two objects of its own, and no row is wider than the road.
+constexpr bool EveryLevelFits() {
+  for (int level = 1; level <= kLevelTemplates; ++level) {
+    const RoadPlan plan = PlanOf(level);
+    for (const SidePlan& side : {plan.heaven, plan.hell})
+      if (Spacing(ObjectsOf(side)) < kMinSpacing ||
+          static_cast<size_t>(plan.bystanderRows) + 1 > ObjectsOf(side))
+        return false;
+    if (plan.perRow > kMostPerRow) return false;
+  }
+  return true;
+}
+static_assert(EveryLevelFits(), "a level of the growth table does not fit on the road");
 
 // A spawn point on the side's straight `along` units from its start, facing the side's
 // direction of travel, `side` units right of the centre line.
@@ -70,13 +136,7 @@ RoadPlan PlanForLevel(int level) {
     plan.perRow = 4;
     return plan;
   }
-  const int step = std::min(level, 8) - 1;  // the road stops growing after level 8
-  plan.heaven = {3 + step / 2, 1 + step / 3, 1, 1};
-  plan.hell = {3 + step / 2, 2 + step, 1 + step / 4, 1};
-  plan.soulPower = 1 + 0.5f * static_cast<float>(level - 1);
-  plan.bystanderRows = 3 + (step + 1) / 2;
-  plan.perRow = 3 + step / 3;
-  return plan;
+  return PlanOf(std::min(level, kLevelTemplates));
 }
 
 std::vector<PlayerController::SpawnPoints> AuthorLayouts(Engine& e, SceneObject* parent,

@@ -1,7 +1,8 @@
 #pragma once
 // What each level puts on the road: how many gate pairs, enemies, simulation gates and partners
-// stand on each side, how much souls are worth, and how many bystander rows wait there. Later
-// levels lay out more and harder objects; the numbers live here, in one place.
+// stand on each side, how much souls are worth, and how many bystander rows wait there. Each
+// level lays out at least as much as the one before, up to the last level template; the
+// numbers live in RoadPlan.cpp's growth table, in one place.
 #include <vector>
 
 #include "player/PlayerController.h"
@@ -32,10 +33,15 @@ struct RoadPlan {
   int perRow = 3;
 };
 
+/// The level templates "Levels/Level_1" to "Levels/Level_<kLevelTemplates>". Past the last,
+/// the game manager replays them in a fixed pseudo-random order.
+inline constexpr int kLevelTemplates = 20;
+
 /// How many authored lay-outs each side has to draw from.
 inline constexpr int kLayoutsPerSide = 3;
 
-/// The plan of a level number (1 and up); 0 or less is the creative level's crowd.
+/// The plan of a level number (1 to kLevelTemplates; a higher one gets the last template's
+/// plan); 0 or less is the creative level's crowd.
 RoadPlan PlanForLevel(int level);
 
 /// Authors the lay-outs of one side from its plan: spawn points under `parent` (which stands at

@@ -18,6 +18,7 @@
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/Canvas.h"
@@ -196,7 +197,8 @@ int RunDesktop(const DesktopOptions& options) {
       if (!options.screenshotPath.empty()) {
         std::vector<uint8_t> pixels = renderer.ReadPixels();
         if (!desktop::WritePng(options.screenshotPath, width, height, pixels)) {
-          std::fprintf(stderr, "soulroad: could not write %s\n", options.screenshotPath.c_str());
+          std::fprintf(stderr, "soulroad: could not write %s\n",
+                       platform::Log::Printable(options.screenshotPath).c_str());
           status = 1;
         }
       }

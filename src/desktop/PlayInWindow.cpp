@@ -11,6 +11,7 @@
 #include "audio/OpenAlSound.h"
 #include "desktop/DesktopApp.h"
 #include "platform/Display.h"
+#include "platform/Log.h"
 
 namespace soulroad {
 namespace {
@@ -47,9 +48,9 @@ int PlayInWindow(const RunOptions& options) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (options.scriptPath != "-") {
-      file.open(options.scriptPath);
-      if (!file) {
-        std::cerr << "soulroad play: cannot read script " << options.scriptPath << "\n";
+      std::string error;
+      if (!OpenScript(options.scriptPath, file, error)) {
+        std::cerr << "soulroad play: " << error << "\n";
         return 2;
       }
       in = &file;
@@ -57,7 +58,8 @@ int PlayInWindow(const RunOptions& options) {
     script.emplace();
     std::string error;
     if (!ParseScript(*in, *script, error)) {
-      std::cerr << "soulroad play: " << options.scriptPath << ": " << error << "\n";
+      std::cerr << "soulroad play: " << platform::Log::Printable(options.scriptPath) << ": "
+                << error << "\n";
       return 2;
     }
   } else if (!options.screenshotPath.empty()) {

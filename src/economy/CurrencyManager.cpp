@@ -67,7 +67,8 @@ int64_t CurrencyManager::StoredBalance() {
   if (whole && ec == std::errc::result_out_of_range) {
     // Too many digits for 64 bits: the nearest balance there is.
     bool below = text[0] == '-';
-    Log::Write("Saved coin balance \"" + text + "\" is out of range; starting from " +
+    Log::Write("Saved coin balance \"" + Log::Printable(text) +
+               "\" is out of range; starting from " +
                (below ? std::string("0 coins") : std::string("the largest balance")));
     return below ? 0 : kMax;
   }

@@ -96,7 +96,8 @@ void GameManager::InitLevel() {
 }
 
 void GameManager::Update() {
-  if (!creative) return;
+  // The creative keys press upgrade buttons, which the settings screen covers while paused.
+  if (!creative || _paused) return;
   Input& input = GetEngine().System<Input>();
   if (input.GetKeyDown(Key::A)) {
     _hand->SetActive(true);
@@ -131,7 +132,11 @@ Routine GameManager::MakeMinionsWalk() {
   SetFollowersWalkingOrIdle();
 }
 
-void GameManager::OnDestroy() { TweenEngine::Of(GetEngine()).KillAll(false); }
+void GameManager::OnDestroy() {
+  TweenEngine::Of(GetEngine()).KillAll(false);
+  // The clock outlives the scene: the next one must not start frozen.
+  Unpause();
+}
 
 void GameManager::StartGame() {
   if (PlayerController::Instance->_canMove) _levelStarted = true;
@@ -151,7 +156,7 @@ void GameManager::ShowEndScreen(bool won) {
   // The level is over: the player stops where it is and nothing on the road meets it any more.
   PlayerController& player = *PlayerController::Instance;
   player.StopWalking();
-  player._canMove = false;
+  player.TakeControl(ControlHolder::LevelEnd);
   player.isAlive = false;
   if (won) Services::Of(GetEngine()).GetAnalytics().LevelCompleted(_levelIndex + 1);
   int64_t product =
@@ -182,18 +187,30 @@ void GameManager::ReloadScene() {
 }
 
 void GameManager::ShowSettingScreen() {
+  if (_paused) return;
+  _paused = true;
   PlayerController& player = *PlayerController::Instance;
   // The finger that was walking is still down; once movement is off its release would never be
   // seen, so the walk ends here as that release would end it.
   player.StopWalking();
-  player._canMove = false;
+  player.TakeControl(ControlHolder::Pause);
+  Time& time = GetEngine().GetTime();
+  _timeScaleBeforePause = time.timeScale;
+  time.timeScale = 0;
   _settingScreen->SetActive(true);
 }
 
 void GameManager::ClickedOnSettingCancelButton() {
-  // After the level's end the player stays where the end screen stopped it.
-  PlayerController::Instance->_canMove = !_levelEnded;
   _settingScreen->SetActive(false);
+  if (!_paused) return;
+  Unpause();
+  PlayerController::Instance->GiveBackControl(ControlHolder::Pause);
+}
+
+void GameManager::Unpause() {
+  if (!_paused) return;
+  _paused = false;
+  GetEngine().GetTime().timeScale = _timeScaleBeforePause;
 }
 
 }  // namespace Zundral

@@ -73,8 +73,15 @@ class GameManager : public platform::Component {
   void ReloadGame(bool isSuccess);
   /// Reloads the scene without touching the level index.
   void ReloadTest();
+  /// Shows the settings screen and pauses the game under it: a walk ends, the player's control
+  /// is held, and the game clock stops (time scale 0), so no routine, tween, income or motion
+  /// of play runs until the screen closes. Nothing while already paused.
   void ShowSettingScreen();
+  /// Hides the settings screen and lets the game run on; the player gets control back unless a
+  /// scene that took it before the pause still holds it.
   void ClickedOnSettingCancelButton();
+  /// Whether the settings screen pauses the game now.
+  bool IsPaused() const { return _paused; }
 
  private:
   void GameSettings();
@@ -83,6 +90,11 @@ class GameManager : public platform::Component {
   void ReloadScene();
   void SetFollowersWalkingOrIdle();
   platform::Routine MakeMinionsWalk();
+  /// Ends the pause: the game clock runs at its earlier scale again.
+  void Unpause();
+
+  bool _paused = false;
+  float _timeScaleBeforePause = 1;
 };
 
 }  // namespace Zundral

@@ -16,6 +16,8 @@ class LevelRoad : public platform::Component {
   std::vector<PlayerController::SpawnPoints> hell;
   /// The player's soulCollectionPower in this level.
   float soulPower = 1;
+  /// The number of the level template it stands on (0 for the creative level).
+  int level = 0;
 
   void Awake() override;
 };

@@ -33,6 +33,7 @@ void SceneLoader::LoadScene(int sceneIndex) {
     _loadingCircle->SetActive(true);
     TweenEngine::Of(GetEngine())
         .LocalRotate(_progressCircle.Get(), Vec3(0, 0, -359.5f), 3, RotateMode::FullWay)
+        .SetUnscaled()
         .SetEase(Ease::Linear);
   }
   StartCoroutine(LoadRoutine(sceneIndex));
@@ -41,7 +42,8 @@ void SceneLoader::LoadScene(int sceneIndex) {
 Routine SceneLoader::LoadRoutine(int sceneIndex) {
   SceneManager& scenes = SceneManager::Of(GetEngine());
   scenes.backgroundLoadingPriority = ThreadPriority::Low;
-  co_await WaitForSeconds(0.5f);
+  // Unscaled, as the cover before it: a load goes on under the settings screen's pause.
+  co_await WaitForSecondsRealtime(0.5f);
   AsyncOperation* op = scenes.LoadSceneAsync(sceneIndex);
   op->allowSceneActivation = false;
   while (!op->isDone) {

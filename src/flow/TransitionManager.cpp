@@ -21,7 +21,9 @@ void TransitionManager::StartTransition(float duration, std::function<void()> ca
   } else {
     return;
   }
-  t.SetEase(Ease::Linear).OnComplete([cb = std::move(callback)] {
+  // On unscaled time: a cover that closes or opens under the settings screen's pause must not
+  // stay half over the screen (and over the settings screen's buttons).
+  t.SetUnscaled().SetEase(Ease::Linear).OnComplete([cb = std::move(callback)] {
     if (cb) cb();
   });
 }
@@ -39,7 +41,7 @@ void TransitionManager::StopTransition(float duration, std::function<void()> cal
     return;
   }
   Ref<SceneObject> panel = _transitionPanel;
-  t.SetEase(Ease::Linear).OnComplete([panel, cb = std::move(callback)] {
+  t.SetUnscaled().SetEase(Ease::Linear).OnComplete([panel, cb = std::move(callback)] {
     if (panel) panel->SetActive(false);
     if (cb) cb();
   });

@@ -45,7 +45,7 @@ bool MergeFollowers::CanMergeMinions() {
 
 void MergeFollowers::MergeMinions() {
   PlayerController& player = *PlayerController::Instance;
-  if (!GameManager::Instance->creative) player._canMove = false;
+  if (!GameManager::Instance->creative) player.TakeControl(ControlHolder::Merge);
   GameSounds::Play(GetEngine(), GameSounds::kMerge);
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
   int taken = 0;
@@ -82,7 +82,7 @@ Routine MergeFollowers::AddNewPlayer() {
   // The button stays locked until the new follower is in: before that the stage counts still
   // hold the three taken followers, and a second merge would take them again.
   mergeButton->lockButton = false;
-  if (!GameManager::Instance->creative) player._canMove = true;
+  if (!GameManager::Instance->creative) player.GiveBackControl(ControlHolder::Merge);
   co_await WaitForSeconds(2);
   // A merge begun since then owns the button and the effect now.
   if (serial != _mergeSerial) co_return;

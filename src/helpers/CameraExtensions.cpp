@@ -9,16 +9,18 @@ using namespace platform;
 namespace Zundral {
 namespace {
 
+// The camera's moves between views and its zooms run on unscaled time: a walk that a pause
+// ends settles into the standing view behind the settings screen while the game clock stands.
 void Move(Camera& cam, const Vec3& pos, const Vec3& rot, float duration, float delay, bool local) {
   SceneObject* obj = &cam.Object();
   TweenEngine& tweens = TweenEngine::Of(cam.GetEngine());
   tweens.Kill(obj);
   if (local) {
-    tweens.LocalMove(obj, pos, duration).SetEase(Ease::Linear).SetDelay(delay);
-    tweens.LocalRotate(obj, rot, duration).SetEase(Ease::Linear).SetDelay(delay);
+    tweens.LocalMove(obj, pos, duration).SetUnscaled().SetEase(Ease::Linear).SetDelay(delay);
+    tweens.LocalRotate(obj, rot, duration).SetUnscaled().SetEase(Ease::Linear).SetDelay(delay);
   } else {
-    tweens.Move(obj, pos, duration).SetEase(Ease::Linear).SetDelay(delay);
-    tweens.Rotate(obj, rot, duration).SetEase(Ease::Linear).SetDelay(delay);
+    tweens.Move(obj, pos, duration).SetUnscaled().SetEase(Ease::Linear).SetDelay(delay);
+    tweens.Rotate(obj, rot, duration).SetUnscaled().SetEase(Ease::Linear).SetDelay(delay);
   }
 }
 
@@ -50,6 +52,7 @@ void CameraExtensions::ChangeFOV(Camera& cam, float newFOV, float duration) {
   tweens
       .Float(
           c, [c] { return c->fieldOfView; }, [c](float v) { c->fieldOfView = v; }, newFOV, duration)
+      .SetUnscaled()
       .SetEase(Ease::Linear);
 }
 

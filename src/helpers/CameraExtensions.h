@@ -1,7 +1,8 @@
 #pragma once
 // Tweened camera moves, field-of-view changes and a shake. Moves and rotations are linear and
 // take the shortest way; each move first kills only its own kind of tween, so a field-of-view
-// change does not stop a move and a move does not stop a zoom.
+// change does not stop a move and a move does not stop a zoom. Moves and zooms run on unscaled
+// time, so they finish while the game is paused; the shake is part of play and pauses with it.
 #include "platform/MathUtil.h"
 
 namespace platform {

@@ -78,8 +78,8 @@ void JsonLinesAnalytics::OnRecorded(const Event& event) {
 }
 
 void JsonLinesAnalytics::Fail(const char* what, int error) {
-  Log::Write(std::string("Analytics: ") + what + " '" + _path + "' (" + std::strerror(error) +
-             "); events are kept in memory only");
+  Log::Write(std::string("Analytics: ") + what + " '" + Log::Printable(_path) + "' (" +
+             std::strerror(error) + "); events are kept in memory only");
   if (_file) std::fclose(_file);
   _file = nullptr;
 }

@@ -67,6 +67,9 @@ class PreferenceStore {
   virtual bool KeepsProgress() const { return true; }
   /// Why progress is not reaching storage now; None while it is (or the store cannot tell).
   virtual SaveProblem Problem() const { return SaveProblem::None; }
+  /// Whether this is a saved game that can only be read: played from, never written, so its
+  /// writes wait for nothing (they live in memory for this session).
+  virtual bool IsReadOnly() const { return false; }
 
   /// Keeps a group open for its own lifetime: `PreferenceStore::Group g(store);`.
   class Group {

@@ -1,10 +1,11 @@
 #pragma once
 // One game at a time on a saved game: an exclusive lock (flock) on the file <save>.lock beside
-// it, held for as long as the game has the save open. The kernel lets go of it when the process
-// ends, however it ends, so a killed game never leaves its save locked. A SQLite lock could not
-// do this: the game holds the database's own locks only for each write, so that readers (the
-// save editor's `list`) and other programs are never shut out for long. Stores of one process
-// on one save share that process's lock.
+// it, held for as long as the game has the save open, and the file removed when the game lets
+// go. The kernel lets go of the lock when the process ends, however it ends, so a killed game
+// never leaves its save locked (only an empty file behind, which the next game takes). A SQLite
+// lock could not do this: the game holds the database's own locks only for each write, so that
+// readers (the save editor's `list`) and other programs are never shut out for long. Stores of one
+// process on one save share that process's lock.
 #include <memory>
 #include <string>
 
@@ -27,11 +28,11 @@ class SaveLock {
   SaveLock& operator=(const SaveLock&) = delete;
 
  private:
-  SaveLock(int fd, unsigned long long device, unsigned long long inode)
-      : _fd(fd), _device(device), _inode(inode) {}
+  SaveLock(int fd, std::string path, unsigned long long device, unsigned long long inode);
   int _fd;
+  std::string _path;
   unsigned long long _device, _inode;
-  int _process = 0;  // the process that took it (a forked child does not hold it)
+  int _process;  // the process that took it (a forked child does not hold it)
 };
 
 }  // namespace platform

@@ -66,6 +66,15 @@ bool HasWal(const std::string& path) {
   return fs::file_size(path + "-wal", ignored) > 0 && !ignored;
 }
 
+// Whether the file may be read as it stands, with no locks and no companions (immutable=1).
+// That is safe only while nothing writes it. Every connection to a WAL file keeps a -shm beside
+// it for as long as it is open, and a writer changes the file itself only when it folds its -wal
+// in: with no -shm, no connection is open, and with no -wal content nothing waits to be folded
+// in, so the file alone is the whole save. (A writer that starts in the very moment of the read
+// could still fold writes in under it; a read that meets a torn page reports the file as damaged
+// and changes nothing.)
+bool ReadableAlone(const std::string& path) { return !Exists(path + "-shm") && !HasWal(path); }
+
 // A path as the path of a file: URI, with the characters that would end or change it escaped.
 std::string UriPath(const std::string& path) {
   std::string out;
@@ -96,8 +105,10 @@ std::string MoveAside(const std::string& path, std::string* movedTo) {
     if (!Exists(path + suffix)) continue;
     // A stale -wal beside a fresh file would be replayed into it, so this must succeed too.
     fs::rename(path + suffix, target + suffix, error);
-    if (error)
-      return "moved to " + target + ", but not its " + suffix + " file: " + error.message();
+    if (error) {
+      return "moved to " + Log::Printable(target) + ", but not its " + suffix +
+             " file: " + error.message();
+    }
   }
   return {};
 }
@@ -117,7 +128,7 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
                                                              bool* heldByAnother, int waitMs) {
   if (heldByAnother) *heldByAnother = false;
   auto memoryOnly = [&path](const std::string& problem) -> std::unique_ptr<PreferenceStore> {
-    Log::Write("Saved game at " + path + " " + problem +
+    Log::Write("Saved game at " + Log::Printable(path) + " " + problem +
                "; the game will run with default settings and nothing will be saved");
     return std::make_unique<MemoryPreferenceStore>();
   };
@@ -132,8 +143,8 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
     std::error_code error;
     fs::create_directories(parent, error);
     if (error) {
-      return memoryOnly("could not be created (folder " + parent.string() + ": " + error.message() +
-                        ")");
+      return memoryOnly("could not be created (folder " + Log::Printable(parent.string()) + ": " +
+                        error.message() + ")");
     }
   }
 
@@ -143,10 +154,12 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   std::string lockProblem;
   std::shared_ptr<SaveLock> lock = SaveLock::Take(path, waitMs, &locked, &lockProblem);
   if (locked == SaveLock::Result::OtherGame) return OpenBesideAnotherGame(path, waitMs);
-  if (locked == SaveLock::Result::Unavailable)
-    Log::Write("Saved game at " + path + " cannot be guarded against a second game (" +
-               lockProblem + "); it is saved as usual");
-  auto guarded = [&lock](Attempt& attempt) -> std::unique_ptr<PreferenceStore> {
+  auto guarded = [&](Attempt& attempt) -> std::unique_ptr<PreferenceStore> {
+    // Unguarded matters only to a save this game writes.
+    if (!lock && !attempt.store->_readOnly)
+      Log::Write("Saved game at " + Log::Printable(path) +
+                 " cannot be guarded against a second game (" + Log::Printable(lockProblem) +
+                 "); it is saved as usual");
     attempt.store->_lock = lock;
     return std::move(attempt.store);
   };
@@ -156,11 +169,9 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   if (first.failure == Failure::ReadOnly && existed) {
     // A file the game may read but not write is played from as it is: nothing of it is lost,
     // only what this session changes is not kept.
-    Attempt reading = TryOpen(path, false, true, waitMs);
-    if (!reading.store && reading.failure == Failure::ReadOnly && !HasWal(path))
-      reading = TryOpen(path, false, true, waitMs, /*immutable=*/true);
+    Attempt reading = TryOpenReading(path, waitMs);
     if (reading.store) {
-      Log::Write("Saved game at " + path + " can only be read (" + first.reason +
+      Log::Write("Saved game at " + Log::Printable(path) + " can only be read (" + first.reason +
                  "); the game plays from it, but progress made now will not be kept");
       return guarded(reading);
     }
@@ -188,20 +199,21 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   }
   Attempt fresh = TryOpen(path, true, false, waitMs);
   if (!fresh.store) {
-    return memoryOnly("could not be read (" + first.reason + "); it was moved to " + movedTo +
-                      ", but a fresh one could not be started (" + fresh.reason + ")");
+    return memoryOnly("could not be read (" + first.reason + "); it was moved to " +
+                      Log::Printable(movedTo) + ", but a fresh one could not be started (" +
+                      fresh.reason + ")");
   }
-  Log::Write("Saved game at " + path + " could not be read (" + first.reason +
-             "); it was moved to " + movedTo + " and a fresh one started");
+  Log::Write("Saved game at " + Log::Printable(path) + " could not be read (" + first.reason +
+             "); it was moved to " + Log::Printable(movedTo) + " and a fresh one started");
   return guarded(fresh);
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenBesideAnotherGame(
     const std::string& path, int waitMs) {
-  Log::Write("Saved game at " + path +
+  Log::Write("Saved game at " + Log::Printable(path) +
              " is open in another game; this game plays from it, but progress made now will not "
              "be kept");
-  Attempt reading = TryOpen(path, /*create=*/false, /*readOnly=*/true, waitMs);
+  Attempt reading = TryOpenReading(path, waitMs);
   if (!reading.store) return std::make_unique<MemoryPreferenceStore>(SaveProblem::OtherGame);
   reading.store->_readOnlyBecause = SaveProblem::OtherGame;
   return std::move(reading.store);
@@ -216,7 +228,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenForTool(const 
     return nullptr;
   }
   if (inspect && !Exists(path)) {
-    *problem = "there is no saved game at " + path;
+    *problem = "there is no saved game at " + Log::Printable(path);
     return nullptr;
   }
   if (!inspect) {
@@ -232,30 +244,33 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenForTool(const 
     std::string lockProblem;
     lock = SaveLock::Take(path, kToolLockWaitMs, &locked, &lockProblem);
     if (locked == SaveLock::Result::OtherGame) {
-      *problem = "the saved game at " + path +
+      *problem = "the saved game at " + Log::Printable(path) +
                  " is open in a running game; nothing was changed (close the game first)";
       return nullptr;
     }
   }
-  Attempt attempt = TryOpen(path, !inspect, inspect, kToolWaitMs);
+  // Reading needs no write access: a file or folder that refuses writes is read as it is.
+  Attempt attempt =
+      inspect ? TryOpenReading(path, kToolWaitMs) : TryOpen(path, true, false, kToolWaitMs);
   if (attempt.store) {
     // A tool does one thing and may wait for it.
     sqlite3_busy_timeout(attempt.store->_db, kToolWaitMs);
     attempt.store->_lock = std::move(lock);
     return std::move(attempt.store);
   }
+  const std::string where = "the saved game at " + Log::Printable(path);
   switch (attempt.failure) {
     case Failure::ReadOnly:
-      *problem = "the saved game at " + path + " can only be read (" + attempt.reason +
+      *problem = where + (inspect ? " cannot be read (" : " can only be read (") + attempt.reason +
                  "); nothing was changed";
       break;
     case Failure::Busy:
-      *problem = "the saved game at " + path + " is in use by another program (" + attempt.reason +
-                 "); nothing was changed";
+      *problem =
+          where + " is in use by another program (" + attempt.reason + "); nothing was changed";
       break;
     default:
-      *problem = "the saved game at " + path + " cannot be read as this game's save (" +
-                 attempt.reason + "); it was left as it is";
+      *problem = where + " cannot be read as this game's save (" + attempt.reason +
+                 "); it was left as it is";
   }
   return nullptr;
 }
@@ -321,7 +336,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
   if (!fresh) {
     std::string check;
     if ((rc = QueryText(db, "PRAGMA quick_check(1)", &check)) != SQLITE_OK) return fail(rc);
-    if (check != "ok") return invalid("it failed its integrity check: " + check);
+    if (check != "ok") return invalid("it failed its integrity check: " + Log::Printable(check));
     // Preparing checks the table's shape; a fresh file gets its table further down.
     if ((rc = store->Prepare()) != SQLITE_OK) {
       if ((rc & 0xff) != SQLITE_ERROR) return fail(rc);
@@ -356,6 +371,15 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db, kWriteWaitMs);
   return Attempt{std::move(store), Failure::None, {}};
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpenReading(const std::string& path,
+                                                                     int waitMs) {
+  Attempt reading = TryOpen(path, false, true, waitMs);
+  // A folder that refuses new files cannot have the -shm that reading a WAL file takes.
+  if (!reading.store && reading.failure == Failure::ReadOnly && ReadableAlone(path))
+    reading = TryOpen(path, false, true, waitMs, /*immutable=*/true);
+  return reading;
 }
 
 int SqlitePreferenceStore::Prepare() {

@@ -58,6 +58,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   /// Rows of a kind this build does not know are left out (reads of them are reported).
   std::vector<Entry> List() override;
+  /// A row no read can use: a kind this build does not know, or a value that does not fit its
+  /// kind (an int outside 32 bits, NULL, a real number, binary data).
+  struct MalformedRow {
+    std::string key;
+    std::string holds;  // what the row holds, in words, printable and cut short
+  };
+  /// The rows List leaves out, sorted by key (a key with a write kept for it is not one).
+  std::vector<MalformedRow> ListMalformed();
 
   void BeginGroup() override;
   void EndGroup() override;
@@ -67,7 +75,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   SaveProblem Problem() const override;
 
   /// True when the file can only be read: writes are kept in memory for this session only.
-  bool IsReadOnly() const { return _readOnly; }
+  bool IsReadOnly() const override {
+    return _readOnly && _readOnlyBecause == SaveProblem::ReadOnly;
+  }
   /// Forgets the writes still kept, so closing does not try them again (a tool that reports
   /// them as not made).
   void DiscardPending() { _pending.clear(); }
@@ -89,6 +99,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
                                                                 int waitMs);
   static Attempt TryOpen(const std::string& path, bool create, bool readOnly, int waitMs,
                          bool immutable = false);
+  /// Opens the file only to read it, as it stands when nothing else has it open.
+  static Attempt TryOpenReading(const std::string& path, int waitMs);
   /// Prepares every statement; returns the SQLite result code.
   int Prepare();
   /// Steps _select for key: true when a row was found (an error is logged and reads as none).

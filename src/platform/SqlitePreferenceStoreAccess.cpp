@@ -178,16 +178,17 @@ void SqlitePreferenceStore::Report(SaveProblem problem) {
   if (first) _retryCountdown = kRetryFrames;
   switch (problem) {
     case SaveProblem::Held:
-      Log::Write("Saved game at " + _path +
+      Log::Write("Saved game at " + Log::Printable(_path) +
                  " is in use by another program; the game keeps its progress and saves it as "
                  "soon as the file is free");
       break;
     case SaveProblem::DiskFull:
-      Log::Write("Saved game at " + _path + " cannot be written: the disk is full (" + _writeError +
+      Log::Write("Saved game at " + Log::Printable(_path) +
+                 " cannot be written: the disk is full (" + _writeError +
                  "); the game keeps its progress and saves it as soon as there is room");
       break;
     default:
-      Log::Write("Saved game at " + _path + " cannot be written (" + _writeError +
+      Log::Write("Saved game at " + Log::Printable(_path) + " cannot be written (" + _writeError +
                  "); the game keeps its progress and tries again");
   }
 }
@@ -252,7 +253,7 @@ void SqlitePreferenceStore::RetryPending() {
                       : _problem == SaveProblem::DiskFull ? " has room again"
                                                           : " takes writes again";
   _problem = SaveProblem::None;
-  Log::Write("Saved game at " + _path + again + "; the kept progress is saved");
+  Log::Write("Saved game at " + Log::Printable(_path) + again + "; the kept progress is saved");
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -260,7 +261,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (!_pending.empty() && !_readOnly && _upsert) {
     sqlite3_busy_timeout(_db, kCloseWaitMs);
     if (SaveProblem why = FlushPending(); why != SaveProblem::None) {
-      Log::Write("Saved game at " + _path + ": " + std::to_string(_pending.size()) +
+      Log::Write("Saved game at " + Log::Printable(_path) + ": " + std::to_string(_pending.size()) +
                  " change(s) could not be saved; " +
                  (why == SaveProblem::Held
                       ? std::string("the file stayed in use by another program")
@@ -274,7 +275,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 
 void SqlitePreferenceStore::ReportFailure(const std::string& what) {
   _failing = true;
-  Log::Write("Saved game at " + _path + ": " + what + " (" + sqlite3_errmsg(_db) + ")");
+  Log::Write("Saved game at " + Log::Printable(_path) + ": " + what + " (" + sqlite3_errmsg(_db) +
+             ")");
 }
 
 }  // namespace platform

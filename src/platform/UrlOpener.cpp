@@ -118,7 +118,7 @@ bool SystemUrlOpener::Launch(const std::string& url) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    Log::Write("Could not start " + Log::Printable(_program) + " to open \"" + url +
+    Log::Write("Could not start " + Log::Printable(_program) + " to open \"" + Log::Printable(url) +
                "\": " + std::strerror(error));
     return false;
   }
@@ -129,7 +129,8 @@ bool SystemUrlOpener::Launch(const std::string& url) {
 int SystemUrlOpener::ReapFinished() { return 0; }
 
 bool SystemUrlOpener::Launch(const std::string& url) {
-  Log::Write("Cannot open link \"" + url + "\": this build cannot start " + _program);
+  Log::Write("Cannot open link \"" + Log::Printable(url) + "\": this build cannot start " +
+             Log::Printable(_program));
   return false;
 }
 #endif

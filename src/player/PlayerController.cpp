@@ -165,4 +165,30 @@ void PlayerController::StopWalking() {
   DisableControls();
 }
 
+void PlayerController::TakeControl(ControlHolder who) {
+  uint8_t& holds = _controlHolds[static_cast<size_t>(who)];
+  if (holds < UINT8_MAX) ++holds;
+  _canMove = false;
+  isScreenHeld = false;
+  // A knock-back under way keeps driving the path follower until it ends.
+  if (!GetEngine().Routines().IsRunning(_knockBackroutine)) _pathFollower->follow = false;
+}
+
+void PlayerController::GiveBackControl(ControlHolder who) {
+  uint8_t& holds = _controlHolds[static_cast<size_t>(who)];
+  if (holds == 0) return;
+  --holds;
+  for (uint8_t other : _controlHolds)
+    if (other > 0) return;
+  _canMove = true;
+  // The finger may have gone down or up while the scene held control, unseen: the player
+  // takes up the state the finger asks for now, as the hold control would have given it.
+  Input& input = GetEngine().System<Input>();
+  isScreenHeld = input.GetPointer() && !_isButtonClicked;
+  if (isScreenHeld)
+    EnableControls();
+  else
+    DisableControls();
+}
+
 }  // namespace Zundral

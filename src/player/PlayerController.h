@@ -8,6 +8,7 @@
 //   PlayerTriggers.cpp     trigger handling, gate outcomes, the soul-collection sequence
 //   PlayerPower.cpp        knock-back, screen shake, degradation, power upgrade
 //   PlayerRoadSets.cpp     laying out the heaven and hell road sets
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/Routine.h"
 #include "platform/Template.h"
 #include "player/AnimationStates.h"
+#include "player/ControlHolder.h"
 #include "player/PlayerUpgrades.h"
 
 namespace platform {
@@ -167,6 +169,15 @@ class PlayerController : public platform::Component {
   /// Ends a walk as a release of the pointer would (standing view and panels); nothing while
   /// standing. Used when the game pauses under a held finger.
   void StopWalking();
+  /// A scene takes the player's control: a walk under way stops where the player stands (the
+  /// scene sets its own pose and view), and presses go unseen until every holder gave it back.
+  void TakeControl(ControlHolder who);
+  /// A scene that took control is over. Once no other holder keeps it (a pause screen among
+  /// them), the player walks on if the finger is down off the buttons, else stands as after a
+  /// release (standing view, panels). A hand-back without a take changes nothing.
+  void GiveBackControl(ControlHolder who);
+  /// Whether this holder keeps the player's control now.
+  bool HoldsControl(ControlHolder who) const { return _controlHolds[static_cast<size_t>(who)] > 0; }
 
   // --- road sets ---
   /// Lays out one road side afresh: 0 heaven, anything else hell.
@@ -229,13 +240,13 @@ class PlayerController : public platform::Component {
   void SetSoulCollectionPower(float sign);
   platform::Routine DegradeLater(float seconds);
   void SetFollowersAnimation(AnimationState state);
-  /// After the soul-collection sequence: walks on under a held finger, else stands.
-  void ResumeAfterSoulScene();
   /// Whether a partner this player laid out still stands at this world spot.
   bool PartnerStandsAt(platform::Vec3 spot) const;
 
   /// The background light's intensity at rest, read at the first dim (negative until then).
   float _backLightRest = -1;
+  /// How many scenes of each kind hold the player's control (two partners may react at once).
+  std::array<uint8_t, kControlHolderCount> _controlHolds{};
   /// Partners laid out by this player; a lay-out puts no second one on a spot still taken.
   std::vector<Ref<InteratableCharacter>> _partnersOnRoad;
 };

@@ -107,8 +107,9 @@ void PlayerController::RestoreFollowers() {
     // A stage past the last has no model and would earn its number every 2.5 s: restore the
     // strongest follower there is.
     if (stage > lastStage) {
-      Log::Write("Saved band of followers has a stage \"" + piece + "\" past the last stage " +
-                 std::to_string(lastStage) + "; restored as stage " + std::to_string(lastStage));
+      Log::Write("Saved band of followers has a stage \"" + Log::Printable(piece) +
+                 "\" past the last stage " + std::to_string(lastStage) + "; restored as stage " +
+                 std::to_string(lastStage));
       stage = lastStage;
     }
     joined = JoinBand(stage, 0.7f, false) || joined;

@@ -7,7 +7,6 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/Light.h"
 #include "platform/ParticleEffect.h"
 #include "platform/PathFollower.h"
@@ -69,9 +68,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
   if (tag == "Gate") {
     if (Gates* gate = volume.GetComponent<Gates>()) {
       if (gate->simulationGates) {
-        isScreenHeld = false;
-        _canMove = false;
-        _pathFollower->follow = false;
+        TakeControl(ControlHolder::SoulScene);
         if (gate->gateSet)
           if (Gate_Set* set = gate->gateSet->GetComponent<Gate_Set>()) set->StopGateAnimation();
         UpdateAnimation(AnimationState::Idle);
@@ -243,7 +240,7 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
     SceneObject* book = gate->book.Get();
     tweens.LocalMoveZ(book, book->LocalPosition().y + 0.1f, 2);
   }
-  ResumeAfterSoulScene();
+  GiveBackControl(ControlHolder::SoulScene);
   co_await WaitForSeconds{0.5f};
   ShowSoulGainText(sign);
   co_await WaitForSeconds{0.5f};
@@ -253,20 +250,6 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
         ray->Object().SetActive(false);
         ray->SetEmission(false);
       }
-}
-
-void PlayerController::ResumeAfterSoulScene() {
-  _canMove = true;
-  // The entry let go of the walk; a finger kept down through the scene walks on, otherwise the
-  // player stands as after any release, with its panels and the standing view.
-  Input& input = GetEngine().System<Input>();
-  if (input.GetPointer() && !_isButtonClicked) {
-    isScreenHeld = true;
-    EnableControls();
-  } else {
-    isScreenHeld = false;
-    DisableControls();
-  }
 }
 
 void PlayerController::ShowSoulGainText(float sign) {

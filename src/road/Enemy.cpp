@@ -17,8 +17,16 @@ void Enemy::Start() {
   chosen->SetActive(true);
   _animator = chosen->GetComponentInChildren<Animator>(true);
   _model = chosen;
+  if (SceneObject* box = _hitBox.Get()) {
+    box->SetActive(true);
+    LateUpdate();
+  }
   UpdateAnimation(AnimationState::Walk);
   MoveModel();
+}
+
+void Enemy::LateUpdate() {
+  if (_hitBox && _model) _hitBox->SetLocalPosition(_model->LocalPosition());
 }
 
 void Enemy::OnDestroy() {

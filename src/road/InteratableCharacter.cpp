@@ -5,7 +5,6 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
-#include "platform/PathFollower.h"
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/TweenEngine.h"
@@ -143,7 +142,7 @@ void InteratableCharacter::FollowPlayer() {
 void InteratableCharacter::Refuse(PlayerController& player) {
   _phase = Phase::Refusing;
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
-  player._canMove = false;
+  player.TakeControl(ControlHolder::Partner);
   if (SceneObject* model = PlayerModel(player))
     tweens.LocalRotate(model, kFacePartner, kTurn).SetEase(Ease::Linear);
   player.UpdateAnimation(AnimationState::Walk);
@@ -194,11 +193,11 @@ Routine InteratableCharacter::ResetPlayerMovement() {
           .OnComplete([player] {
             if (PlayerController* p = player.Get()) {
               p->UpdateAnimation(AnimationState::Idle);
-              p->_canMove = true;
+              p->GiveBackControl(ControlHolder::Partner);
             }
           });
     else
-      player->_canMove = true;
+      player->GiveBackControl(ControlHolder::Partner);
     player->UpdateAnimation(AnimationState::Walk);
   }
   StartCoroutine(DestroySceneObject());
@@ -235,9 +234,7 @@ Routine InteratableCharacter::StartTimer() {
   Ref<PlayerController> player = PlayerController::Instance;
   if (player) {
     player->UpdateAnimation(AnimationState::Idle);
-    player->_canMove = false;
-    if (PathFollower* path = player->_pathFollower.Get()) path->follow = false;
-    player->isScreenHeld = false;
+    player->TakeControl(ControlHolder::Partner);
   }
   _kissStarted = true;
   UpdateAnimation(AnimationState::Kiss);
@@ -248,13 +245,15 @@ Routine InteratableCharacter::StartTimer() {
   }
   co_await WaitForSeconds{kKiss};
 
-  UpdateAnimation(AnimationState::Walk);
   player = PlayerController::Instance;
   if (player) {
-    player->_canMove = true;
+    // The player walks on or stands (which stands its partners too); the partner then walks
+    // its turn back to face the road.
+    player->GiveBackControl(ControlHolder::Partner);
     if (SceneObject* model = PlayerModel(*player))
       tweens.LocalRotate(model, Vec3(0), kTurn).SetEase(Ease::Linear);
   }
+  UpdateAnimation(AnimationState::Walk);
   if (SceneObject* holder = Holder())
     tweens.LocalRotate(holder, Vec3(0), kTurn).SetEase(Ease::Linear).OnComplete([self] {
       PlayerController* p = PlayerController::Instance.Get();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Options.h"
@@ -8,9 +11,16 @@
 #include "app/Script.h"
 #include "platform/Log.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "presentation/SaveNotice.h"
+#include "support/MiniJson.h"
+#include "support/RawSql.h"
+#include "support/SoulroadProcess.h"
 #include "support/TempDir.h"
 
 using namespace soulroad;
+using testsupport::Exec;
+using testsupport::ProcessSetup;
+using testsupport::RunSoulroad;
 
 namespace {
 
@@ -63,6 +73,80 @@ TEST_F(PrefsCommandTest, ListShowsEveryKeyOnItsOwnLine) {
   EXPECT_EQ(out.str(), "Note\tstring\tone\\x0atwo\\x1b\n");
 }
 
+TEST_F(PrefsCommandTest, MalformedRowsAreListedMarkedAndGetSaysWhatTheyHold) {
+  struct Case {
+    const char* row;    // kind, int_value, text_value
+    const char* holds;  // as the editor says it
+    const char* game;   // as the game's log says it
+  } cases[] = {
+      {"0, 4294967296, NULL", "an int holding the number 4294967296, outside 32 bits",
+       "a malformed value"},
+      {"7, 1, 'x'", "a value of an unknown kind (the number 7)", "a value of an unknown kind"},
+      {"0, NULL, NULL", "an int holding NULL", "a malformed value"},
+      {"0, 1.5, NULL", "an int holding the real number 1.5", "a malformed value"},
+      {"1, NULL, x'00ff1b'", "a string holding 3 bytes of binary data", "a malformed value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string path = dir.File("prefs.db");
+    std::filesystem::remove(path);
+    platform::SqlitePreferenceStore::Open(path)->SetInt("Ok", 1);
+    Exec(path, std::string("INSERT INTO prefs VALUES('Bad', ") + c.row + ")");
+    EXPECT_EQ(Run({"list"}), 0);
+    EXPECT_EQ(out.str(), std::string("Bad\tmalformed\t") + c.holds + "\nOk\tint\t1\n");
+    EXPECT_EQ(Run({"get", "Bad"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find(std::string("Bad holds a malformed value: ") + c.holds),
+              std::string::npos)
+        << err.str();
+    // The game reads the same row as missing, and its log uses the same word.
+    platform::Log::SetQuiet(true);
+    platform::Log::CaptureStart();
+    EXPECT_EQ(platform::SqlitePreferenceStore::Open(path)->GetInt("Bad", 5), 5);
+    platform::Log::CaptureStop();
+    platform::Log::SetQuiet(false);
+    ASSERT_EQ(platform::Log::Captured().size(), 1u);
+    EXPECT_NE(platform::Log::Captured()[0].find(std::string("'Bad' holds ") + c.game),
+              std::string::npos)
+        << platform::Log::Captured()[0];
+    // What the editor shows, it can delete.
+    EXPECT_EQ(Run({"delete", "Bad"}), 0) << err.str();
+    EXPECT_EQ(Run({"list"}), 0);
+    EXPECT_EQ(out.str(), "Ok\tint\t1\n");
+  }
+}
+
+TEST_F(PrefsCommandTest, GetEscapesStoredTextAsListDoesAndOnlyListCutsIt) {
+  const std::string longText(1 << 20, 'x');
+  struct Case {
+    std::string stored, shown;
+  } cases[] = {
+      {"one\ntwo\ttab", "one\\x0atwo\\x09tab"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},   // terminal escapes
+      {"bad \xff\xc3 caf\xc3\xa9", "bad \\xff\\xc3 caf\xc3\xa9"},  // no UTF-8, then UTF-8
+      {"back\\slash", "back\\x5cslash"},
+      {longText, longText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.substr(0, 40));
+    platform::SqlitePreferenceStore::Open(dir.File("prefs.db"))->SetString("Note", c.stored);
+    EXPECT_EQ(Run({"get", "Note"}), 0);
+    EXPECT_EQ(out.str(), c.shown + "\n") << "whole, and escaped";
+    EXPECT_EQ(Run({"list"}), 0);
+    if (c.stored.size() < 100) {
+      EXPECT_EQ(out.str(), "Note\tstring\t" + c.shown + "\n") << "as get shows it";
+    } else {
+      EXPECT_LT(out.str().size(), 300u);
+      EXPECT_NE(out.str().find("(1048576 bytes)"), std::string::npos) << out.str();
+    }
+  }
+  // The editor's own messages cut what they echo, too.
+  EXPECT_EQ(Run({"get", longText}), 1);
+  EXPECT_LT(err.str().size(), 300u);
+  EXPECT_EQ(Run({"set", "Volume", longText, "--int"}), 2);
+  EXPECT_LT(err.str().size(), 300u);
+}
+
 TEST_F(PrefsCommandTest, TheGamesKeysAreWrittenInTheGamesKind) {
   struct Case {
     const char* heldInt;  // a key the store holds the int 1 under first, if any
@@ -106,6 +190,128 @@ TEST_F(PrefsCommandTest, TheGamesKeysAreWrittenInTheGamesKind) {
     const bool made = c.heldInt || c.status == 0;
     EXPECT_EQ(Run({"list"}, path), made ? 0 : 1);
     EXPECT_EQ(out.str(), c.listed);
+  }
+}
+
+// Outside text (a path, an option, a script's name) reaches the terminal escaped, through the real
+// executable; a folder given as the script is refused.
+TEST(ProcessMessagesTest, PathsWithControlBytesAreEscapedAndAFolderIsNoScript) {
+  TempDir dir;
+  const std::string esc = "\x1b[2J";
+  std::ofstream(dir.File("blocker")) << "a file, not a folder";
+  std::ofstream(dir.File("file" + esc)) << "a file, not a folder";
+  std::filesystem::create_directory(dir.File("folder" + esc));
+  struct Case {
+    std::vector<std::string> args;
+    std::string env;  // NAME=VALUE, or ""
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"sim", "--prefs", dir.File("blocker/" + esc + "/prefs.db")}, "", 0, "could not be created"},
+      {{"sim"}, "XDG_DATA_HOME=" + dir.File("file" + esc), 0, "could not be created"},
+      {{"sim", dir.File("missing" + esc + ".sim")}, "", 2, "cannot read script"},
+      {{"sim", dir.File("folder" + esc)}, "", 2, "it is a folder"},
+      {{"sim", "--script", dir.File("folder" + esc)}, "", 2, "it is a folder"},
+      {{"play", "--script", dir.File("folder" + esc)}, "", 2, "it is a folder"},
+      {{"sim", "--frobnicate" + esc}, "", 2, "unknown option"},
+      {{"prefs", "--prefs", dir.File("missing" + esc + ".db"), "list"}, "", 1, "no saved game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back().substr(c.args.back().rfind('/') + 1, 12) + " " +
+                 c.env.substr(0, 8));
+    ProcessSetup setup;
+    setup.input = "frames 1\n";
+    if (!c.env.empty()) setup.env = {c.env};
+    auto run = RunSoulroad(c.args, setup);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x1b[2J"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+  }
+  auto slash = RunSoulroad({"sim", "/"});
+  EXPECT_EQ(slash.status, 2);
+  EXPECT_NE(slash.err.find("cannot read script /: it is a folder"), std::string::npos) << slash.err;
+}
+
+// A stored value of a megabyte is one line of a sane length in the game's log.
+TEST(ProcessMessagesTest, LongStoredValuesAreCutInLogLines) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.db");
+  platform::SqlitePreferenceStore::Open(path)->SetInt("LevelIndex", 0);
+  // A million nines: too large for any balance or stage, so each is reported.
+  const std::string nines = "replace(hex(zeroblob(500000)), '0', '9')";
+  Exec(path, "INSERT INTO prefs VALUES('CoinsOwned', 1, NULL, " + nines +
+                 "), ('PlayerFollowers', 1, NULL, " + nines + " || ',')");
+  ProcessSetup setup;
+  setup.input = "frames 2\n";
+  auto run = RunSoulroad({"sim", "--prefs", path}, setup);
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
+  int cut = 0;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    cut += line.find("(1000000 bytes)") != std::string::npos;
+  }
+  EXPECT_EQ(cut, 2) << "the balance and the band, each said once: " << run.err.substr(0, 2000);
+}
+
+// A saved game the user may read but not write (a read-only file, or its folder too): the editor
+// reads it, refuses to write it, and the game plays from it with its dump saying so. As root, who
+// ignores permission bits, the reader is nobody and the files stay root's; otherwise the write
+// permissions are taken away.
+TEST(ReadOnlySaveTest, IsReadByTheEditorAndPlayedFromAndTheDumpSaysReadOnly) {
+  const bool root = geteuid() == 0;
+  for (bool folderToo : {false, true}) {
+    SCOPED_TRACE(folderToo ? "read-only folder" : "read-only file");
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    {
+      auto store = platform::SqlitePreferenceStore::Open(path);
+      store->SetInt("PlayerLevel", 3);
+      store->SetString("CoinsOwned", "900");
+    }
+    Exec(path, "INSERT INTO prefs VALUES('Future', 7, NULL, NULL)");
+    if (root) {
+      chmod(dir.Path().c_str(), folderToo ? 0755 : 0777);
+    } else {
+      chmod(path.c_str(), 0444);
+      if (folderToo) chmod(dir.Path().c_str(), 0555);
+    }
+    ProcessSetup reader;
+    reader.unprivileged = true;
+    auto prefs = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), {"prefs", "--prefs", path});
+      return RunSoulroad(args, reader);
+    };
+    auto list = prefs({"list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "CoinsOwned\tstring\t900\nFuture\tmalformed\ta value of an unknown kind (the "
+              "number 7)\nPlayerLevel\tint\t3\n");
+    auto get = prefs({"get", "PlayerLevel"});
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, "3\n");
+    auto set = prefs({"set", "PlayerLevel", "4"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("can only be read"), std::string::npos) << set.err;
+
+    reader.input = "frames 3\ndump\n";
+    auto sim = RunSoulroad({"sim", "--prefs", path}, reader);
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    testjson::Value save = testjson::Parse(sim.out)["save"];
+    EXPECT_FALSE(save["kept"].b);
+    EXPECT_TRUE(save["readOnly"].b);
+    EXPECT_FALSE(save["waiting"].b) << "nothing waits for a file that is never written";
+    EXPECT_EQ(save["notice"].s, Zundral::SaveNotice::kNotKept);
+    EXPECT_EQ(testjson::Parse(sim.out)["player"]["level"].n, 3) << "played from the save";
+
+    if (folderToo) {
+      // Read as it stands: not a file was added beside it.
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
+    chmod(dir.Path().c_str(), 0700);
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(platform::SqlitePreferenceStore::Open(path)->GetInt("PlayerLevel"), 3);
   }
 }
 

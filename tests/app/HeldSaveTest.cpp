@@ -87,7 +87,8 @@ TEST_F(HeldSaveTest, TheGameWaitsForASaveHeldAtItsStartAndPlaysIt) {
   EXPECT_EQ(Zundral::PlayerController::Instance->GetPlayerStage(), 4) << "from the saved game";
 }
 
-// What the dump shows of the save: {kept, waiting, problem, notice shown on screen}.
+// What the dump shows of a save that may be written: {kept, waiting, problem, notice shown on
+// screen}.
 std::string SaveState(GameSession& session) {
   std::string dump = DumpState(session.GetEngine());
   size_t at = dump.find("\"save\":");
@@ -97,8 +98,8 @@ std::string SaveState(GameSession& session) {
 std::string Expected(bool kept, bool waiting, const char* problem, const char* notice) {
   auto text = [](const char* t) { return t ? "\"" + std::string(t) + "\"" : std::string("null"); };
   return std::string("\"save\":{\"kept\":") + (kept ? "true" : "false") +
-         ",\"waiting\":" + (waiting ? "true" : "false") + ",\"problem\":" + text(problem) +
-         ",\"notice\":" + text(notice) + "}";
+         ",\"readOnly\":false,\"waiting\":" + (waiting ? "true" : "false") +
+         ",\"problem\":" + text(problem) + ",\"notice\":" + text(notice) + "}";
 }
 
 TEST_F(HeldSaveTest, ThePlayerIsToldWhileProgressIsNotReachingTheSave) {

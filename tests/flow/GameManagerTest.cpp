@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
+#include "content/RoadPlan.h"
 #include "flow/GameManager.h"
 #include "flow/LevelData.h"
 #include "flow/SceneLoader.h"
@@ -64,12 +65,13 @@ TEST_F(GameManagerTest, ChoosesTheLevelTemplate) {
 }
 
 TEST_F(GameManagerTest, PastTheLastLevelASeededDrawPicksTheSameLevelEveryRun) {
-  int expected = Utils::GetRandomNumberWithSeed(7 + 1121997, 1, 6);
+  const int index = content::kLevelTemplates + 2;
+  int expected = Utils::GetRandomNumberWithSeed(index + 1121997, 1, content::kLevelTemplates + 1);
   for (int run = 0; run < 2; ++run) {
-    auto s = Start(-1, 7);
+    auto s = Start(-1, index);
     Run(*s, 0.1f);
     EXPECT_EQ(LaidOutLevel(*s), expected);
-    EXPECT_EQ(GameManager::Instance->_levelIndex, 7);
+    EXPECT_EQ(GameManager::Instance->_levelIndex, index);
   }
 }
 

@@ -208,10 +208,15 @@ TEST_F(GameSceneTest, PauseButtonOpensSettingsWithoutAWalk) {
   auto d = Run("wait 0.6\nclick SettingsButton\nwait 1\ndump\nclick CloseButton\nwait 0.5\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   EXPECT_TRUE(d[0]["panels"]["settings"].b);
+  EXPECT_TRUE(d[0]["paused"].b);
+  ASSERT_EQ(d[0]["player"]["heldBy"].a.size(), 1u);
+  EXPECT_EQ(d[0]["player"]["heldBy"][0].s, "pause");
   EXPECT_FALSE(d[0]["player"]["walking"].b);
   EXPECT_FALSE(d[0]["player"]["following"].b);
   EXPECT_EQ(d[0]["player"]["travelled"].n, 0);
   EXPECT_FALSE(d[1]["panels"]["settings"].b);
+  EXPECT_FALSE(d[1]["paused"].b);
+  EXPECT_TRUE(d[1]["player"]["heldBy"].a.empty());
   EXPECT_TRUE(d[1]["player"]["canMove"].b);
   EXPECT_EQ(d[1]["player"]["travelled"].n, 0) << "closing the screen does not walk either";
 }
@@ -231,6 +236,30 @@ TEST_F(GameSceneTest, PausingWhileWalkingStopsTheWalk) {
     EXPECT_TRUE(s["panels"]["merge"].b);
   }
   EXPECT_DOUBLE_EQ(d[1]["player"]["travelled"].n, d[0]["player"]["travelled"].n);
+}
+
+TEST_F(GameSceneTest, ASoulSceneUnderTheSettingsScreenWaitsForIt) {
+  // Seed 1 lays the first simulation gate at 277.44 on level 1. Paused, the scene stands still
+  // and a press on the settings screen walks nowhere; closed, the scene plays out and stands.
+  auto d =
+      Run("wait 0.5\ngoto 277.44\npress\nwait 1\nrelease\nwait 0.2\nclick SettingsButton\nwait 6\n"
+          "dump\npress 100 300\nwait 3\ndump\nrelease\nclick CloseButton\nwait 5\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(d[i]["paused"].b);
+    ASSERT_EQ(d[i]["player"]["heldBy"].a.size(), 2u);
+    EXPECT_EQ(d[i]["player"]["heldBy"][1].s, "soulScene");
+    EXPECT_FALSE(d[i]["player"]["walking"].b);
+    EXPECT_EQ(d[i]["player"]["travelled"].n, d[0]["player"]["travelled"].n);
+    EXPECT_EQ(d[i]["coins"]["owned"].n, d[0]["coins"]["owned"].n) << "paid only once it is over";
+  }
+  EXPECT_EQ(d[0]["camera"]["view"].s, "front");
+  EXPECT_FALSE(d[2]["paused"].b);
+  EXPECT_TRUE(d[2]["player"]["canMove"].b);
+  EXPECT_FALSE(d[2]["player"]["walking"].b);
+  EXPECT_EQ(d[2]["player"]["travelled"].n, d[0]["player"]["travelled"].n);
+  EXPECT_NE(d[2]["coins"]["owned"].n, d[0]["coins"]["owned"].n);
+  EXPECT_EQ(d[2]["camera"]["view"].s, "close");
 }
 
 TEST_F(GameSceneTest, BackButtonOpensSettingsAndStopsPresses) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
+#include "support/RawSql.h"
 
 namespace platform {
 namespace {
@@ -40,15 +42,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs SQL on a file through a connection of its own, as another program would.
-void Exec(const fs::path& path, const std::string& sql, bool keepWal = false) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  if (keepWal) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
+using testsupport::Exec;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
@@ -410,15 +404,20 @@ TEST_F(SqlitePreferenceStoreTest, UnusableLocationFallsBackToMemory) {
 }
 
 TEST_F(SqlitePreferenceStoreTest, UnmovableInvalidFileIsLeftAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   WriteFile(Path(), "not a database at all");
   fs::permissions(_dir, fs::perms::owner_read | fs::perms::owner_exec);
-  auto store = SqlitePreferenceStore::Open(Path());
-  const auto& lines = Log::Captured();
-  ASSERT_EQ(lines.size(), 1u) << Joined(lines);
-  EXPECT_NE(lines[0].find("could not be moved aside"), std::string::npos) << lines[0];
-  store->SetInt("coins", 3);
-  EXPECT_EQ(store->GetInt("coins"), 3);
+  // In a child (as an unprivileged user when this is root), which reports by its exit status.
+  const int status = testsupport::RunUnprivileged(
+      [&] {
+        auto store = SqlitePreferenceStore::Open(Path());
+        const auto& lines = Log::Captured();
+        if (lines.size() != 1) return 1;
+        if (lines[0].find("could not be moved aside") == std::string::npos) return 2;
+        store->SetInt("coins", 3);
+        return store->GetInt("coins") == 3 ? 0 : 3;
+      },
+      {_dir.string(), Path()});
+  EXPECT_EQ(status, 0) << "1: not one log line, 2: not the line saying so, 3: the store does not play";
   fs::permissions(_dir, fs::perms::owner_all);
   EXPECT_EQ(ReadFile(Path()), "not a database at all");
   EXPECT_TRUE(CorruptNames().empty());

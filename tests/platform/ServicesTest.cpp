@@ -183,7 +183,7 @@ TEST_F(AnalyticsTest, UnopenableFileIsReportedOnceAndEventsAreStillRecorded) {
 }
 
 TEST_F(AnalyticsTest, FailedWriteIsReportedOnce) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_TRUE(fs::exists("/dev/full")) << "this test writes to /dev/full, which every Linux has";
   Time clock;
   JsonLinesAnalytics analytics("/dev/full", clock);
   analytics.LevelStarted(1);

@@ -44,7 +44,8 @@ class ProgramCacheTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
               std::to_string(getpid());
     std::filesystem::remove_all(_folder);
-    if (!ProgramCache(_folder).Enabled()) GTEST_SKIP() << "the driver hands out no binaries";
+    ASSERT_TRUE(ProgramCache(_folder).Enabled())
+        << "the driver hands out no program binaries, so the cache cannot be tested here";
     SetProgramCacheFolder(_folder);
   }
   void TearDown() override {

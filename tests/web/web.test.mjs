@@ -5,7 +5,7 @@
 // and the band, the page starts offline from its service worker, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
-// says so in one line and skips.
+// fails, saying which (scripts/setup installs them all).
 //
 //   cd tests/web && npm ci && node --test      (scripts/test does this)
 //   SOULROAD_CHROMIUM=/path/to/chromium        another browser binary
@@ -54,7 +54,8 @@ async function missing() {
 }
 
 const tools = await missing();
-if (tools.why) console.log(`web test skipped: ${tools.why}`);
+// A test that cannot run fails: a green run must mean the page was played.
+if (tools.why) test("the web test's tools are here", () => assert.fail(`web test cannot run: ${tools.why}`));
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
