@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
 
 #include "platform/Log.h"
 
@@ -19,7 +22,17 @@ OpenAlSound::OpenAlSound(const platform::Time& clock) : Sound(clock) {
     platform::Log::Write("Sound: no audio device could be opened; the game plays in silence");
     return;
   }
-  _context = alcCreateContext(Device(_device), nullptr);
+  // The mix is kept under -1 dBTP by Sound's own plan; where OpenAL Soft offers its output
+  // limiter too, it is asked for as a backstop against clipping. emscripten's OpenAL has no
+  // such limiter and refuses a context that asks for it.
+  ALCint attributes[] = {0, 0, 0};
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+  if (alcIsExtensionPresent(Device(_device), "ALC_SOFT_output_limiter")) {
+    attributes[0] = ALC_OUTPUT_LIMITER_SOFT;
+    attributes[1] = ALC_TRUE;
+  }
+#endif
+  _context = alcCreateContext(Device(_device), attributes);
   if (!_context || !alcMakeContextCurrent(Context(_context))) {
     platform::Log::Write("Sound: the audio device would not start; the game plays in silence");
     if (_context) alcDestroyContext(Context(_context));
@@ -28,6 +41,7 @@ OpenAlSound::OpenAlSound(const platform::Time& clock) : Sound(clock) {
     _device = nullptr;
     return;
   }
+  alListenerf(AL_GAIN, kOutputGain);
   for (Voice& v : _voices) alGenSources(1, &v.source);
   for (unsigned& m : _music) {
     alGenSources(1, &m);
@@ -123,7 +137,7 @@ void OpenAlSound::OnMusicStop(int slot) {
 }
 
 void OpenAlSound::OnMasterGain(float gain) {
-  if (_context) alListenerf(AL_GAIN, gain);
+  if (_context) alListenerf(AL_GAIN, gain * kOutputGain);
 }
 
 }  // namespace soulroad::audio

@@ -6,6 +6,7 @@
 #include "platform/PathFollower.h"
 #include "platform/SplinePath.h"
 #include "player/PlayerController.h"
+#include "presentation/GameSounds.h"
 #include "presentation/LevelProgressBar.h"
 
 using namespace platform;
@@ -38,6 +39,8 @@ void LevelLap::Update() {
   LevelProgressBar* bar = gm->levelProgressBar.Get();
   if (_furthest >= _lapLength) {
     if (bar) bar->UpdateProgressBar(-1);
+    // The line is crossed now; the win screen and its fanfare follow.
+    GameSounds::Play(GetEngine(), GameSounds::kLapEnd);
     gm->LevelComplete();
     return;
   }

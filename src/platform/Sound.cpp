@@ -18,7 +18,95 @@ int Sound::Find(std::string_view name) const {
 void Sound::Load(const std::string& name, const SoundClip& clip, const SoundSettings& settings) {
   if (IsLoaded(name)) return;
   _clips.push_back({name, settings});
+  Measure(_clips.back(), clip);
   OnLoaded(static_cast<int>(_clips.size()) - 1, clip);
+}
+
+void Sound::LoadInSteps(const std::string& name, std::unique_ptr<ClipMaker> make,
+                        const SoundSettings& settings) {
+  if (IsLoaded(name)) return;
+  if (!PlaysSamples() || !make) return Load(name, SoundClip{}, settings);
+  _clips.push_back({name, settings});
+  // Until it is made, the limiter counts the clip as reaching full scale.
+  _clips.back().peak = 1;
+  _making.push_back({static_cast<int>(_clips.size()) - 1, std::move(make), SoundClip{}});
+}
+
+void Sound::Measure(Clip& clip, const SoundClip& samples) {
+  clip.peaks.clear();
+  clip.peak = 0;
+  if (samples.samples.empty() || samples.sampleRate <= 0) return;
+  const size_t block =
+      std::max<size_t>(1, static_cast<size_t>(kPeakBlock * static_cast<float>(samples.sampleRate)));
+  clip.peaks.reserve(samples.samples.size() / block + 1);
+  for (size_t at = 0; at < samples.samples.size(); at += block) {
+    const size_t end = std::min(samples.samples.size(), at + block);
+    int most = 0;
+    for (size_t i = at; i < end; ++i) most = std::max(most, std::abs(int{samples.samples[i]}));
+    clip.peaks.push_back(static_cast<float>(most) / 32767.0f);
+    clip.peak = std::max(clip.peak, clip.peaks.back());
+  }
+}
+
+void Sound::MakeStep() {
+  Pending& m = _making.front();
+  if (!m.make->Step(m.samples)) return;
+  Clip& clip = _clips[static_cast<size_t>(m.clip)];
+  Measure(clip, m.samples);
+  OnLoaded(m.clip, m.samples);
+  // A piece asked for while it was being made starts now, where its fade has got to.
+  for (int i = 0; i < 2; ++i)
+    if (_slots[i].clip == m.clip) {
+      OnMusicStart(i, m.clip);
+      OnMusicGain(i, _slots[i].gain);
+    }
+  _making.erase(_making.begin());
+}
+
+float Sound::LevelAt(const Playing& p, double seconds) const {
+  if (p.clip < 0 || seconds < 0) return 0;
+  const std::vector<float>& peaks = _clips[static_cast<size_t>(p.clip)].peaks;
+  // A higher pitch plays the clip faster.
+  const auto block = static_cast<size_t>(seconds * p.pitch / kPeakBlock);
+  return block < peaks.size() ? p.gain * peaks[block] : 0.0f;
+}
+
+float Sound::MusicLevel() const {
+  // Each fade is linear, so their sum is at its loudest now or when one of them ends.
+  float most = 0;
+  for (int end = -1; end < 2; ++end) {
+    const Slot* ending = end < 0 ? nullptr : &_slots[end];
+    if (ending && ending->clip < 0) continue;
+    const float t =
+        ending && ending->rate > 0 ? std::abs(ending->target - ending->gain) / ending->rate : 0;
+    float sum = 0;
+    for (const Slot& s : _slots) {
+      if (s.clip < 0) continue;
+      const float step = s.rate * t;
+      const float g =
+          s.gain < s.target ? std::min(s.target, s.gain + step) : std::max(s.target, s.gain - step);
+      sum += g * _clips[static_cast<size_t>(s.clip)].peak;
+    }
+    most = std::max(most, sum);
+  }
+  return most;
+}
+
+float Sound::Headroom(int clip, float volume, float pitch, double now) const {
+  const Clip& c = _clips[static_cast<size_t>(clip)];
+  if (c.peaks.empty()) return volume;
+  const float music = MusicLevel();
+  float gain = volume;
+  for (size_t b = 0; b < c.peaks.size(); ++b) {
+    if (c.peaks[b] <= 0) continue;
+    const double at = now + static_cast<double>(b) * kPeakBlock / pitch;
+    // The block's level may meet either end of a block of another sound.
+    float others = music;
+    for (const Playing& p : _playing)
+      others += std::max(LevelAt(p, at - p.start), LevelAt(p, at - p.start + kPeakBlock));
+    gain = std::min(gain, (kCeiling - others) / c.peaks[b]);
+  }
+  return std::max(gain, 0.0f);
 }
 
 float Sound::NextUniform() {
@@ -37,7 +125,12 @@ void Sound::Play(std::string_view name) {
   if (now - clip.lastPlayed < clip.settings.minInterval) return;
   clip.lastPlayed = now;
   const float pitch = 1 + clip.settings.pitchVariation * NextUniform();
-  OnPlay(index, clip.settings.volume, pitch, clip.settings.priority);
+  const float gain = Headroom(index, clip.settings.volume, pitch, now);
+  // A sound with no room left at all is not worth a voice.
+  if (gain < 0.01f * clip.settings.volume) return;
+  _playing[_nextPlaying] = {index, now, gain, pitch};
+  _nextPlaying = (_nextPlaying + 1) % _playing.size();
+  OnPlay(index, gain, pitch, clip.settings.priority);
 }
 
 void Sound::Fade(Slot& slot, float target, float seconds) {
@@ -75,10 +168,19 @@ std::string_view Sound::Music() const {
 void Sound::SetMuted(bool muted) {
   if (muted == _muted) return;
   _muted = muted;
-  OnMasterGain(muted ? 0.0f : 1.0f);
+  // Muting falls at once (the device smooths that step); unmuting rises over a few frames.
+  if (muted) {
+    _master = 0;
+    OnMasterGain(0);
+  }
 }
 
 void Sound::Tick(float unscaledSeconds) {
+  if (!_muted && _master < 1) {
+    _master = std::min(1.0f, _master + unscaledSeconds / kUnmuteSeconds);
+    OnMasterGain(_master);
+  }
+  if (!_making.empty()) MakeStep();
   for (int i = 0; i < 2; ++i) {
     Slot& slot = _slots[i];
     if (slot.clip < 0 || slot.gain == slot.target) continue;

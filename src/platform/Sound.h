@@ -5,7 +5,14 @@
 // all that bookkeeping and hands the device work to a backend's hooks, so the device (OpenAL on
 // the desktop and in the browser) stays small. Playing never blocks and, after the loads,
 // allocates nothing. Without a device the hooks do nothing: the game runs on in silence.
+//
+// It is also the mix's limiter. Every clip's peak level is known when it is loaded, block by
+// block, so the loudest the sum of everything sounding can get is known too: a one-shot that
+// would take that sum over kCeiling starts quieter, just enough to stay under it. No sound
+// already playing changes, nothing is delayed, and the same plan holds on every device.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +39,25 @@ struct SoundClip {
   int sampleRate = 22050;
 };
 
+/// Makes a long clip (the music) a piece at a time, so that no frame waits for all of it.
+class ClipMaker {
+ public:
+  virtual ~ClipMaker() = default;
+  /// Adds the next piece to `clip`; true once the clip is complete.
+  virtual bool Step(SoundClip& clip) = 0;
+};
+
 class Sound {
  public:
+  /// The highest level (full scale 1) the sum of all sounds may reach: -1.5 dBFS, which keeps
+  /// the mix's true peak under -1 dBTP after the device's resampling.
+  static constexpr float kCeiling = 0.841f;
+  /// The device's gain at a master gain of 1. Both devices play a mono source at the centre with
+  /// 0.707 of it on each channel; this gives that back, so a level of 1 here is full scale there.
+  static constexpr float kOutputGain = 1.41421f;
+  /// Seconds an unmute takes to rise to full level.
+  static constexpr float kUnmuteSeconds = 0.1f;
+
   /// The clock (usually the engine's) stamps plays and runs the rate limits.
   explicit Sound(const Time& clock);
   virtual ~Sound();
@@ -46,6 +70,18 @@ class Sound {
   /// may be empty and the game need not make them.
   virtual bool PlaysSamples() const { return false; }
   bool IsLoaded(std::string_view name) const { return Find(name) >= 0; }
+  /// A loaded sound's volume (0 for an unknown name).
+  float Volume(std::string_view name) const {
+    const int i = Find(name);
+    return i < 0 ? 0.0f : _clips[static_cast<size_t>(i)].settings.volume;
+  }
+  /// Loads a named sound whose clip `make` builds over the next frames, one step a frame in
+  /// Tick, in the order asked. The name plays (as music too) at once; it sounds from the frame
+  /// its clip is complete. A service that plays no samples loads it empty and never runs `make`.
+  void LoadInSteps(const std::string& name, std::unique_ptr<ClipMaker> make,
+                   const SoundSettings& settings);
+  /// Whether clips are still being made.
+  bool Making() const { return !_making.empty(); }
 
   /// Plays a loaded sound now. Unknown names, a muted mixer and plays within the sound's
   /// minimum interval do nothing.
@@ -58,24 +94,26 @@ class Sound {
   /// The piece playing (or fading in), "" when none.
   std::string_view Music() const;
 
-  /// Silences everything (the music goes on silently, to come back where it is).
+  /// Silences everything (the music goes on silently, to come back where it is); unmuting
+  /// rises to full level over kUnmuteSeconds.
   void SetMuted(bool muted);
   bool Muted() const { return _muted; }
 
-  /// Advances the music's fades; the engine calls it once a frame with unscaled seconds.
+  /// Advances the music's fades and the unmute, and makes a piece of a clip loaded in steps;
+  /// the engine calls it once a frame with unscaled seconds.
   void Tick(float unscaledSeconds);
 
  protected:
   // --- the device; every hook is optional ---
   /// A clip was loaded under index `clip` (indices count up from 0 in load order).
   virtual void OnLoaded(int /*clip*/, const SoundClip& /*samples*/) {}
-  /// Starts a one-shot of a clip at a gain (0 to 1) and pitch.
+  /// Starts a one-shot of a clip at a gain (0 to 1, its volume or less: see kCeiling) and pitch.
   virtual void OnPlay(int /*clip*/, float /*gain*/, float /*pitch*/, int /*priority*/) {}
   /// Starts looping a clip on music slot 0 or 1, silent until its gain is set.
   virtual void OnMusicStart(int /*slot*/, int /*clip*/) {}
   virtual void OnMusicGain(int /*slot*/, float /*gain*/) {}
   virtual void OnMusicStop(int /*slot*/) {}
-  /// Everything's gain: 0 when muted, else 1.
+  /// Everything's gain: 0 when muted, 1 when not, and between while an unmute rises.
   virtual void OnMasterGain(float /*gain*/) {}
 
   const Time& Clock() const { return *_clock; }
@@ -85,10 +123,26 @@ class Sound {
   const std::string& ClipName(int clip) const { return _clips[static_cast<size_t>(clip)].name; }
 
  private:
+  // The peak level of a clip is kept for each block of this many seconds.
+  static constexpr float kPeakBlock = 0.02f;
   struct Clip {
     std::string name;
     SoundSettings settings;
     double lastPlayed = -1e9;
+    std::vector<float> peaks;  // by block, full scale 1; empty when the clip has no samples
+    float peak = 0;            // the loudest block's
+  };
+  // A one-shot sounding now, as far as the limiter knows.
+  struct Playing {
+    int clip = -1;
+    double start = 0;
+    float gain = 0;
+    float pitch = 1;
+  };
+  struct Pending {
+    int clip;
+    std::unique_ptr<ClipMaker> make;
+    SoundClip samples;
   };
   // A music piece on one of two slots: the one fading in and, for a while, the one fading out.
   struct Slot {
@@ -101,12 +155,24 @@ class Sound {
   int Find(std::string_view name) const;
   float NextUniform();  // in [-1, 1)
   void Fade(Slot& slot, float target, float seconds);
+  void Measure(Clip& clip, const SoundClip& samples);
+  /// The loudest the music's pieces reach together over their fades.
+  float MusicLevel() const;
+  /// The level a clip reaches `seconds` after a play of it at `pitch` started (0 once over).
+  float LevelAt(const Playing& p, double seconds) const;
+  /// The loudest gain up to `volume` a play of `clip` starting now may have under kCeiling.
+  float Headroom(int clip, float volume, float pitch, double now) const;
+  void MakeStep();
 
   const Time* _clock;
   std::vector<Clip> _clips;
   Slot _slots[2];
-  int _current = 0;  // the slot of the piece playing now
+  int _current = 0;                    // the slot of the piece playing now
+  std::array<Playing, 16> _playing{};  // a ring, newest at _nextPlaying - 1
+  size_t _nextPlaying = 0;
+  std::vector<Pending> _making;
   bool _muted = false;
+  float _master = 1;            // the master gain given to the device
   uint32_t _rng = 0x9e3779b9u;  // its own generator: sound never shifts the game's draws
 };
 

@@ -103,7 +103,10 @@ void PlayerController::OnTriggerEnter(Collider& other) {
   if (tag == "InteractableDestroy")
     if (InteratableCharacter* partner = volume.GetComponentInParent<InteratableCharacter>())
       partner->canDestroy = true;
-  if (tag == "Rock" && _rock) _rock->SetActive(false);
+  if (tag == "Rock" && _rock && _rock->ActiveSelf()) {
+    _rock->SetActive(false);
+    GameSounds::Play(GetEngine(), GameSounds::kRockCleared);
+  }
 }
 
 Routine PlayerController::DegradeLater(float seconds) {

@@ -15,6 +15,8 @@ inline constexpr const char* kSoulsIn = "souls_in";
 inline constexpr const char* kSoulsOut = "souls_out";
 inline constexpr const char* kPartnerKiss = "partner_kiss";
 inline constexpr const char* kPartnerShove = "partner_shove";
+/// A partner met at a run and let go (the player kept holding).
+inline constexpr const char* kPartnerPassed = "partner_passed";
 inline constexpr const char* kBystander = "bystander";
 inline constexpr const char* kFollowerBought = "follower_bought";
 inline constexpr const char* kTransformation = "transformation";
@@ -23,6 +25,10 @@ inline constexpr const char* kMerge = "merge";
 inline constexpr const char* kRefused = "button_refused";
 inline constexpr const char* kTap = "button_tap";
 inline constexpr const char* kLevelStart = "level_start";
+/// The rock on the road cleared by walking into it.
+inline constexpr const char* kRockCleared = "rock_cleared";
+/// The moment the lap ends, before the win screen's fanfare.
+inline constexpr const char* kLapEnd = "lap_end";
 inline constexpr const char* kLevelComplete = "level_complete";
 inline constexpr const char* kLevelFailed = "level_failed";
 inline constexpr const char* kMusicHeaven = "music_heaven";

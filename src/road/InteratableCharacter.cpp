@@ -115,6 +115,8 @@ Routine InteratableCharacter::CheckIfPlayerCanFollow() {
   PlayerController* player = PlayerController::Instance.Get();
   if (!player) co_return;
   if (player->isScreenHeld) {
+    // Met at a run and let go: the partner stays behind.
+    GameSounds::Play(GetEngine(), GameSounds::kPartnerPassed);
     player->interatableCharacters.clear();
     StartCoroutine(DestroySceneObject());
   } else {

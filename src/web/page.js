@@ -34,3 +34,40 @@ Module["soulroadElementRect"] = function (name) {
 Module["soulroadStats"] = function () {
   return JSON.parse(UTF8ToString(_soulroad_stats()));
 };
+
+// The game's audio contexts (emscripten's OpenAL makes one per device).
+function soulroadAudioContexts() {
+  var out = [];
+  if (typeof AL !== "undefined" && AL.contexts)
+    for (var id in AL.contexts) if (AL.contexts[id]) out.push(AL.contexts[id].audioCtx);
+  return out;
+}
+
+// A phone's browser lets audio start only inside a user-activating event (touchend, pointerup,
+// click, keydown; not touchstart, which is all that emscripten's OpenAL listens for, once).
+// Every such event resumes a context that is not running, until it runs; a hidden page's
+// audio is suspended (the game freezes there) and resumed when the page shows again.
+(function () {
+  if (typeof document === "undefined") return;
+  function wake() {
+    if (document.hidden) return;
+    soulroadAudioContexts().forEach(function (ac) {
+      if (ac.state !== "running") ac.resume().catch(function () {});
+    });
+  }
+  ["touchend", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (type) {
+    document.addEventListener(type, wake, { capture: true, passive: true });
+  });
+  document.addEventListener("visibilitychange", function () {
+    if (!document.hidden) return wake();
+    soulroadAudioContexts().forEach(function (ac) {
+      if (ac.state === "running") ac.suspend().catch(function () {});
+    });
+  });
+})();
+
+// The state of the game's audio ("running", "suspended" or "closed"), "none" without one.
+Module["soulroadAudioState"] = function () {
+  var contexts = soulroadAudioContexts();
+  return contexts.length ? contexts[0].state : "none";
+};

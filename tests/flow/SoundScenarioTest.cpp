@@ -69,6 +69,25 @@ TEST_F(SoundScenarioTest, TheSwitchMutesEverythingAndTheNextRunRemembersIt) {
   EXPECT_EQ(Prefs().GetInt(SoundSwitch::KEY_SOUND_ON, -1), 1);
 }
 
+// Moments that had no sound: the rock walked into, a partner met at a run and let go, and the
+// lap's end, which sounds as the line is crossed, before the win screen's fanfare.
+TEST_F(SoundScenarioTest, TheRockAPartnerPassedAndTheLapsEndSound) {
+  Start();
+  Hold();
+  const auto played = [&](const char* name) {
+    for (auto& e : Heard().Events())
+      if (Heard().ClipName(e.clip) == name) return e.time;
+    return -1.0;
+  };
+  ASSERT_TRUE(WalkUntil([&] { return played(GameSounds::kPartnerPassed) >= 0; }, 40));
+  EXPECT_GE(played(GameSounds::kRockCleared), 0) << "the rock stands on the first stretch";
+  EXPECT_LT(played(GameSounds::kLevelComplete), 0);
+  ASSERT_TRUE(WalkUntil([&] { return played(GameSounds::kLevelComplete) >= 0; }, 200));
+  const double lapEnd = played(GameSounds::kLapEnd);
+  ASSERT_GE(lapEnd, 0);
+  EXPECT_GT(played(GameSounds::kLevelComplete) - lapEnd, 0.3) << "the fanfare comes later";
+}
+
 TEST_F(SoundScenarioTest, TheMusicPlaysOnAcrossAReload) {
   Start();
   Hold();

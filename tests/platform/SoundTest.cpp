@@ -1,5 +1,6 @@
-// The sound service's bookkeeping against a hand-stepped clock: rate limits, mute, the music's
-// crossfade, and what reaches the device.
+// The sound service's bookkeeping against a hand-stepped clock: rate limits, mute and unmute,
+// the music's crossfade, clips made over several frames, the limiter's plan, and what reaches
+// the device.
 #include <gtest/gtest.h>
 
 #include "platform/Sound.h"
@@ -13,11 +14,17 @@ class FakeDevice final : public Sound {
  public:
   explicit FakeDevice(const Time& clock) : Sound(clock) {}
   std::vector<std::string> log;
+  std::vector<float> gains;  // of the one-shots, in order
+  bool PlaysSamples() const override { return true; }
 
  protected:
+  void OnLoaded(int clip, const SoundClip& samples) override {
+    if (samples.samples.size() > 100) log.push_back("loaded " + ClipName(clip));
+  }
   void OnPlay(int clip, float gain, float pitch, int priority) override {
     log.push_back("play " + ClipName(clip) + " " + std::to_string(priority) +
                   (gain > 0 && pitch > 0 ? "" : " bad"));
+    gains.push_back(gain);
   }
   void OnMusicStart(int slot, int clip) override {
     log.push_back("start " + std::to_string(slot) + " " + ClipName(clip));
@@ -53,8 +60,63 @@ TEST_F(SoundTest, PlaysAreRateLimitedAndMutedPlaysAreDropped) {
   Advance(0.1f);
   sound.Play("tick");
   sound.SetMuted(false);
+  EXPECT_EQ(sound.log, (std::vector<std::string>{"play tick 1", "play tick 1", "master 0.000000"}));
+  // The unmute rises over a few frames rather than jumping to full level.
+  Advance(0.05f);
+  Advance(0.05f);
+  Advance(0.05f);
   EXPECT_EQ(sound.log, (std::vector<std::string>{"play tick 1", "play tick 1", "master 0.000000",
-                                                 "master 1.000000"}));
+                                                 "master 0.500000", "master 1.000000"}));
+}
+
+// Half a second at a steady 0.9 of full scale.
+SoundClip Steady() {
+  SoundClip clip;
+  clip.samples.assign(11025, static_cast<int16_t>(0.9f * 32767));
+  return clip;
+}
+
+TEST_F(SoundTest, TheLimiterStartsASoundQuieterWhereTheSumWouldPassTheCeiling) {
+  sound.Load("loud", Steady(), {0.6f, 0, 1, 0});
+  sound.Load("song", Steady(), {0.4f, 0, 0, 0});
+  const float alone = 0.6f, withOne = (Sound::kCeiling - 0.54f) / 0.9f;
+  sound.Play("loud");
+  sound.Play("loud");  // on top of the first
+  sound.Play("loud");  // no room left: not played
+  Advance(0.6f);       // both are over
+  sound.Play("loud");
+  Advance(0.6f);
+  sound.PlayMusic("song", 1);  // counted at the level it fades to
+  sound.Play("loud");
+  ASSERT_EQ(sound.gains.size(), 4u);
+  EXPECT_FLOAT_EQ(sound.gains[0], alone);
+  EXPECT_NEAR(sound.gains[1], withOne, 1e-4f);
+  EXPECT_FLOAT_EQ(sound.gains[2], alone);
+  EXPECT_NEAR(sound.gains[3], (Sound::kCeiling - 0.36f) / 0.9f, 1e-4f);
+  for (float g : sound.gains) EXPECT_LE(g * 0.9f, Sound::kCeiling);
+}
+
+// Makes a clip of 300 samples in three steps.
+class ThreeSteps final : public ClipMaker {
+ public:
+  bool Step(SoundClip& clip) override {
+    clip.samples.insert(clip.samples.end(), 100, 1000);
+    return clip.samples.size() == 300;
+  }
+};
+
+TEST_F(SoundTest, AClipMadeInStepsPlaysFromTheFrameItIsComplete) {
+  sound.LoadInSteps("long", std::make_unique<ThreeSteps>(), {0.5f, 0, 0, 0});
+  sound.PlayMusic("long", 1);
+  EXPECT_EQ(sound.Music(), "long") << "asked for before it is made";
+  EXPECT_TRUE(sound.Making());
+  Advance(0.1f);
+  Advance(0.1f);
+  EXPECT_EQ(sound.log, (std::vector<std::string>{"start 1 long"}));
+  Advance(0.1f);
+  EXPECT_FALSE(sound.Making());
+  // Loaded, then started again on its slot now that the device has its samples.
+  EXPECT_EQ(sound.log, (std::vector<std::string>{"start 1 long", "loaded long", "start 1 long"}));
 }
 
 TEST_F(SoundTest, MusicCrossfadesAndAskingForThePiecePlayingChangesNothing) {

@@ -83,6 +83,8 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       "--disable-component-update",
       "--disable-sync",
       "--no-first-run",
+      // A phone's rule: audio starts only inside a user-activating event.
+      "--autoplay-policy=document-user-activation-required",
     ];
     // Chromium's sandbox refuses to start as root; anyone else keeps it.
     if (process.getuid?.() === 0) args.push("--no-sandbox");
@@ -193,18 +195,36 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     assert.equal(walking.player.walking, true);
     assert.ok(walking.player.distance > start.player.distance + 1,
       `walked from ${start.player.distance} to ${walking.player.distance}`);
-    // The first touch started the music (the page's audio wakes at that touch too).
+    // The first touch started the music, and by the touch's end the page's audio runs (a
+    // phone's browser lets it start at touchend, not at touchstart).
     assert.equal(start.music, "");
     assert.equal(walking.music, "music_heaven");
     assert.equal(walking.muted, false);
 
     await page.touchscreen.touchEnd();
+    await page.waitForFunction(() => Module.soulroadAudioState() === "running", { timeout: 10000 });
     await page.waitForFunction(() => !JSON.parse(Module.soulroadDump()).player.walking, {
       timeout: 10000,
     });
     const stopped = (await dump()).player.distance;
     await sleep(1000);
     assert.equal((await dump()).player.distance, stopped, "the player stays where it stopped");
+  });
+
+  test("a hidden tab's audio is suspended and resumes when it shows", async () => {
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+        Object.defineProperty(document, "visibilityState", {
+          configurable: true,
+          get: () => (h ? "hidden" : "visible"),
+        });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => Module.soulroadAudioState() === "suspended", { timeout: 10000 });
+    await setHidden(false);
+    await page.waitForFunction(() => Module.soulroadAudioState() === "running", { timeout: 10000 });
   });
 
   test("a tap on the FOLLOWER button buys a follower", async () => {
