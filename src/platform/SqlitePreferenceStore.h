@@ -27,10 +27,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
  public:
   /// Opens (creating folders and file as needed) the store at path for the game. Never fails:
   /// a file that is not a valid store is moved aside as <path>.corrupt-<timestamp> and a fresh
-  /// one started; a file that can only be read, or that another running game has open, is played
-  /// from without saving; if the location
-  /// is unusable, or another program holds the file for longer than the open waits, the
-  /// result keeps values in memory only and the file is left as it is. Problems are logged.
+  /// one started; a file that can only be read, or that another running game has open, is
+  /// played from without saving; if the location is unusable, or another program holds the file
+  /// for longer than the open waits, the result keeps values in memory only and the file is left
+  /// as it is. Problems are logged.
   /// `heldByAnother`, when given, tells the last case apart: the caller may try again later,
   /// then with a short `waitMs` (how long the open waits for the file's lock).
   static std::unique_ptr<PreferenceStore> Open(const std::string& path,
