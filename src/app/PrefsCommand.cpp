@@ -93,8 +93,13 @@ int RunPrefs(const std::vector<std::string>& argsIn, std::ostream& out, std::ost
   // reported as not made, and not left to be tried again on close.
   auto written = [&]() {
     if (!store->HasPending()) return 0;
+    const SaveProblem why = store->Problem();
     store->DiscardPending();
-    err << "soulroad prefs: the saved game is in use by another program; nothing was saved\n";
+    err << "soulroad prefs: "
+        << (why == SaveProblem::DiskFull ? "the disk is full"
+            : why == SaveProblem::Held   ? "the saved game is in use by another program"
+                                         : "the saved game cannot be written")
+        << "; nothing was saved\n";
     return 1;
   };
 

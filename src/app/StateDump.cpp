@@ -228,6 +228,11 @@ std::string DumpState(Engine& engine) {
   w.Key("kept").Bool(prefs.KeepsProgress());
   w.Key("readOnly").Bool(prefs.IsReadOnly());
   w.Key("waiting").Bool(prefs.KeepsProgress() && prefs.HasPending());
+  w.Key("problem");
+  if (const char* problem = SaveProblemName(prefs.Problem()))
+    w.String(problem);
+  else
+    w.Null();
   w.Key("notice");
   const SceneObject* notice = engine.FindShownObject("SaveNotice");
   const TextLabel* noticeText =

@@ -363,8 +363,10 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   coins->_upgradeButtons = {gm._addMinionBtn, gm._playerUpgradeBtn, gm._MergeBtn};
 
   // Says so while the saved game is not taking the player's progress.
+  // Two lines, for the longest notice (why progress is not saved).
   TextLabel* notice = kit::Label(e, safe, "SaveNotice", Vec2(0.5f, 1), Vec2(0, -kEdgeMargin - 300),
-                                 Vec2(900, 56), "", 34, Vec4(1));
+                                 Vec2(900, 100), "", 34, Vec4(1));
+  notice->wordWrap = true;
   notice->outlineWidth = 2.5f;
   notice->outlineColor = kRim;
   notice->raycastTarget = false;

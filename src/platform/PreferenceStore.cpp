@@ -8,6 +8,19 @@
 
 namespace platform {
 
+const char* SaveProblemName(SaveProblem problem) {
+  switch (problem) {
+    case SaveProblem::None: return nullptr;
+    case SaveProblem::Held: return "held";
+    case SaveProblem::DiskFull: return "diskFull";
+    case SaveProblem::WriteFailing: return "writeFailing";
+    case SaveProblem::ReadOnly: return "readOnly";
+    case SaveProblem::OtherGame: return "otherGame";
+    case SaveProblem::MemoryOnly: return "memoryOnly";
+  }
+  return nullptr;
+}
+
 bool PreferenceStore::FirstWrongKindReport(std::string_view key) {
   // Runs on every bad read, so the already-reported case must not allocate.
   if (_wrongKindReported.find(key) != _wrongKindReported.end()) return false;

@@ -9,6 +9,19 @@
 
 namespace platform {
 
+/// Why the player's progress is not reaching the saved game now, if it is not.
+enum class SaveProblem {
+  None,
+  Held,          // another program holds the file: writes wait and land once it is free
+  DiskFull,      // the disk is full: writes wait and land once there is room
+  WriteFailing,  // the file refuses writes for another reason: writes wait and are retried
+  ReadOnly,      // the file can only be read: this session's progress is not kept
+  OtherGame,     // another running game has the save open: this session's progress is not kept
+  MemoryOnly,    // there is no file (no location, or it could not be opened)
+};
+/// The problem's name in the simulator's dump ("held", "diskFull", ...); null for None.
+const char* SaveProblemName(SaveProblem problem);
+
 class PreferenceStore {
  public:
   enum class Kind { Int, String };
@@ -52,6 +65,8 @@ class PreferenceStore {
   /// Whether what is written outlives the process (false for a store in memory, or a file that
   /// can only be read).
   virtual bool KeepsProgress() const { return true; }
+  /// Why progress is not reaching storage now; None while it is (or the store cannot tell).
+  virtual SaveProblem Problem() const { return SaveProblem::None; }
   /// Whether this is a saved game that can only be read: played from, never written, so its
   /// writes wait for nothing (they live in memory for this session).
   virtual bool IsReadOnly() const { return false; }
@@ -82,6 +97,8 @@ class PreferenceStore {
 /// Keeps values in memory only; they are gone when the store is destroyed.
 class MemoryPreferenceStore final : public PreferenceStore {
  public:
+  /// `why` tells the player why nothing is saved (a game beside another keeps it in memory).
+  explicit MemoryPreferenceStore(SaveProblem why = SaveProblem::MemoryOnly) : _why(why) {}
   bool HasKey(std::string_view key) override;
   int GetInt(std::string_view key, int defaultValue = 0) override;
   void SetInt(std::string_view key, int value) override;
@@ -90,8 +107,10 @@ class MemoryPreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   std::vector<Entry> List() override;
   bool KeepsProgress() const override { return false; }
+  SaveProblem Problem() const override { return _why; }
 
  private:
+  SaveProblem _why;
   struct Value {
     Kind kind = Kind::Int;
     int intValue = 0;

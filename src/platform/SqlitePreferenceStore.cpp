@@ -22,6 +22,8 @@ constexpr int kSchemaVersion = 1;
 // Open's own time, and tries again on later frames); in play a write waits no longer than a
 // small part of a frame, then is kept and retried.
 constexpr int kToolWaitMs = 2000;
+// An editor holds the save's lock for a moment; a game holds it for as long as it runs.
+constexpr int kToolLockWaitMs = 250;
 constexpr int kWriteWaitMs = 3;
 
 constexpr const char* kCreateTable =
@@ -146,6 +148,22 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
     }
   }
 
+  // One game at a time writes the save; a second one plays from it and keeps its progress in
+  // memory, rather than overwrite the first game's without a word.
+  SaveLock::Result locked;
+  std::string lockProblem;
+  std::shared_ptr<SaveLock> lock = SaveLock::Take(path, waitMs, &locked, &lockProblem);
+  if (locked == SaveLock::Result::OtherGame) return OpenBesideAnotherGame(path, waitMs);
+  auto guarded = [&](Attempt& attempt) -> std::unique_ptr<PreferenceStore> {
+    // Unguarded matters only to a save this game writes.
+    if (!lock && !attempt.store->_readOnly)
+      Log::Write("Saved game at " + Log::Printable(path) +
+                 " cannot be guarded against a second game (" + Log::Printable(lockProblem) +
+                 "); it is saved as usual");
+    attempt.store->_lock = lock;
+    return std::move(attempt.store);
+  };
+
   bool existed = Exists(path);
   Attempt first = TryOpen(path, /*create=*/true, /*readOnly=*/false, waitMs);
   if (first.failure == Failure::ReadOnly && existed) {
@@ -155,11 +173,11 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
     if (reading.store) {
       Log::Write("Saved game at " + Log::Printable(path) + " can only be read (" + first.reason +
                  "); the game plays from it, but progress made now will not be kept");
-      return std::move(reading.store);
+      return guarded(reading);
     }
     first = std::move(reading);
   }
-  if (first.store) return std::move(first.store);
+  if (first.store) return guarded(first);
   if (first.failure == Failure::Busy) {
     if (heldByAnother) {
       *heldByAnother = true;
@@ -187,7 +205,18 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& 
   }
   Log::Write("Saved game at " + Log::Printable(path) + " could not be read (" + first.reason +
              "); it was moved to " + Log::Printable(movedTo) + " and a fresh one started");
-  return std::move(fresh.store);
+  return guarded(fresh);
+}
+
+std::unique_ptr<PreferenceStore> SqlitePreferenceStore::OpenBesideAnotherGame(
+    const std::string& path, int waitMs) {
+  Log::Write("Saved game at " + Log::Printable(path) +
+             " is open in another game; this game plays from it, but progress made now will not "
+             "be kept");
+  Attempt reading = TryOpenReading(path, waitMs);
+  if (!reading.store) return std::make_unique<MemoryPreferenceStore>(SaveProblem::OtherGame);
+  reading.store->_readOnlyBecause = SaveProblem::OtherGame;
+  return std::move(reading.store);
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenForTool(const std::string& path,
@@ -207,12 +236,26 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenForTool(const 
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
   }
+  // An edit would be lost under a running game's next write, or overwrite what it shows: it
+  // waits only for another editor's moment with the save.
+  std::shared_ptr<SaveLock> lock;
+  if (!inspect) {
+    SaveLock::Result locked;
+    std::string lockProblem;
+    lock = SaveLock::Take(path, kToolLockWaitMs, &locked, &lockProblem);
+    if (locked == SaveLock::Result::OtherGame) {
+      *problem = "the saved game at " + Log::Printable(path) +
+                 " is open in a running game; nothing was changed (close the game first)";
+      return nullptr;
+    }
+  }
   // Reading needs no write access: a file or folder that refuses writes is read as it is.
   Attempt attempt =
       inspect ? TryOpenReading(path, kToolWaitMs) : TryOpen(path, true, false, kToolWaitMs);
   if (attempt.store) {
     // A tool does one thing and may wait for it.
     sqlite3_busy_timeout(attempt.store->_db, kToolWaitMs);
+    attempt.store->_lock = std::move(lock);
     return std::move(attempt.store);
   }
   const std::string where = "the saved game at " + Log::Printable(path);

@@ -3,16 +3,20 @@
 // transaction (a group of Sets one transaction), so a value whose Set returned survives the
 // process being killed. Reads go to SQLite each time, so two stores on one file agree.
 //
-// A write never waits more than a few milliseconds for the file: when another program holds it,
-// the write is kept, in order, and retried on later frames (reads see it meanwhile), and the
-// writes still kept are tried once more, patiently, when the store closes. A file the game may
-// read but not write is played from as it is, and what the session changes is kept in memory.
+// A write never waits more than a few milliseconds for the file. One that cannot be made (another
+// program holds the file, the disk is full, the file refuses it) is kept, and retried on later
+// frames (reads see it meanwhile); a group that meets such a failure is undone and kept whole,
+// so that it lands all together or not at all. The writes still kept are tried once more,
+// patiently, when the store closes. A file the game may read but not write, or a save another
+// running game has open (see SaveLock), is played from as it is, and what the session changes is
+// kept in memory.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/PreferenceStore.h"
+#include "platform/SaveLock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,9 +27,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
  public:
   /// Opens (creating folders and file as needed) the store at path for the game. Never fails:
   /// a file that is not a valid store is moved aside as <path>.corrupt-<timestamp> and a fresh
-  /// one started; a file that can only be read is played from without saving; if the location
-  /// is unusable, or another program holds the file for longer than the open waits, the
-  /// result keeps values in memory only and the file is left as it is. Problems are logged.
+  /// one started; a file that can only be read, or that another running game has open, is
+  /// played from without saving; if the location is unusable, or another program holds the file
+  /// for longer than the open waits, the result keeps values in memory only and the file is left
+  /// as it is. Problems are logged.
   /// `heldByAnother`, when given, tells the last case apart: the caller may try again later,
   /// then with a short `waitMs` (how long the open waits for the file's lock).
   static std::unique_ptr<PreferenceStore> Open(const std::string& path,
@@ -35,7 +40,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
   /// moved or written), or to edit it (a missing file is created; an invalid one is left alone).
   enum class ToolAccess { Inspect, Edit };
   /// Opens the store for a tool such as the save editor. On failure returns nullptr and sets
-  /// `problem` to one line saying why.
+  /// `problem` to one line saying why; editing a save that a running game has open fails.
   static std::unique_ptr<SqlitePreferenceStore> OpenForTool(const std::string& path,
                                                             ToolAccess access,
                                                             std::string* problem);
@@ -65,11 +70,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void BeginGroup() override;
   void EndGroup() override;
   void RetryPending() override;
-  bool HasPending() const override { return !_pending.empty(); }
+  bool HasPending() const override { return !_readOnly && !_pending.empty(); }
   bool KeepsProgress() const override { return !_readOnly; }
+  SaveProblem Problem() const override;
 
   /// True when the file can only be read: writes are kept in memory for this session only.
-  bool IsReadOnly() const override { return _readOnly; }
+  bool IsReadOnly() const override {
+    return _readOnly && _readOnlyBecause == SaveProblem::ReadOnly;
+  }
   /// Forgets the writes still kept, so closing does not try them again (a tool that reports
   /// them as not made).
   void DiscardPending() { _pending.clear(); }
@@ -86,6 +94,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   };
 
   SqlitePreferenceStore(std::string path, sqlite3* db);
+  /// The save of another running game: read from, never written.
+  static std::unique_ptr<PreferenceStore> OpenBesideAnotherGame(const std::string& path,
+                                                                int waitMs);
   static Attempt TryOpen(const std::string& path, bool create, bool readOnly, int waitMs,
                          bool immutable = false);
   /// Opens the file only to read it, as it stands when nothing else has it open.
@@ -100,10 +111,18 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Write(Op op);
   /// Runs one write; returns SQLite's result code.
   int Apply(const Op& op);
-  /// Keeps a write for later, saying once that the file is held.
+  /// Keeps a write for later, in place of an earlier kept write of its key: every kept write
+  /// lands in one transaction, so only the last of each key matters.
   void Keep(Op op);
-  /// Tries every kept write in one transaction; true when they landed.
-  bool FlushPending();
+  /// Undoes the open group's transaction and keeps its writes, to land together later.
+  void KeepGroup();
+  /// Notes SQLite's message of a write that failed with `rc` (before anything else runs) and
+  /// returns what it says of the file.
+  SaveProblem Failed(int rc);
+  /// Notes why writes are kept, saying so once for each new reason.
+  void Report(SaveProblem problem);
+  /// Tries every kept write in one transaction; None when they landed, else why they did not.
+  SaveProblem FlushPending();
   /// Logs what failed with SQLite's last error; quiet until a write succeeds again.
   void ReportFailure(const std::string& what);
 
@@ -115,8 +134,11 @@ class SqlitePreferenceStore final : public PreferenceStore {
   sqlite3_stmt* _list = nullptr;
   bool _failing = false;  // a failure was reported and no write has succeeded since
   bool _readOnly = false;
-  std::vector<Op> _pending;    // writes kept while the file was held, oldest first
-  bool _reportedHeld = false;  // the player was told the file is held
+  SaveProblem _readOnlyBecause = SaveProblem::ReadOnly;  // a read-only file, or another game's
+  std::shared_ptr<SaveLock> _lock;  // this game's hold on the save, for the store's lifetime
+  std::vector<Op> _pending;         // writes that could not be made yet, oldest first
+  SaveProblem _problem = SaveProblem::None;  // why they wait (said once per new reason)
+  std::string _writeError;                   // SQLite's message of the last failed write
   int _groupDepth = 0;
   bool _inTransaction = false;   // the outermost group holds a transaction
   std::vector<Op> _groupWrites;  // this transaction's writes, kept again should it fail

@@ -1,5 +1,6 @@
 // Reads and writes of the SQLite store, its groups, and the writes it keeps while another
 // program holds the file. Opening and checking the file is in SqlitePreferenceStore.cpp.
+#include <cerrno>
 #include <map>
 
 #include "platform/Log.h"
@@ -135,29 +136,66 @@ void SqlitePreferenceStore::Write(Op op) {
   if (rc == SQLITE_DONE) {
     _failing = false;
     if (_inTransaction) _groupWrites.push_back(std::move(op));
-  } else if (IsBusy(rc) && _inTransaction) {
-    // Lost the file inside a group: undo what the group wrote and keep it all, as one.
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    _inTransaction = false;
-    std::vector<Op> writes = std::move(_groupWrites);
-    _groupWrites.clear();
-    for (Op& done : writes) Keep(std::move(done));
-    Keep(std::move(op));
-  } else if (IsBusy(rc)) {
-    Keep(std::move(op));
-  } else if (!_failing) {
-    ReportFailure("setting '" + Log::Printable(op.key) + "' could not be saved");
+    return;
   }
+  // Not made. Inside a group, SQLite may have undone the whole transaction already (a full
+  // disk does), and the group's later writes would land one by one: the group is undone and
+  // kept whole instead, with this write, to land all together once the file takes them.
+  const SaveProblem why = Failed(rc);
+  if (_inTransaction) KeepGroup();
+  Keep(std::move(op));
+  Report(why);
 }
 
 void SqlitePreferenceStore::Keep(Op op) {
+  std::erase_if(_pending, [&op](const Op& kept) { return kept.key == op.key; });
   _pending.push_back(std::move(op));
-  if (_readOnly || _reportedHeld) return;
-  _reportedHeld = true;
-  _retryCountdown = kRetryFrames;
-  Log::Write("Saved game at " + Log::Printable(_path) +
-             " is in use by another program; the game keeps its progress and saves it as soon "
-             "as the file is free");
+}
+
+void SqlitePreferenceStore::KeepGroup() {
+  if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  _inTransaction = false;
+  std::vector<Op> writes = std::move(_groupWrites);
+  _groupWrites.clear();
+  for (Op& done : writes) Keep(std::move(done));
+}
+
+SaveProblem SqlitePreferenceStore::Failed(int rc) {
+  _writeError = sqlite3_errmsg(_db);
+  if (IsBusy(rc)) return SaveProblem::Held;
+  if ((rc & 0xff) == SQLITE_FULL) return SaveProblem::DiskFull;
+  // A write past a quota or a file-size limit is a full disk to the player too.
+  const int error = sqlite3_system_errno(_db);
+  if ((rc & 0xff) == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG))
+    return SaveProblem::DiskFull;
+  return SaveProblem::WriteFailing;
+}
+
+void SqlitePreferenceStore::Report(SaveProblem problem) {
+  if (_readOnly || problem == _problem) return;
+  const bool first = _problem == SaveProblem::None;
+  _problem = problem;
+  if (first) _retryCountdown = kRetryFrames;
+  switch (problem) {
+    case SaveProblem::Held:
+      Log::Write("Saved game at " + Log::Printable(_path) +
+                 " is in use by another program; the game keeps its progress and saves it as "
+                 "soon as the file is free");
+      break;
+    case SaveProblem::DiskFull:
+      Log::Write("Saved game at " + Log::Printable(_path) +
+                 " cannot be written: the disk is full (" + _writeError +
+                 "); the game keeps its progress and saves it as soon as there is room");
+      break;
+    default:
+      Log::Write("Saved game at " + Log::Printable(_path) + " cannot be written (" + _writeError +
+                 "); the game keeps its progress and tries again");
+  }
+}
+
+SaveProblem SqlitePreferenceStore::Problem() const {
+  if (_readOnly) return _readOnlyBecause;
+  return _pending.empty() ? SaveProblem::None : _problem;
 }
 
 void SqlitePreferenceStore::BeginGroup() {
@@ -166,63 +204,70 @@ void SqlitePreferenceStore::BeginGroup() {
   if (rc == SQLITE_OK) {
     _inTransaction = true;
     _groupWrites.clear();
-  } else if (!IsBusy(rc) && !_failing) {
-    ReportFailure("a group of settings could not be started");
+  } else {
+    // The group's writes are kept, and land together with the next retry.
+    Report(Failed(rc));
   }
-  // Busy: the group's writes are kept, and land together with the next retry.
 }
 
 void SqlitePreferenceStore::EndGroup() {
   if (_groupDepth == 0 || --_groupDepth > 0 || !_inTransaction) return;
-  _inTransaction = false;
-  if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+  int rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    _inTransaction = false;
     _groupWrites.clear();
     return;
   }
   // Undone as a whole, the group is kept as a whole, and retried like any kept write.
-  sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-  std::vector<Op> writes = std::move(_groupWrites);
-  _groupWrites.clear();
-  for (Op& op : writes) Keep(std::move(op));
+  const SaveProblem why = Failed(rc);
+  KeepGroup();
+  Report(why);
 }
 
-bool SqlitePreferenceStore::FlushPending() {
-  if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+SaveProblem SqlitePreferenceStore::FlushPending() {
+  int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Failed(rc);
   for (const Op& op : _pending) {
-    int rc = Apply(op);
-    if (rc != SQLITE_DONE) {
-      sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-      if (!IsBusy(rc) && !_failing)
-        ReportFailure("setting '" + Log::Printable(op.key) + "' could not be saved");
-      return false;
-    }
+    if ((rc = Apply(op)) != SQLITE_DONE) break;
   }
-  if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+  if (rc == SQLITE_DONE) rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const SaveProblem why = Failed(rc);
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return why;
   }
   _pending.clear();
   _failing = false;
-  return true;
+  return SaveProblem::None;
 }
 
 void SqlitePreferenceStore::RetryPending() {
   if (_pending.empty() || _readOnly || _groupDepth > 0) return;
   if (--_retryCountdown > 0) return;
   _retryCountdown = kRetryFrames;
-  if (!FlushPending()) return;
-  _reportedHeld = false;
-  Log::Write("Saved game at " + Log::Printable(_path) +
-             " is free again; the kept progress is saved");
+  if (SaveProblem why = FlushPending(); why != SaveProblem::None) {
+    Report(why);
+    return;
+  }
+  const char* again = _problem == SaveProblem::Held       ? " is free again"
+                      : _problem == SaveProblem::DiskFull ? " has room again"
+                                                          : " takes writes again";
+  _problem = SaveProblem::None;
+  Log::Write("Saved game at " + Log::Printable(_path) + again + "; the kept progress is saved");
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   if (_inTransaction) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
   if (!_pending.empty() && !_readOnly && _upsert) {
     sqlite3_busy_timeout(_db, kCloseWaitMs);
-    if (!FlushPending())
+    if (SaveProblem why = FlushPending(); why != SaveProblem::None) {
       Log::Write("Saved game at " + Log::Printable(_path) + ": " + std::to_string(_pending.size()) +
-                 " change(s) could not be saved; the file stayed in use by another program");
+                 " change(s) could not be saved; " +
+                 (why == SaveProblem::Held
+                      ? std::string("the file stayed in use by another program")
+                  : why == SaveProblem::DiskFull ? std::string("the disk is full")
+                                                 : _writeError));
+    }
   }
   for (sqlite3_stmt* statement : {_select, _upsert, _delete, _list}) sqlite3_finalize(statement);
   sqlite3_close(_db);

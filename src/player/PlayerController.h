@@ -230,7 +230,10 @@ class PlayerController : public platform::Component {
   void SetPlayerLevelText();
   void UpdateAnimationSpeed(float targetSpeed, float duration);
   void SetEveryoneAnimation(AnimationState state);
+  /// Brings the band back from the saved game, writing nothing to it.
   void RestoreFollowers();
+  /// AddFollower without storing the band or refreshing the gates; false when the band is full.
+  bool JoinBand(int followerStage, float time, bool addAtCenter);
   platform::Routine KnockBack();
   void InSimulationGate(float sign, Gates* gate);
   platform::Routine ShowSoulsCollection(float sign, platform::Ref<Gates> gate);

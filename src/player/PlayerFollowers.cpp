@@ -13,7 +13,13 @@ using namespace platform;
 namespace Zundral {
 
 void PlayerController::AddFollower(int followerStage, float time, bool addAtCenter) {
-  if (playerFollowers.size() >= _followerPoints.size()) return;
+  if (!JoinBand(followerStage, time, addAtCenter)) return;
+  StoreBand(GetFollowerPlayerString());
+  RefreshGateValues();
+}
+
+bool PlayerController::JoinBand(int followerStage, float time, bool addAtCenter) {
+  if (playerFollowers.size() >= _followerPoints.size()) return false;
   Engine& engine = GetEngine();
   SceneObject* copy = engine.Instantiate(_followersPrefab);
   PlayerFollower* follower = copy->GetComponent<PlayerFollower>();
@@ -45,8 +51,7 @@ void PlayerController::AddFollower(int followerStage, float time, bool addAtCent
       });
   _followerCount = static_cast<int>(playerFollowers.size());
   if (mergeFollowers) mergeFollowers->MaintainFollowerData();
-  StoreBand(GetFollowerPlayerString());
-  RefreshGateValues();
+  return true;
 }
 
 void PlayerController::StoreBand(const std::string& band) {
@@ -79,6 +84,10 @@ void PlayerController::RestoreFollowers() {
     start = comma + 1;
   }
   int lastStage = LastStage();
+  // The band joins without a write: the saved game already holds it, and a write per follower
+  // would leave a shorter band behind a kill in the middle. A damaged entry that was skipped
+  // stays stored until the band next changes, as an out-of-range level does.
+  bool joined = false;
   for (size_t i = 0; i + 1 < followers.size(); ++i) {
     const std::string& piece = followers[i];
     int stage = 0;
@@ -96,15 +105,16 @@ void PlayerController::RestoreFollowers() {
       continue;
     }
     // A stage past the last has no model and would earn its number every 2.5 s: restore the
-    // strongest follower there is. AddFollower stores the band as restored.
+    // strongest follower there is.
     if (stage > lastStage) {
       Log::Write("Saved band of followers has a stage \"" + Log::Printable(piece) +
                  "\" past the last stage " + std::to_string(lastStage) + "; restored as stage " +
                  std::to_string(lastStage));
       stage = lastStage;
     }
-    AddFollower(stage, 0.7f, false);
+    joined = JoinBand(stage, 0.7f, false) || joined;
   }
+  if (joined) RefreshGateValues();
 }
 
 Routine PlayerController::ReArrangeMinions() {

@@ -1,14 +1,16 @@
 #pragma once
 // A line on screen while the saved game is not taking the player's progress: it is in use by
-// another program (the progress waits and is saved once it is free), or it cannot be written at
-// all (this session's progress will not be kept). The log says it once; this says it to the
-// player for as long as it holds.
+// another program (the progress waits and is saved once it is free), the disk is full (it waits
+// for room), another running game has the save open, or it cannot be written at all (this
+// session's progress will not be kept). The log says it once; this says it to the player for as
+// long as it holds.
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 
 namespace platform {
+class PreferenceStore;
 class TextLabel;
-}
+}  // namespace platform
 
 namespace Zundral {
 
@@ -16,11 +18,16 @@ class SaveNotice : public platform::Component {
  public:
   static constexpr const char* kWaiting = "Saving as soon as the saved game is free";
   static constexpr const char* kNotKept = "Progress is not being saved";
+  static constexpr const char* kDiskFull = "Progress is not being saved: the disk is full";
+  static constexpr const char* kOtherGame =
+      "Progress is not being saved: the save is open in another game";
 
   /// The label that shows the notice; hidden while there is none.
   platform::Ref<platform::TextLabel> label;
 
   void Update() override;
+  /// The line for a store's state, or nullptr when its progress is being saved.
+  static const char* NoticeFor(const platform::PreferenceStore& prefs);
 
  private:
   const char* _shown = nullptr;

@@ -23,8 +23,8 @@ if(SR_WERROR)
   list(APPEND SR_WARNINGS -Werror)
 endif()
 
-sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp
-           platform/SqlitePreferenceStoreAccess.cpp)
+sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp platform/SaveLock.cpp
+           platform/SqlitePreferenceStoreAccess.cpp platform/SqlitePreferenceStoreRows.cpp)
 target_include_directories(sr_platform SYSTEM PUBLIC ${SR_WEB_INCLUDE})
 target_compile_definitions(sr_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
 sr_library(sr_game helpers flow player followers road economy presentation quality content)

@@ -87,18 +87,19 @@ TEST_F(HeldSaveTest, TheGameWaitsForASaveHeldAtItsStartAndPlaysIt) {
   EXPECT_EQ(Zundral::PlayerController::Instance->GetPlayerStage(), 4) << "from the saved game";
 }
 
-// What the dump shows of a save that may be written: {kept, waiting, notice shown on screen}.
+// What the dump shows of a save that may be written: {kept, waiting, problem, notice shown on
+// screen}.
 std::string SaveState(GameSession& session) {
   std::string dump = DumpState(session.GetEngine());
   size_t at = dump.find("\"save\":");
   return at == std::string::npos ? dump : dump.substr(at, dump.find('}', at) - at + 1);
 }
 
-std::string Expected(bool kept, bool waiting, const char* notice) {
-  std::string n = notice ? "\"" + std::string(notice) + "\"" : "null";
+std::string Expected(bool kept, bool waiting, const char* problem, const char* notice) {
+  auto text = [](const char* t) { return t ? "\"" + std::string(t) + "\"" : std::string("null"); };
   return std::string("\"save\":{\"kept\":") + (kept ? "true" : "false") +
-         ",\"readOnly\":false,\"waiting\":" + (waiting ? "true" : "false") + ",\"notice\":" + n +
-         "}";
+         ",\"readOnly\":false,\"waiting\":" + (waiting ? "true" : "false") +
+         ",\"problem\":" + text(problem) + ",\"notice\":" + text(notice) + "}";
 }
 
 TEST_F(HeldSaveTest, ThePlayerIsToldWhileProgressIsNotReachingTheSave) {
@@ -109,23 +110,24 @@ TEST_F(HeldSaveTest, ThePlayerIsToldWhileProgressIsNotReachingTheSave) {
     for (int i = 0; i < n; ++i) session.Step(1 / 60.f);
   };
   frames(5);
-  EXPECT_EQ(SaveState(session), Expected(true, false, nullptr));
+  EXPECT_EQ(SaveState(session), Expected(true, false, nullptr, nullptr));
   // Another program takes the file mid-play; the next thing earned has to wait for it.
   OtherProgram other(Path());
   other.Hold();
   platform::Services::Of(session.GetEngine()).Prefs().SetInt("CoinsOwned", 1234);
   frames(2);
-  EXPECT_EQ(SaveState(session), Expected(true, true, Zundral::SaveNotice::kWaiting));
+  EXPECT_EQ(SaveState(session), Expected(true, true, "held", Zundral::SaveNotice::kWaiting));
   other.Release();
   frames(40);  // a retry comes within a quarter of a second; the line goes the frame after
-  EXPECT_EQ(SaveState(session), Expected(true, false, nullptr)) << "saved once free";
+  EXPECT_EQ(SaveState(session), Expected(true, false, nullptr, nullptr)) << "saved once free";
   EXPECT_EQ(platform::SqlitePreferenceStore::Open(Path())->GetInt("CoinsOwned"), 1234);
 
   SessionOptions inMemory;
   inMemory.prefsInMemory = true;
   GameSession unsaved(inMemory);
   for (int i = 0; i < 5; ++i) unsaved.Step(1 / 60.f);
-  EXPECT_EQ(SaveState(unsaved), Expected(false, false, Zundral::SaveNotice::kNotKept));
+  EXPECT_EQ(SaveState(unsaved),
+            Expected(false, false, "memoryOnly", Zundral::SaveNotice::kNotKept));
 }
 
 }  // namespace
