@@ -19,7 +19,7 @@ class ScreensTest : public PlayedScene {
   bool SettingsShown() { return Manager()._settingScreen->ActiveSelf(); }
   /// Which end screen shows: "win", "lose" or "".
   std::string EndScreen() {
-    const testjson::Value& shown = Dump()["level"]["endScreen"];
+    const testjson::Value shown = Dump()["level"]["endScreen"];
     return shown.type == testjson::Value::Type::String ? shown.s : "";
   }
   /// Taps where the named element lies on the screen, shown or not, and waits out a squeeze.
