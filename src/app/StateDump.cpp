@@ -22,6 +22,8 @@
 #include "platform/ParticleEffect.h"
 #include "platform/PathFollower.h"
 #include "platform/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
@@ -100,7 +102,7 @@ void WritePlayer(JsonWriter& w, PlayerController& p) {
 }
 
 // The balance as the coin manager holds it, and the upgrade buttons it refreshes.
-void WriteEconomy(JsonWriter& w, const CurrencyManager* coins) {
+void WriteEconomy(JsonWriter& w, Engine& engine, const CurrencyManager* coins) {
   w.Key("coins").BeginObject();
   w.Key("owned").Int(coins ? coins->currencyOwned : 0);
   w.Key("text").String(coins && coins->_currencyText ? coins->_currencyText->Text() : "");
@@ -115,7 +117,11 @@ void WriteEconomy(JsonWriter& w, const CurrencyManager* coins) {
       w.Key("name").String(b->Object().name);
       w.Key("level").Int(b->upgradeLevel);
       w.Key("price").String(b->upgradeCostText ? b->upgradeCostText->Text() : "");
-      w.Key("interactable").Bool(b->buttonAnimator && b->buttonAnimator->canBeClicked);
+      // As a tap would find it: its press allowed, the button shown and nothing over it.
+      const Button* button = b->Object().GetComponent<Button>();
+      w.Key("interactable")
+          .Bool(b->buttonAnimator && b->buttonAnimator->canBeClicked && button &&
+                EventSystem::Of(engine).WouldTapReach(*button));
       w.Key("locked").Bool(b->lockButton);
       w.EndObject();
     }
@@ -194,8 +200,10 @@ std::string DumpState(Engine& engine) {
   w.EndObject();
   w.Key("panels").BeginObject();
   auto shown = [](const Ref<SceneObject>& o) { return o && o->ActiveSelf(); };
-  w.Key("upgrade").Bool(gm && shown(gm->upgradePanel));
-  w.Key("merge").Bool(gm && shown(gm->mergePanel));
+  // A panel shows only where its row does too: an end screen hides the row of buttons.
+  auto shownOnScreen = [](const Ref<SceneObject>& o) { return o && o->ActiveInHierarchy(); };
+  w.Key("upgrade").Bool(gm && shownOnScreen(gm->upgradePanel));
+  w.Key("merge").Bool(gm && shownOnScreen(gm->mergePanel));
   w.Key("settings").Bool(gm && shown(gm->_settingScreen));
   // The transition cover's opacity: 1 closed (the first frame, a level change), 0 gone.
   const Zundral::TransitionManager* cover = gm ? gm->_transitionManager.Get() : nullptr;
@@ -206,7 +214,7 @@ std::string DumpState(Engine& engine) {
   w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
   w.Key("levelEnded").Bool(gm && gm->_levelEnded);
   WriteLevel(w, gm);
-  WriteEconomy(w, gm ? gm->coinManager.Get() : nullptr);
+  WriteEconomy(w, engine, gm ? gm->coinManager.Get() : nullptr);
   WriteWorld(w, engine);
   WriteEffects(w, engine);
   w.Key("quality").Int(Display::Of(engine).QualityLevel());

@@ -60,7 +60,7 @@ void IncrementalUpgrade::UpgradeClicked() {
   PreferenceStore::Group purchase(Services::Of(GetEngine()).Prefs());
   if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_MINIONS) {
     PlayerController& player = *PlayerController::Instance;
-    if (player.playerFollowers.size() >= player._followerPoints.size()) return;
+    if (player.BandIsFull()) return;
     player.AddFollower(1, 0.7f, false);
     GameSounds::Play(GetEngine(), GameSounds::kFollowerBought);
   } else if (KEY_UPGRADE_LEVEL == KEY_UPGRADE_POWER) {

@@ -1,6 +1,7 @@
 #include "followers/MergeFollowers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "economy/IncrementalUpgrade.h"
 #include "flow/GameManager.h"
@@ -58,11 +59,18 @@ void MergeFollowers::MergeMinions() {
     ++taken;
   }
   player.playerFollowers = CollectionsExtensions::RemoveNullElements(player.playerFollowers);
-  // The saved game gets the merge's outcome now, with its price: the follower it makes arrives
-  // 1.1 s later, and a kill before then must neither lose the three nor keep them.
-  player.StoreBand(player.GetFollowerPlayerString() + std::to_string(MergedStage()) + ",");
+  // The coming follower's stage is fixed at the press: purchases meanwhile recount the band
+  // and move _highestStage. Creative mode's key can merge a full band that gave up no
+  // follower; then none can join.
+  const bool room = player.playerFollowers.size() < player._followerPoints.size();
+  _comingStage = room ? MergedStage() : 0;
+  // The saved game gets the merge's outcome now, with its price: the follower arrives 1.1 s
+  // later, and a kill before then must neither lose the three nor keep them.
+  player.StoreBand(player.GetFollowerPlayerString());
   mergeButton->lockButton = true;
-  StartCoroutine(AddNewPlayer());
+  // The routine runs on the player, not on this button, which walking and the end screens
+  // hide: a merge once begun finishes whatever the player does meanwhile.
+  player.StartCoroutine(AddNewPlayer());
 }
 
 Routine MergeFollowers::AddNewPlayer() {
@@ -78,7 +86,8 @@ Routine MergeFollowers::AddNewPlayer() {
   _mergedFollowers.clear();
   player.StartCoroutine(player.ReArrangeMinions());
   co_await WaitForSeconds(0.1f);
-  player.AddFollower(MergedStage(), 0.5f, true);
+  if (const int stage = std::exchange(_comingStage, 0); stage > 0)
+    player.AddFollower(stage, 0.5f, true);
   // The button stays locked until the new follower is in: before that the stage counts still
   // hold the three taken followers, and a second merge would take them again.
   mergeButton->lockButton = false;

@@ -26,12 +26,17 @@ class MergeFollowers : public platform::Component {
   bool CanMergeMinions();
   /// Starts a merge of up to three followers of _highestStage (it does not check first).
   void MergeMinions();
+  /// The stage of the follower a merge under way is making, 0 when none is coming: from the
+  /// press until it joins the band it holds a slot and a place in the saved band.
+  int ComingStage() const { return _comingStage; }
 
  private:
+  /// The merge routine; the player runs it, and it ends early only with the scene.
   platform::Routine AddNewPlayer();
   /// The stage a merge of _highestStage makes.
   int MergedStage() const;
   std::vector<platform::Ref<PlayerFollower>> _mergedFollowers;
+  int _comingStage = 0;
   /// Counts merges begun, so a merge's late steps leave alone what a newer merge has taken.
   int _mergeSerial = 0;
 };

@@ -217,8 +217,13 @@ class PlayerController : public platform::Component {
   void AddFollower(int followerStage, float time, bool addAtCenter);
   /// Closes the gaps in the slots after a merge (last follower to slot 0).
   platform::Routine ReArrangeMinions();
-  /// The band as the saved game holds it: each follower's stage and a comma, in joining order.
+  /// The band as the saved game holds it: each follower's stage and a comma, in joining order
+  /// (the follower a merge under way is making last).
   std::string GetFollowerPlayerString() const;
+  /// Stage of the follower a merge under way is making, 0 when none.
+  int ComingMergedStage() const;
+  /// Whether every slot is taken or promised to the follower a merge is making.
+  bool BandIsFull() const;
   /// Saves the band; a band the saved game already holds is not written again.
   void StoreBand(const std::string& band);
 

@@ -66,7 +66,18 @@ std::string PlayerController::GetFollowerPlayerString() const {
   std::string s;
   for (auto& f : playerFollowers)
     if (f) s += std::to_string(f->followerStage) + ",";
+  // The follower a merge is making is the band's already, paid for: a purchase stored while it
+  // is on its way keeps it.
+  if (int coming = ComingMergedStage()) s += std::to_string(coming) + ",";
   return s;
+}
+
+int PlayerController::ComingMergedStage() const {
+  return mergeFollowers ? mergeFollowers->ComingStage() : 0;
+}
+
+bool PlayerController::BandIsFull() const {
+  return playerFollowers.size() + (ComingMergedStage() > 0 ? 1 : 0) >= _followerPoints.size();
 }
 
 void PlayerController::RestoreFollowers() {

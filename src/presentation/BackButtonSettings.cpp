@@ -3,12 +3,27 @@
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/SceneObject.h"
+#include "presentation/LevelEndScreenBase.h"
 
 namespace Zundral {
 
 void BackButtonSettings::Update() {
   if (!GetEngine().System<platform::Input>().GetKeyDown(platform::Key::Escape)) return;
-  if (GameManager* gm = GameManager::Instance.Get()) gm->ShowSettingScreen();
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return;
+  if (gm->_settingScreen && gm->_settingScreen->ActiveSelf()) {
+    gm->ClickedOnSettingCancelButton();
+    return;
+  }
+  // An end screen is left only through its button; back presses it once a tap could, and
+  // never opens the settings over a finished level.
+  if (gm->_levelEnded) {
+    for (LevelEndScreenBase* screen : {gm->_winScreen.Get(), gm->_loseScreen.Get()})
+      if (screen && screen->Object().ActiveInHierarchy()) screen->PressInteractionButton();
+    return;
+  }
+  gm->ShowSettingScreen();
 }
 
 }  // namespace Zundral

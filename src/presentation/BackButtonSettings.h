@@ -1,6 +1,8 @@
 #pragma once
-// The phone's back button (Escape on a desktop) opens the settings screen, as the settings
-// button of the heads-up display does.
+// The phone's back button (Escape on a desktop, the back gesture of the installed web app)
+// closes the screen that is open: the settings screen first, else an end screen, through its
+// button once it has popped in. On the road with no screen open it opens the settings screen,
+// as the settings button of the heads-up display does.
 #include "platform/Component.h"
 
 namespace Zundral {

@@ -32,6 +32,9 @@ class LevelEndScreenBase : public platform::Component {
 
   /// Makes the screen visible and hides `hiddenWhileShown`; subclasses animate it in.
   virtual void ShowEndScreen(int levelNumber, double coinsEarned);
+  /// Presses the screen's button as a tap on it would, if a tap would reach it now (the screen
+  /// shows and the button has popped in); true if it was pressed.
+  bool PressInteractionButton();
 
  protected:
   void ShowConfetti();

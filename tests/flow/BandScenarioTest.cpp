@@ -1,6 +1,7 @@
 // The band of followers and the upgrades, in the real game scene: the stored band restored
 // into its slots, income, buying, the power upgrade and merging, including presses that come
 // while a merge is under way.
+#include <functional>
 #include <set>
 
 #include "followers/MergeFollowers.h"
@@ -177,6 +178,126 @@ TEST_F(BandScenarioTest, BuyingWhileAFullBandMergesTakesARealSlot) {
   EXPECT_EQ(Stages(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2}));
   EXPECT_EQ(Stored(), "1,1,1,1,1,1,1,1,2,");
   ExpectBandInDistinctSlots();
+}
+
+TEST_F(BandScenarioTest, AMergeOnceBegunFinishesWhateverThePlayerDoes) {
+  // Walking and the end screens hide the merge button; the merge must not end with it.
+  struct Case {
+    const char* name;
+    bool creative;
+    std::function<void()> play;  // starts the merge and interrupts it
+  } cases[] = {
+      {"walk from 1.2 s", false,
+       [this] {
+         Tap("MergeButton");
+         Run(1.2f);
+         Hold();
+         Run(1);
+         Release();
+       }},
+      {"walk from 3.0 s", false,
+       [this] {
+         Tap("MergeButton");
+         Run(3);
+         Hold();
+         Run(1);
+         Release();
+       }},
+      {"creative S while walking", true,
+       [this] {
+         Hold();
+         Run(0.5f);
+         PressKey(Key::S);
+         Run(1.5f);
+         Release();
+       }},
+      {"settings opened", false,
+       [this] {
+         Tap("MergeButton");
+         Run(0.5f);
+         Tap("SettingsButton");
+         Run(1);
+         Tap("CloseButton");
+       }},
+      {"level won", false,
+       [this] {
+         Tap("MergeButton");
+         Run(0.3f);
+         Manager().LevelComplete();
+       }},
+      {"creative S on the win screen", true,
+       [this] {
+         Manager().LevelComplete();
+         Run(0.5f);
+         PressKey(Key::S);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewSave();
+    options.scene.creative = c.creative;
+    StoreString("PlayerFollowers", "1,1,1,");
+    StoreInt("PlayerLevel", 2);
+    StoreString("CoinsOwned", "1000");
+    Start();
+    Run(1);
+    c.play();
+    Run(3.5f);
+    EXPECT_EQ(Stages(), (std::vector<int>{2}));
+    EXPECT_EQ(Stored(), "2,");
+    EXPECT_EQ(All<PlayerFollower>().size(), 1u) << "the three taken are gone and earn no more";
+    EXPECT_EQ(Prefs().GetInt("MERGE", 0), 2);
+    EXPECT_EQ(Button("MergeButton").upgradeLevel, 2);
+    EXPECT_FALSE(Button("MergeButton").lockButton);
+    EXPECT_FALSE(Shown("MergeFlash"));
+    EXPECT_FALSE(BackLight().Enabled());
+    session.reset();
+  }
+}
+
+TEST_F(BandScenarioTest, AReloadDuringAMergeKeepsWhatItWasPaidFor) {
+  StoreString("PlayerFollowers", "1,1,1,");
+  StoreInt("PlayerLevel", 2);
+  StoreString("CoinsOwned", "1000");
+  Start();
+  Run(1);
+  Tap("MergeButton");
+  const int64_t paid = Coins().currencyOwned;
+  ASSERT_EQ(paid, 800);
+  Ref<GameManager> old = GameManager::Instance;  // reads empty once its scene is gone
+  Manager().ReloadGame(true);                    // NEXT: the next level loads behind the transition
+  for (int i = 0; i < 180 && old; ++i) Frames(1);
+  ASSERT_FALSE(old) << "the next scene loaded";
+  Run(1);
+  EXPECT_EQ(Stages(), (std::vector<int>{2}));
+  EXPECT_EQ(Stored(), "2,");
+  EXPECT_EQ(Prefs().GetInt("MERGE", 0), 2);
+  EXPECT_GE(Coins().currencyOwned, paid) << "nothing earned is lost";
+  EXPECT_EQ(Prefs().GetString("CoinsOwned", ""), std::to_string(Coins().currencyOwned));
+  EXPECT_FALSE(Button("MergeButton").lockButton);
+}
+
+TEST_F(BandScenarioTest, PurchasesDuringAMergeLeaveTheComingFollowerItsSlotAndItsSave) {
+  StoreString("PlayerFollowers", "1,1,1,1,1,1,1,1,1,1,");
+  StoreInt("PlayerLevel", 2);
+  StoreString("CoinsOwned", "5000");
+  Start();
+  Run(1);
+  Tap("MergeButton");  // seven stay, and a stage-2 follower is on its way
+  for (int i = 0; i < 3; ++i) {
+    Tap("AddFollowerButton");
+    Run(0.1f);  // the balance's refresh lets the button take the next press
+  }
+  // Two bought; the third would take the coming follower's slot and is refused, unpaid.
+  EXPECT_EQ(Player().playerFollowers.size(), 9u);
+  EXPECT_EQ(Prefs().GetInt("UPGRADE_MINIONS", 0), 3);
+  EXPECT_EQ(Coins().currencyOwned, 5000 - 200 - 200 - 275);
+  EXPECT_EQ(Stored(), "1,1,1,1,1,1,1,1,1,2,") << "the purchases keep the coming follower saved";
+  // The game ends here, before the new follower is in: the saved game has it.
+  session.reset();
+  Start();
+  Run(1);
+  EXPECT_EQ(Stages(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
 }
 
 }  // namespace

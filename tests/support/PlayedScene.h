@@ -74,6 +74,11 @@ class PlayedScene : public ::testing::Test {
   /// Puts the finger down on the road (the screen's middle, away from every button).
   void Hold() { Input::Of(E()).QueuePointerDown(ScreenMiddle()); }
   void Release() { Input::Of(E()).QueuePointerUp(ScreenMiddle()); }
+  /// Presses a key for one frame.
+  void PressKey(Key key) {
+    Input::Of(E()).QueueKeyDown(key);
+    Frames(1);
+  }
   /// Taps an interface button by its object name (down this frame, up the next), then waits
   /// out the button's squeeze, after which its actions have run.
   void Tap(const std::string& buttonName);

@@ -146,6 +146,12 @@ bool EventSystem::IsPointerOverAnyElement(Vec2 screenPixel) {
   return !_hits.empty();
 }
 
+bool EventSystem::WouldTapReach(const Button& button) {
+  if (!button.IsInteractable()) return false;
+  auto* rect = button.Object().GetComponent<RectTransform>();
+  return rect && HandlerAt(rect->ScreenRect().Center()) == &button;
+}
+
 void EventSystem::Collect(SceneObject& object, Vec2 pixel, int& depth,
                           std::vector<RaycastResult>& out) const {
   if (!object.ActiveInHierarchy() || object.IsDestroyRequested() || LetsRaysThrough(object)) return;

@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class Button;
 class Canvas;
 class Input;
 
@@ -45,6 +46,9 @@ class EventSystem : public EngineSystem {
   void RaycastAll(Vec2 screenPixel, std::vector<RaycastResult>& out);
   /// Whether any raycast target lies under the pixel (the game ignores such taps).
   bool IsPointerOverAnyElement(Vec2 screenPixel);
+  /// Whether a tap on the middle of the button would reach it now: it shows, takes presses,
+  /// and nothing that catches the pointer lies over it there (a screen, the cover).
+  bool WouldTapReach(const Button& button);
   /// Pixel of the press or release being dispatched (for link look-ups in onClick).
   Vec2 ClickPosition() const { return _clickPosition; }
 
