@@ -115,10 +115,9 @@ void ObjectPool::Prune(Kind& kind) {
 void ObjectPool::Sweep() {
   for (auto& [key, kind] : _kinds) Prune(kind);
   // Only the pool holds the template and no copy is left: nothing can ask for it again.
-  std::erase_if(_kinds,
-                [](const auto& entry) {
-                  return entry.second.tmpl.Holders() == 1 && entry.second.copies.empty();
-                });
+  std::erase_if(_kinds, [](const auto& entry) {
+    return entry.second.tmpl.Holders() == 1 && entry.second.copies.empty();
+  });
 }
 
 void ObjectPool::Despawn(SceneObject* obj) {
@@ -206,5 +205,12 @@ bool ObjectPool::IsIdle(const SceneObject& obj) const {
 }
 
 bool ObjectPool::Holds(const SceneObject& obj) const { return OriginOf(&obj) != nullptr; }
+
+int ObjectPool::BuiltStateCount() const {
+  size_t count = 0;
+  for (const auto& [key, kind] : _kinds) count += kind.spare.size();
+  for (const Origin& o : _origins) count += o.built != nullptr;
+  return static_cast<int>(count);
+}
 
 }  // namespace platform

@@ -55,6 +55,9 @@ class ObjectPool final : public EngineSystem {
   bool IsIdle(const SceneObject& obj) const;
   /// Whether `obj` is a copy this pool spawned (in play or waiting).
   bool Holds(const SceneObject& obj) const;
+  /// Templates the pool keeps lists for, and built states it keeps, for copies or spare.
+  int TemplateCount() const { return static_cast<int>(_kinds.size()); }
+  int BuiltStateCount() const;
 
   /// Off, copies from SpawnAsNew are destroyed when despawned (with the parts they sent
   /// elsewhere), so every spawn builds a new one: to check reuse against new copies.

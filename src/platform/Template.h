@@ -28,9 +28,7 @@ class Template {
   Template(F&& build) : _build(std::make_shared<const Builder>(std::forward<F>(build))) {}
 
   /// Builds a tree; nullptr for an empty template.
-  SceneObject* operator()(Engine& engine) const {
-    return *this ? (*_build)(engine) : nullptr;
-  }
+  SceneObject* operator()(Engine& engine) const { return *this ? (*_build)(engine) : nullptr; }
   explicit operator bool() const { return _build && *_build; }
 
   /// What copies of this template have in common, and no other template has while one of them
