@@ -4,18 +4,19 @@
 // per frame and the process's peak memory.
 //
 //   soulroad_soak HOURS [--seed N] [--check]
-//   soulroad_soak --levels N [--seed N] [--check]
+//   soulroad_soak --levels N [--test-level T] [--seed N] [--check]
 //
 // --check makes it a test: it fails (status 1) when an hour's largest scene has grown past a
 // quarter over the first hour's. The costs are reported, never checked: they depend on the
 // machine.
 //
 // --levels plays N levels one after the other as fast as they go (walk the lap, NEXT, the next
-// level) and reports the process's memory after level 2, after the authored levels (5: each
+// level) and reports the process's memory after level 2, after the last level template (each
 // later level replays one of them), every 50 levels and after the last: the resident set and
-// the bytes the heap holds in use. With --check it fails when, after any later level, the heap
-// holds more than a tenth over what it held after level 5, or (outside the sanitizer build,
-// whose quarantine keeps freed memory resident) the resident set grew so.
+// the bytes the heap holds in use. --test-level T plays template T every time; with --check it
+// then fails when, after any level past the second, the heap holds more than a tenth over what
+// it held after level 2, or (outside the sanitizer build, whose quarantine keeps freed memory
+// resident) the resident set grew so.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -30,11 +31,13 @@
 #include <string>
 
 #include "app/GameSession.h"
-#include "content/LevelTemplates.h"
+#include "content/RoadPlan.h"
 #include "flow/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Sound.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
@@ -93,6 +96,19 @@ class RandomPlayer {
   std::mt19937 _random;
   int _wait = 60, _release = -1;
   Vec2 _at{0};
+};
+
+// A phone's front end hands the game services that play and send, not ones that keep every
+// event for a test to read: the soak does the same, so that its memory is the game's.
+class SentHaptics final : public Haptics {
+ public:
+  void Play(HapticType) override {}
+};
+class SentAnalytics final : public Analytics {
+ public:
+  void LevelStarted(int) override {}
+  void LevelCompleted() override {}
+  void LevelCompleted(int) override {}
 };
 
 long PeakMemoryKb() {
@@ -210,12 +226,12 @@ int PlayHours(soulroad::GameSession& session, double hours, uint32_t seed, bool 
   return status;
 }
 
-int PlayLevels(soulroad::GameSession& session, int levels, bool check) {
-  // Levels after the authored ones replay one of them: once each has been played, the scene
-  // holds no more than it did then, and memory should not grow any further.
-  constexpr int kFirstRound = Zundral::content::kAuthoredLevels;
-  if (check && levels <= kFirstRound) {
-    std::fprintf(stderr, "soak: --check needs more than %d levels\n", kFirstRound);
+int PlayLevels(soulroad::GameSession& session, int levels, bool oneTemplate, bool check) {
+  // Level templates grow with their number, and later levels replay them in a drawn order, so
+  // memory is compared only where every level plays the same template: from its second play on
+  // the scene holds what it held then, and memory should not grow any further.
+  if (check && (!oneTemplate || levels < 3)) {
+    std::fprintf(stderr, "soak: --levels --check needs --test-level and 3 levels or more\n");
     return 2;
   }
   session.Step(kFrame);
@@ -228,21 +244,22 @@ int PlayLevels(soulroad::GameSession& session, int levels, bool check) {
       return 1;
     }
     const long resident = ResidentKb(), heap = HeapInUseKb();
-    if (level == kFirstRound) baseHeap = heap, baseResident = resident;
-    if (level == 2 || level == kFirstRound || level % 50 == 0 || level == levels) {
+    if (level == 2) baseHeap = heap, baseResident = resident;
+    if (level == 2 || level == Zundral::content::kLevelTemplates || level % 50 == 0 ||
+        level == levels) {
       std::printf("%5d  %11.1f  %14.1f  %7.1f\n", level, static_cast<double>(resident) / 1024,
                   static_cast<double>(heap) / 1024, static_cast<double>(PeakMemoryKb()) / 1024);
       std::fflush(stdout);
     }
-    if (!check || level <= kFirstRound) continue;
+    if (!check || level <= 2) continue;
     if (heap > baseHeap + baseHeap / 10) {
-      std::printf("soak: the heap grew from %ld KB after level %d to %ld KB after level %d\n",
-                  baseHeap, kFirstRound, heap, level);
+      std::printf("soak: the heap grew from %ld KB after level 2 to %ld KB after level %d\n",
+                  baseHeap, heap, level);
       return 1;
     }
     if (!kSanitized && resident > baseResident + baseResident / 10) {
-      std::printf("soak: memory grew from %ld KB after level %d to %ld KB after level %d\n",
-                  baseResident, kFirstRound, resident, level);
+      std::printf("soak: memory grew from %ld KB after level 2 to %ld KB after level %d\n",
+                  baseResident, resident, level);
       return 1;
     }
   }
@@ -257,15 +274,18 @@ int main(int argc, char** argv) {
   int levels = byLevels && argc > 2 ? std::atoi(argv[2]) : 0;
   uint32_t seed = 1;
   bool check = false;
+  int testLevel = -1;
   for (int i = byLevels ? 3 : 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--seed" && i + 1 < argc) seed = static_cast<uint32_t>(std::atol(argv[++i]));
     if (a == "--check") check = true;
+    if (a == "--test-level" && i + 1 < argc) testLevel = std::atoi(argv[++i]);
   }
   if (byLevels ? !(levels > 0 && levels <= 100000) : !(hours > 0) || hours > 1000) {
     std::fprintf(stderr,
                  "usage: soulroad_soak HOURS [--seed N] [--check]  (HOURS up to 1000)\n"
-                 "       soulroad_soak --levels N [--seed N] [--check]  (N up to 100000)\n");
+                 "       soulroad_soak --levels N [--test-level T] [--seed N] [--check]  (N up to "
+                 "100000)\n");
     return 2;
   }
   Log::SetQuiet(true);
@@ -277,8 +297,14 @@ int main(int argc, char** argv) {
     soulroad::SessionOptions options;
     options.prefsPath = store;
     options.seed = seed;
+    options.scene.testLevel = testLevel;
+    options.makeSound = [](const Time& clock) { return std::make_unique<Sound>(clock); };
     soulroad::GameSession session(options);
-    status = byLevels ? PlayLevels(session, levels, check) : PlayHours(session, hours, seed, check);
+    Services& services = Services::Of(session.GetEngine());
+    services.SetHaptics(std::make_unique<SentHaptics>());
+    services.SetAnalytics(std::make_unique<SentAnalytics>());
+    status = byLevels ? PlayLevels(session, levels, testLevel > 0, check)
+                      : PlayHours(session, hours, seed, check);
   }
   std::error_code ignored;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix, ignored);
