@@ -125,20 +125,23 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud, SceneObject* safeArea)
   coins->_currencyIcon = &icon->Object();
   coins->_currencyTarget = &icon->Object();
   coins->_2DObjectParent = hud;
-  coins->_currency2DPrefab = [](Engine& en) {
+  // Made once for the run, so that every scene's coin manager shares the pool's coins.
+  static const Template flatCoin = [](Engine& en) {
     Image* coin =
         kit::Picture(en, nullptr, "FlyingCoin", Vec2(0.5f), Vec2(0), Vec2(64, 64), Vec4(1), "coin");
     coin->raycastTarget = false;
     coin->Object().AddComponent<Move2DObjectToUI>();
     return &coin->Object();
   };
-  coins->_currency3DPrefab = [](Engine& en) {
+  static const Template worldCoin = [](Engine& en) {
     SceneObject* coin = en.CreateObject("WorldCoin");
     coin->AddComponent<Move3DObjectToUI>();
     kit::Part(en, coin, "Model", kit::Mesh::Cylinder, Vec3(0), Vec3(0.6f, 0.06f, 0.6f),
               kit::Rgb(255, 200, 40), Vec3(90, 0, 0));
     return coin;
   };
+  coins->_currency2DPrefab = flatCoin;
+  coins->_currency3DPrefab = worldCoin;
   return coins;
 }
 

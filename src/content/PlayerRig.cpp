@@ -69,8 +69,8 @@ void OutlineOverScene(TextLabel& label) {
 
 }  // namespace
 
-Template FollowerTemplate() {
-  return [](Engine& e) {
+const Template& FollowerTemplate() {
+  static const Template followerTemplate = [](Engine& e) {
     SceneObject* root = e.CreateObject("Follower");
     auto* follower = root->AddComponent<PlayerFollower>();
     follower->followerUpgrades = GainTable(2, 2);
@@ -94,6 +94,7 @@ Template FollowerTemplate() {
     panel->AddComponent<FaceTowardsCamera>();
     return root;
   };
+  return followerTemplate;
 }
 
 PlayerController* BuildPlayer(Engine& e, SplinePath& road) {

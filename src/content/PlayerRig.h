@@ -33,8 +33,9 @@ struct PlayerTuning {
   static constexpr float kCameraFov = 55;
 };
 
-/// The follower template: a root with the follower component and one model per stage.
-platform::Template FollowerTemplate();
+/// The follower template, made once for the run: a root with the follower component and one
+/// model per stage.
+const platform::Template& FollowerTemplate();
 /// Builds the player on the road; the camera rig rides along.
 PlayerController* BuildPlayer(platform::Engine& e, platform::SplinePath& road);
 

@@ -171,12 +171,14 @@ SceneObject* BuildGateSet(Engine& e, bool simulation) {
 
 }  // namespace
 
-Template GatePairTemplate(bool simulation) {
-  return [simulation](Engine& e) { return BuildGateSet(e, simulation); };
+const Template& GatePairTemplate(bool simulation) {
+  static const Template plain = [](Engine& e) { return BuildGateSet(e, false); };
+  static const Template simulated = [](Engine& e) { return BuildGateSet(e, true); };
+  return simulation ? simulated : plain;
 }
 
-Template EnemyTemplate() {
-  return [](Engine& e) {
+const Template& EnemyTemplate() {
+  static const Template enemyTemplate = [](Engine& e) {
     SceneObject* root = e.CreateObject("Enemy");
     auto* enemy = root->AddComponent<Enemy>();
     enemy->_XLimit = RoadTuning::kEnemyPatrol;
@@ -205,10 +207,11 @@ Template EnemyTemplate() {
     enemy->_hitBox = hitBox;
     return root;
   };
+  return enemyTemplate;
 }
 
-Template PartnerTemplate() {
-  return [](Engine& e) {
+const Template& PartnerTemplate() {
+  static const Template partnerTemplate = [](Engine& e) {
     SceneObject* root = e.CreateObject("Partner");
     root->tag = "Interactable";
     auto* partner = root->AddComponent<InteratableCharacter>();
@@ -276,6 +279,7 @@ Template PartnerTemplate() {
     partner->_time = RoadTuning::kPartnerFollowTime;
     return root;
   };
+  return partnerTemplate;
 }
 
 namespace {

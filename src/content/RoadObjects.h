@@ -18,9 +18,11 @@ namespace Zundral::content {
 /// How far right of the road's centre line a partner stands (world units).
 inline constexpr float kPartnerSideOffset = 7.5f;
 
-platform::Template GatePairTemplate(bool simulation);
-platform::Template EnemyTemplate();
-platform::Template PartnerTemplate();
+/// The road sets' templates, made once for the run: every scene's player holds the same ones,
+/// so that the object pool keeps one set of copies and records for them, not one a level.
+const platform::Template& GatePairTemplate(bool simulation);
+const platform::Template& EnemyTemplate();
+const platform::Template& PartnerTemplate();
 /// The ragdoll every bystander falls as, and the soul trail of each side: one template each, so
 /// that the object pool reuses their copies from death to death.
 const platform::Template& BystanderRagdoll();

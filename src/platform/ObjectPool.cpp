@@ -18,9 +18,8 @@ ObjectPool::ObjectPool(Engine& engine) : _engine(engine) {}
 
 void ObjectPool::OnShutdown() {
   _timed.clear();
-  _idle.clear();
-  _asNew.clear();
   _origins.clear();
+  _kinds.clear();
 }
 
 ObjectPool::Origin* ObjectPool::OriginOf(const SceneObject* obj) {
@@ -32,7 +31,7 @@ const ObjectPool::Origin* ObjectPool::OriginOf(const SceneObject* obj) const {
   LifeId id = obj->GetLifeId();
   if (id.slot >= _origins.size()) return nullptr;
   const Origin& o = _origins[id.slot];
-  return o.id == id && o.tmpl ? &o : nullptr;
+  return o.id == id && o.key ? &o : nullptr;
 }
 
 SceneObject* ObjectPool::Spawn(const Template& tmpl, Vec3 position, Quat rotation,
@@ -47,8 +46,8 @@ SceneObject* ObjectPool::SpawnAsNew(const Template& tmpl, Vec3 position, Quat ro
 
 SceneObject* ObjectPool::Take(const Template& tmpl, Vec3 position, Quat rotation,
                               SceneObject* parent, bool asNew) {
-  if (auto it = _idle.find(&tmpl); it != _idle.end()) {
-    auto& waiting = it->second;
+  if (auto it = _kinds.find(tmpl.Key()); it != _kinds.end()) {
+    auto& waiting = it->second.idle;
     while (!waiting.empty()) {
       SceneObject* obj = waiting.back().Get();
       waiting.pop_back();
@@ -71,17 +70,54 @@ SceneObject* ObjectPool::Build(const Template& tmpl, Vec3 position, Quat rotatio
                                SceneObject* parent, bool asNew) {
   SceneObject* obj = _engine.Instantiate(tmpl, position, rotation, parent);
   if (!obj) return nullptr;
+  // Building is when the records of copies gone are taken back, so that they stay bounded by
+  // the copies that exist at once, however many scenes have come and gone.
+  Sweep();
+  Kind& kind = _kinds[tmpl.Key()];
+  if (!kind.tmpl) kind.tmpl = tmpl;
   LifeId id = obj->GetLifeId();
   if (id.slot >= _origins.size()) _origins.resize(id.slot + 1);
   Origin& origin = _origins[id.slot];
-  origin = {id, &tmpl, false, nullptr};
+  Forget(origin);  // a copy gone whose slot this one took
+  origin.id = id;
+  origin.key = tmpl.Key();
+  kind.copies.emplace_back(obj);
   if (asNew) {
     // Woken but not yet started: what the copy is before its first frame.
-    origin.built = std::make_unique<BuiltState>();
+    if (kind.spare.empty()) {
+      origin.built = std::make_unique<BuiltState>();
+    } else {
+      origin.built = std::move(kind.spare.back());
+      kind.spare.pop_back();
+    }
     origin.built->Capture(*obj);
-    _asNew[&tmpl].emplace_back(obj);
   }
   return obj;
+}
+
+void ObjectPool::Forget(Origin& origin) {
+  if (origin.built)
+    if (auto it = _kinds.find(origin.key); it != _kinds.end())
+      it->second.spare.push_back(std::move(origin.built));
+  origin = {};
+}
+
+void ObjectPool::Prune(Kind& kind) {
+  std::erase_if(kind.idle, [](const Ref<SceneObject>& copy) { return !copy; });
+  std::erase_if(kind.copies, [this](const Ref<SceneObject>& copy) {
+    if (copy) return false;
+    const LifeId id = copy.Id();
+    if (id.slot < _origins.size() && _origins[id.slot].id == id) Forget(_origins[id.slot]);
+    return true;
+  });
+}
+
+void ObjectPool::Sweep() {
+  for (auto& [key, kind] : _kinds) Prune(kind);
+  // Only the pool holds the template and no copy is left: nothing can ask for it again.
+  std::erase_if(_kinds, [](const auto& entry) {
+    return entry.second.tmpl.Holders() == 1 && entry.second.copies.empty();
+  });
 }
 
 void ObjectPool::Despawn(SceneObject* obj) {
@@ -96,17 +132,17 @@ void ObjectPool::Despawn(SceneObject* obj) {
   std::erase_if(_timed, [obj](const TimedDespawn& t) { return t.object.Get() == obj; });
   // Marked first: an OnDisable handler despawning it again must not queue it twice.
   origin->idle = true;
-  const Template* key = origin->tmpl;
+  const void* key = origin->key;
   obj->SetActive(false);
   if (origin->built) {
     origin->built->Restore();
     if (!reuseAsNew) {
-      *origin = {};
+      Forget(*origin);
       _engine.Destroy(obj);
       return;
     }
   }
-  _idle[key].emplace_back(obj);
+  _kinds[key].idle.emplace_back(obj);
 }
 
 void ObjectPool::Despawn(SceneObject* obj, float delaySeconds) {
@@ -142,17 +178,20 @@ void ObjectPool::Prewarm(const Template& tmpl, int count) {
 }
 
 int ObjectPool::CopyCount(const Template& tmpl) {
-  auto it = _asNew.find(&tmpl);
-  if (it == _asNew.end()) return 0;
-  std::erase_if(it->second, [](const Ref<SceneObject>& copy) { return !copy; });
-  return static_cast<int>(it->second.size());
+  auto it = _kinds.find(tmpl.Key());
+  if (it == _kinds.end()) return 0;
+  Prune(it->second);
+  int count = 0;
+  for (const Ref<SceneObject>& copy : it->second.copies)
+    if (const Origin* o = OriginOf(copy.Get()); o && o->built) ++count;
+  return count;
 }
 
 int ObjectPool::PooledCount(const Template& tmpl) const {
-  auto it = _idle.find(&tmpl);
-  if (it == _idle.end()) return 0;
+  auto it = _kinds.find(tmpl.Key());
+  if (it == _kinds.end()) return 0;
   int count = 0;
-  for (const Ref<SceneObject>& ref : it->second) {
+  for (const Ref<SceneObject>& ref : it->second.idle) {
     const SceneObject* obj = ref.Get();
     if (!obj || obj->ActiveSelf() || Doomed(*obj)) continue;
     if (const Origin* o = OriginOf(obj); o && o->idle) ++count;
@@ -166,5 +205,12 @@ bool ObjectPool::IsIdle(const SceneObject& obj) const {
 }
 
 bool ObjectPool::Holds(const SceneObject& obj) const { return OriginOf(&obj) != nullptr; }
+
+int ObjectPool::BuiltStateCount() const {
+  size_t count = 0;
+  for (const auto& [key, kind] : _kinds) count += kind.spare.size();
+  for (const Origin& o : _origins) count += o.built != nullptr;
+  return static_cast<int>(count);
+}
 
 }  // namespace platform

@@ -4,9 +4,11 @@
 // OnEnable, not Awake or Start). One from SpawnAsNew comes back as a new copy would: its built
 // state is recorded at the build and put back when it is despawned (see BuiltState), and its
 // components start again; those with state of their own take a new identity, so that nothing
-// of their last use reaches them. Pools are keyed by the address of the Template passed in, so
-// pass a long-lived template (a component's field), not a temporary; spawn all copies of one
-// template the same way.
+// of their last use reaches them. Pools are keyed by the template's identity (Template::Key),
+// which its copies share: a template made once for the run gives every scene the same pool, and
+// what the pool keeps of a template (waiting copies, built states) is bounded by the copies of
+// it that exist at once. Once neither the template nor a copy of it is left, the pool forgets
+// it. Spawn all copies of one template the same way.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -53,6 +55,9 @@ class ObjectPool final : public EngineSystem {
   bool IsIdle(const SceneObject& obj) const;
   /// Whether `obj` is a copy this pool spawned (in play or waiting).
   bool Holds(const SceneObject& obj) const;
+  /// Templates the pool keeps lists for, and built states it keeps, for copies or spare.
+  int TemplateCount() const { return static_cast<int>(_kinds.size()); }
+  int BuiltStateCount() const;
 
   /// Off, copies from SpawnAsNew are destroyed when despawned (with the parts they sent
   /// elsewhere), so every spawn builds a new one: to check reuse against new copies.
@@ -62,10 +67,18 @@ class ObjectPool final : public EngineSystem {
   void OnShutdown() override;
 
  private:
+  // The copies of one template.
+  struct Kind {
+    Template tmpl;  // holds the key: no other template can have it while the pool knows it
+    std::vector<Ref<SceneObject>> copies;  // every copy built, until it is found gone
+    std::vector<Ref<SceneObject>> idle;    // despawned, waiting for reuse
+    // Built states of copies gone, captured into again by the next copies built.
+    std::vector<std::unique_ptr<BuiltState>> spare;
+  };
   // What the pool knows of a copy, indexed by the copy's lifetime slot.
   struct Origin {
     LifeId id;
-    const Template* tmpl = nullptr;
+    const void* key = nullptr;  // its Kind's
     bool idle = false;
     std::unique_ptr<BuiltState> built;  // for copies that behave as new
   };
@@ -75,11 +88,15 @@ class ObjectPool final : public EngineSystem {
                     bool asNew);
   SceneObject* Build(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent,
                      bool asNew);
+  /// Clears the record of a copy, its built state kept as a spare of its template.
+  void Forget(Origin& origin);
+  /// Drops the copies of `kind` that are gone, and their records.
+  void Prune(Kind& kind);
+  /// Prunes every kind, and forgets those of templates that nothing else holds any more.
+  void Sweep();
 
   Engine& _engine;
-  std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _idle;
-  // Every copy built of a template that behaves as new, for counting them.
-  std::unordered_map<const Template*, std::vector<Ref<SceneObject>>> _asNew;
+  std::unordered_map<const void*, Kind> _kinds;  // by Template::Key
   std::vector<Origin> _origins;
   struct TimedDespawn {
     Ref<SceneObject> object;

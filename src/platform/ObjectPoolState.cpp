@@ -86,7 +86,11 @@ void BuiltState::Capture(SceneObject& root) {
   _targets.reserve(objects + 2 * components);
   Walk(root, -1);
   std::sort(_targets.begin(), _targets.end());
-  _builtMaterials = std::make_unique<Material[]>(_materials.size());
+  // A record captured into again keeps its room, as its lists do.
+  if (_materials.size() > _builtMaterialRoom) {
+    _builtMaterials = std::make_unique<Material[]>(_materials.size());
+    _builtMaterialRoom = _materials.size();
+  }
   for (size_t i = 0; i < _materials.size(); ++i) _builtMaterials[i].CopyFrom(*_materials[i]);
 }
 

@@ -47,8 +47,9 @@ class BuiltState {
   BuiltState(const BuiltState&) = delete;
   BuiltState& operator=(const BuiltState&) = delete;
 
-  /// Records `root` and everything under it as they are now. Allocates; call it once, after
-  /// the build and before the first frame of the copy.
+  /// Records `root` and everything under it as they are now. Allocates (less when this record
+  /// held a tree as large before); call it once, after the build and before the first frame
+  /// of the copy.
   void Capture(SceneObject& root);
   /// The captured root, or nullptr once it is gone.
   SceneObject* Root() const;
@@ -101,6 +102,7 @@ class BuiltState {
   std::vector<Kept<Image, ImageLook>> _images;
   std::vector<Ref<Material>> _materials;        // the live ones, in walk order
   std::unique_ptr<Material[]> _builtMaterials;  // their built state, in the same order
+  size_t _builtMaterialRoom = 0;                // the length of _builtMaterials
   std::vector<Kept<Animator, Animator::Playback>> _animators;
   std::vector<Ref<ParticleEffect>> _effects;
   // What play changes on a rigid body: mass, velocity, angular velocity, drag, angular drag,

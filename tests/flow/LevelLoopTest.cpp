@@ -103,6 +103,30 @@ TEST_F(LevelLoopTest, NextLaysOutTheNextLevelAndTheNextRunStartsThere) {
   EXPECT_EQ(Manager()._levelIndex, 1);
 }
 
+// Every load of the scene prewarms the pool again (the last scene's copies went with it): what
+// the pool keeps stays what one scene needs, and each scene's player holds the same templates,
+// so the pool's lists and records serve them all.
+TEST_F(LevelLoopTest, ReloadsKeepThePoolToOneScenesWorth) {
+  Start();
+  Run(2);  // the bystanders' copies are built over the first frames
+  ObjectPool& pool = ObjectPool::Of(E());
+  const int templates = pool.TemplateCount(), states = pool.BuiltStateCount();
+  const void* enemy = Player()._enemyObj.Key();
+  const void* coin = Coins()._currency2DPrefab.Key();
+  EXPECT_GT(states, 0);
+  for (int reload = 0; reload < 3; ++reload) {
+    SCOPED_TRACE(reload);
+    Ref<GameManager> before(&Manager());
+    Manager().ReloadTest();
+    Run(3);
+    ASSERT_FALSE(before) << "the scene was loaded again";
+    EXPECT_EQ(pool.TemplateCount(), templates);
+    EXPECT_EQ(pool.BuiltStateCount(), states);
+    EXPECT_EQ(Player()._enemyObj.Key(), enemy);
+    EXPECT_EQ(Coins()._currency2DPrefab.Key(), coin);
+  }
+}
+
 // A kill at the end screen, before or after NEXT, leaves the balance and the band as the game
 // held them, and the level either done (after NEXT) or to be replayed (before it).
 TEST_F(LevelLoopTest, AKillAtTheEndScreenLeavesAConsistentSave) {

@@ -123,6 +123,37 @@ TEST_F(PoolTest, DestroyedCopiesDropOut) {
   }
 }
 
+// Scene after scene, each prewarms copies that the next scene's unload destroys: what the pool
+// keeps stays what one scene needs, whether the scenes share one template for the run (each
+// holding a copy of it, which shares its pool) or each makes its own.
+TEST_F(PoolTest, WhatThePoolKeepsStaysBoundedSceneAfterScene) {
+  struct Case {
+    const char* name;
+    bool sharedTemplate;
+  } cases[] = {{"one template for the run", true}, {"a template of each scene", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine run;
+    ObjectPool& runPool = ObjectPool::Of(run);
+    for (int scene = 0; scene < 20; ++scene) {
+      const Template tmpl =
+          c.sharedTemplate ? coin : Template([](Engine& e) { return Build(e, "gem"); });
+      runPool.Prewarm(tmpl, 3);
+      ASSERT_EQ(runPool.CopyCount(tmpl), 3);
+      std::vector<Ref<SceneObject>> copies;
+      for (int i = 0; i < 3; ++i) copies.emplace_back(runPool.SpawnAsNew(tmpl, {0, 0, 0}, none));
+      EXPECT_EQ(runPool.CopyCount(tmpl), 3) << "the prewarmed copies, reused";
+      runPool.Despawn(copies[0].Get());
+      run.Step(0.02f);
+      EXPECT_EQ(runPool.TemplateCount(), 1);
+      EXPECT_EQ(runPool.BuiltStateCount(), 3);
+      for (auto& copy : copies) run.Destroy(copy.Get());
+      run.Step(0.02f);
+    }
+    EXPECT_EQ(runPool.CopyCount(coin), 0);
+  }
+}
+
 TEST_F(PoolTest, DespawningWhatThePoolDidNotSpawnDestroysIt) {
   SceneObject* stranger = engine.CreateObject("stranger");
   Ref<SceneObject> ref(stranger);
