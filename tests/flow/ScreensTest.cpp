@@ -26,14 +26,7 @@ class ScreensTest : public PlayedScene {
   void TapWhere(const std::string& name) {
     SceneObject* o = E().FindObject(name);
     ASSERT_NE(o, nullptr) << name;
-    Vec2 at = o->GetComponent<RectTransform>()->ScreenRect().Center();
-    Input& input = Input::Of(E());
-    input.QueuePointerMove(at);
-    input.QueuePointerDown(at);
-    Frames(1);
-    input.QueuePointerUp(at);
-    Frames(1);
-    Run(0.1f);
+    TapAt(o->GetComponent<RectTransform>()->ScreenRect().Center());
   }
   /// The dump's entry of the named upgrade button.
   static const testjson::Value& ButtonIn(const testjson::Value& dump, const std::string& name) {

@@ -10,7 +10,10 @@ void PlayedScene::Tap(const std::string& buttonName) {
   ASSERT_NE(button, nullptr) << buttonName;
   auto* rect = button->GetComponent<RectTransform>();
   ASSERT_NE(rect, nullptr) << buttonName;
-  Vec2 at = rect->ScreenRect().Center();
+  TapAt(rect->ScreenRect().Center());
+}
+
+void PlayedScene::TapAt(Vec2 at) {
   Input& input = Input::Of(E());
   input.QueuePointerMove(at);
   input.QueuePointerDown(at);

@@ -82,6 +82,8 @@ class PlayedScene : public ::testing::Test {
   /// Taps an interface button by its object name (down this frame, up the next), then waits
   /// out the button's squeeze, after which its actions have run.
   void Tap(const std::string& buttonName);
+  /// Taps the screen at this point as Tap does, whatever lies there.
+  void TapAt(platform::Vec2 at);
   /// Starts a new saved game of its own (the next Start plays it).
   void NewSave() { options.prefsPath = dir.File("prefs" + std::to_string(++_saves) + ".db"); }
   /// Places the player at `distance` along the road, as the developer console would.
