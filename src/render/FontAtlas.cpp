@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace soulroad::render {
+
+float GlyphRasterizer::Advance(char32_t c, int pixelSize) {
+  GlyphBitmap bitmap;
+  return Rasterize(c, pixelSize, bitmap) ? bitmap.advance : 0;
+}
 
 FontAtlas::~FontAtlas() {
   if (_texture) glDeleteTextures(1, &_texture);
@@ -50,33 +56,39 @@ int FontAtlas::BucketSize(float pixelSize) {
   return std::clamp(static_cast<int>(std::lround(pixelSize)), 6, 200);
 }
 
+int FontAtlas::WorldBucket(float pixelSize) {
+  // Sizes a third of an octave apart: the nearest on a log scale is within a sixth of one.
+  const float octaves = std::log2(std::max(pixelSize, 1.0f) / kWorldSizes[0]);
+  const int step = static_cast<int>(std::lround(octaves * 3));
+  constexpr int kCount = static_cast<int>(std::size(kWorldSizes));
+  return kWorldSizes[std::clamp(step, 0, kCount - 1)];
+}
+
 bool FontAtlas::Pack(int w, int h, int& x, int& y) {
   constexpr int kPad = 1;  // keeps linear filtering from reaching a neighbour
-  if (_shelfX + w + kPad > kAtlasSize) {
-    _shelfY += _shelfHeight + kPad;
-    _shelfX = 0;
-    _shelfHeight = 0;
+  int shelfX = _shelfX, shelfY = _shelfY, shelfHeight = _shelfHeight;
+  if (shelfX + w + kPad > kAtlasSize) {
+    shelfY += shelfHeight + kPad;
+    shelfX = 0;
+    shelfHeight = 0;
   }
-  if (_shelfY + h + kPad > kAtlasSize || w + kPad > kAtlasSize) return false;
-  x = _shelfX;
-  y = _shelfY;
-  _shelfX += w + kPad;
-  _shelfHeight = std::max(_shelfHeight, h);
+  // A glyph that does not fit leaves the shelves as they were, so a smaller one still may.
+  if (shelfY + h + kPad > kAtlasSize || w + kPad > kAtlasSize) return false;
+  x = shelfX;
+  y = shelfY;
+  _shelfX = shelfX + w + kPad;
+  _shelfY = shelfY;
+  _shelfHeight = std::max(shelfHeight, h);
   return true;
 }
 
-const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
-  if (!_rasterizer) return _none;
-  Key key{c, pixelSize};
-  if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+const AtlasGlyph* FontAtlas::Add(const Key& key) {
   AtlasGlyph glyph;
-  if (_rasterizer->Rasterize(c, pixelSize, _scratch) && _scratch.width > 0 && _scratch.height > 0) {
+  ++_rasterizations;
+  if (_rasterizer->Rasterize(key.c, key.size, _scratch) && _scratch.width > 0 &&
+      _scratch.height > 0) {
     int x = 0, y = 0;
-    if (!Pack(_scratch.width, _scratch.height, x, y)) {
-      // A full atlas means the text sizes changed a lot; start over rather than fail.
-      Reset();
-      if (!Pack(_scratch.width, _scratch.height, x, y)) return _none;
-    }
+    if (!Pack(_scratch.width, _scratch.height, x, y)) return nullptr;
     for (int row = 0; row < _scratch.height; ++row)
       std::copy_n(_scratch.coverage.begin() + static_cast<std::ptrdiff_t>(row * _scratch.width),
                   _scratch.width,
@@ -92,7 +104,46 @@ const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
                     static_cast<float>(_scratch.top - _scratch.height)};
     glyph.empty = false;
   }
-  return _glyphs.emplace(key, glyph).first->second;
+  return &_glyphs.emplace(key, glyph).first->second;
+}
+
+const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
+  if (!_rasterizer) return _none;
+  Key key{c, pixelSize};
+  if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+  if (const AtlasGlyph* added = Add(key)) return *added;
+  // No room: the caller empties the atlas before it draws and asks again.
+  _overflowed = true;
+  return _none;
+}
+
+void FontAtlas::Evict() {
+  Reset();
+  _planned.clear();
+  _plannedNext = 0;
+  _overflowed = false;
+  ++_evictions;
+}
+
+void FontAtlas::Plan(char32_t c, int pixelSize) {
+  if (_rasterizer) _planned.push_back({c, pixelSize});
+}
+
+void FontAtlas::BakePlanned(int budget) {
+  while (budget > 0 && _plannedNext < _planned.size()) {
+    const Key key = _planned[_plannedNext++];
+    if (_glyphs.count(key)) continue;
+    if (!Add(key)) {
+      // More is planned than fits: the rest is drawn on demand, as the atlas allows.
+      _plannedNext = _planned.size();
+      break;
+    }
+    --budget;
+  }
+  if (_plannedNext == _planned.size()) {
+    _planned.clear();  // keeps the storage for the next plan
+    _plannedNext = 0;
+  }
 }
 
 FontLineMetrics FontAtlas::LineMetricsAt(float pixelSize) {
@@ -103,11 +154,8 @@ FontLineMetrics FontAtlas::LineMetricsAt(float pixelSize) {
 float FontAtlas::Advance(char32_t c, float fontSize) {
   if (!_rasterizer) return TextMetrics::Advance(c, fontSize);
   auto it = _advances.find(c);
-  if (it == _advances.end()) {
-    float advance = 0;
-    if (_rasterizer->Rasterize(c, kReferenceSize, _scratch)) advance = _scratch.advance;
-    it = _advances.emplace(c, advance).first;
-  }
+  if (it == _advances.end())
+    it = _advances.emplace(c, _rasterizer->Advance(c, kReferenceSize)).first;
   return it->second * fontSize / kReferenceSize;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Text for the interface: glyphs rasterised on demand by a GlyphRasterizer (the front end's
-// TrueType renderer) into one single-channel atlas texture, cached by character and pixel size.
-// New glyphs go into a copy of the atlas in memory and reach the texture in one upload a frame
-// (Upload), so a frame with new text touches the texture once, not once a glyph.
+// Text for the interface: glyphs rasterised by a GlyphRasterizer (the front end's TrueType
+// renderer) into one single-channel atlas texture, cached by character and pixel size. Glyphs
+// planned ahead (Plan) are baked a few a frame (BakePlanned); any other is rasterised when first
+// drawn. New glyphs go into a copy of the atlas in memory and reach the texture in one upload a
+// frame (Upload), so a frame with new text touches the texture once, not once a glyph.
+// A full atlas never clears itself: Glyph reports the overflow and the caller empties it
+// between two builds of the frame (Evict), so no quad of a frame points at cleared texels.
 // It also serves the interface's TextMetrics, scaled linearly from one reference size, so the
 // layout the labels hit-test is the layout drawn.
 #include <cstdint>
@@ -41,6 +44,9 @@ class GlyphRasterizer {
   virtual bool Rasterize(char32_t c, int pixelSize, GlyphBitmap& out) = 0;
   /// The font's vertical metrics at `pixelSize`.
   virtual FontLineMetrics LineMetrics(int pixelSize) = 0;
+  /// Pen advance of `c` at `pixelSize` in pixels (0 when the font lacks it), by default from a
+  /// rasterisation; a font that can read it without drawing overrides this.
+  virtual float Advance(char32_t c, int pixelSize);
 };
 
 /// A glyph in the atlas.
@@ -66,15 +72,43 @@ class FontAtlas final : public platform::TextMetrics {
   bool HasFont() const { return _rasterizer != nullptr; }
   GLuint Texture() const { return _texture; }
 
-  /// The glyph of `c` at `pixelSize` (rounded and clamped), rasterised on first use. Its
-  /// pixels are in the texture after the next Upload.
+  /// The glyph of `c` at `pixelSize`, rasterised on first use. Its pixels are in the texture
+  /// after the next Upload. When the atlas has no room left it returns an empty glyph and
+  /// Overflowed() turns true; nothing already placed moves or clears.
   const AtlasGlyph& Glyph(char32_t c, int pixelSize);
+  /// Whether a glyph found no room since the last Evict.
+  bool Overflowed() const { return _overflowed; }
+  /// Empties the atlas (and the plan), for a caller that has no quads pointing into it.
+  void Evict();
+  /// Queues `c` at `pixelSize` to be baked ahead of its first use.
+  void Plan(char32_t c, int pixelSize);
+  /// Bakes up to `budget` planned glyphs; stops, dropping the plan, when the atlas is full.
+  void BakePlanned(int budget);
+  bool HasPlanned() const { return _plannedNext < _planned.size(); }
+  /// Glyph bitmaps drawn into the atlas so far (baked or on demand).
+  uint64_t Rasterizations() const { return _rasterizations; }
+  /// Times the atlas was emptied because it was full.
+  int Evictions() const { return _evictions; }
   /// Copies the rows changed since the last upload into the texture, in one call.
   void Upload();
   /// Line metrics at a pixel size, scaled from the reference size.
   FontLineMetrics LineMetricsAt(float pixelSize);
-  /// Nearest cached size for drawing text of `pixelSize` pixels.
+  /// The raster size for text shown at `pixelSize` pixels on the screen: the whole pixel size,
+  /// so text at rest is drawn texel for pixel.
   static int BucketSize(float pixelSize);
+  /// The raster sizes of text in the world, which every distance scales: steps of a third of
+  /// an octave, so the quads stretch at most 12% either way and the few sizes can be baked.
+  static constexpr int kWorldSizes[] = {8,  10, 13, 16,  20,  25,  32, 40,
+                                        50, 64, 80, 101, 128, 161, 200};
+  /// The world raster size nearest to `pixelSize` on a log scale.
+  static int WorldBucket(float pixelSize);
+  /// Side of the square atlas texture in texels.
+  static constexpr int kAtlasSize = 2048;
+  /// The atlas's copy in memory (rows as in the texture), for tests that look at what a quad
+  /// samples.
+  uint8_t Texel(int x, int y) const {
+    return _pixels[static_cast<size_t>(y) * kAtlasSize + static_cast<size_t>(x)];
+  }
 
   // TextMetrics, in canvas units for a font size in canvas units.
   float Advance(char32_t c, float fontSize) override;
@@ -91,9 +125,11 @@ class FontAtlas final : public platform::TextMetrics {
     size_t operator()(const Key& k) const { return (static_cast<size_t>(k.c) << 8) ^ k.size; }
   };
   bool Pack(int w, int h, int& x, int& y);
+  /// Rasterises, places and caches a glyph not yet cached; null (nothing cached) when it found
+  /// no room.
+  const AtlasGlyph* Add(const Key& key);
   void Reset();
 
-  static constexpr int kAtlasSize = 1024;
   GlyphRasterizer* _rasterizer = nullptr;
   GLuint _texture = 0;
   std::vector<uint8_t> _pixels;        // the atlas, rows as in the texture
@@ -104,6 +140,11 @@ class FontAtlas final : public platform::TextMetrics {
   GlyphBitmap _scratch;
   AtlasGlyph _none;
   int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+  std::vector<Key> _planned;  // to bake, in order; _plannedNext is the first not yet tried
+  size_t _plannedNext = 0;
+  bool _overflowed = false;
+  uint64_t _rasterizations = 0;
+  int _evictions = 0;
 };
 
 }  // namespace soulroad::render
