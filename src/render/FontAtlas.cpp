@@ -111,7 +111,10 @@ const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
   if (!_rasterizer) return _none;
   Key key{c, pixelSize};
   if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
-  if (const AtlasGlyph* added = Add(key)) return *added;
+  if (const AtlasGlyph* added = Add(key)) {
+    ++_onDemand;
+    return *added;
+  }
   // No room: the caller empties the atlas before it draws and asks again.
   _overflowed = true;
   return _none;
@@ -122,6 +125,7 @@ void FontAtlas::Evict() {
   _planned.clear();
   _plannedNext = 0;
   _overflowed = false;
+  _onDemand = 0;
   ++_evictions;
 }
 
@@ -129,21 +133,29 @@ void FontAtlas::Plan(char32_t c, int pixelSize) {
   if (_rasterizer) _planned.push_back({c, pixelSize});
 }
 
-void FontAtlas::BakePlanned(int budget) {
+bool FontAtlas::BakePlanned(int budget) {
+  bool fits = true;
   while (budget > 0 && _plannedNext < _planned.size()) {
-    const Key key = _planned[_plannedNext++];
-    if (_glyphs.count(key)) continue;
+    const Key key = _planned[_plannedNext];
+    if (_glyphs.count(key)) {
+      ++_plannedNext;
+      continue;
+    }
     if (!Add(key)) {
-      // More is planned than fits: the rest is drawn on demand, as the atlas allows.
+      // Glyphs drawn on demand may be what fills it (text sizes long gone): emptying makes
+      // room. Else more is planned than fits, and the rest is drawn on demand.
+      fits = _onDemand == 0;
       _plannedNext = _planned.size();
       break;
     }
+    ++_plannedNext;
     --budget;
   }
   if (_plannedNext == _planned.size()) {
     _planned.clear();  // keeps the storage for the next plan
     _plannedNext = 0;
   }
+  return fits;
 }
 
 FontLineMetrics FontAtlas::LineMetricsAt(float pixelSize) {

@@ -82,8 +82,10 @@ class FontAtlas final : public platform::TextMetrics {
   void Evict();
   /// Queues `c` at `pixelSize` to be baked ahead of its first use.
   void Plan(char32_t c, int pixelSize);
-  /// Bakes up to `budget` planned glyphs; stops, dropping the plan, when the atlas is full.
-  void BakePlanned(int budget);
+  /// Bakes up to `budget` planned glyphs. False when one found no room while glyphs drawn on
+  /// demand take part of the atlas: the caller empties it (before the frame's quads) and plans
+  /// again. A plan that alone outgrows the atlas drops the rest, which is drawn on demand.
+  bool BakePlanned(int budget);
   bool HasPlanned() const { return _plannedNext < _planned.size(); }
   /// Glyph bitmaps drawn into the atlas so far (baked or on demand).
   uint64_t Rasterizations() const { return _rasterizations; }
@@ -143,6 +145,7 @@ class FontAtlas final : public platform::TextMetrics {
   std::vector<Key> _planned;  // to bake, in order; _plannedNext is the first not yet tried
   size_t _plannedNext = 0;
   bool _overflowed = false;
+  int _onDemand = 0;  // glyphs added by Glyph since the last Evict
   uint64_t _rasterizations = 0;
   int _evictions = 0;
 };

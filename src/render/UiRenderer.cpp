@@ -89,25 +89,32 @@ void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widt
   _widthPx = widthPx;
   _heightPx = heightPx;
   auto& events = platform::EventSystem::Of(engine);
-  if (events.Canvases().size() != _plannedCanvases || widthPx != _plannedWidth ||
+  if (platform::EventSystem::CanvasesEnabled() != _plannedCanvases || widthPx != _plannedWidth ||
       heightPx != _plannedHeight)
     PlanGlyphs(events);
-  _fonts.BakePlanned(kBakesPerFrame);
+  if (!_fonts.BakePlanned(kBakesPerFrame)) {
+    EvictGlyphs(events);
+    _fonts.BakePlanned(kBakesPerFrame);
+  }
   BuildBatches(events, view);
   if (_fonts.Overflowed()) {
     // The atlas filled up while this frame's quads were made. Emptying it now, before anything
     // is drawn, and making the quads again keeps every glyph of the frame; clearing it under
     // quads already made would draw them blank.
-    _fonts.Evict();
-    _worldPlanned.clear();
-    _screenPlanned.clear();
-    _plannedCanvases = ~size_t{0};  // plans again next frame
+    EvictGlyphs(events);
     BuildBatches(events, view);
   }
 }
 
+void UiRenderer::EvictGlyphs(const platform::EventSystem& events) {
+  _fonts.Evict();
+  _worldPlanned.clear();
+  _screenPlanned.clear();
+  PlanGlyphs(events);
+}
+
 void UiRenderer::PlanGlyphs(const platform::EventSystem& events) {
-  _plannedCanvases = events.Canvases().size();
+  _plannedCanvases = platform::EventSystem::CanvasesEnabled();
   _plannedWidth = _widthPx;
   _plannedHeight = _heightPx;
   for (const platform::Canvas* canvas : events.Canvases()) {

@@ -60,6 +60,7 @@ class UiRenderer {
  private:
   void BuildBatches(platform::EventSystem& events, const FrameView* view);
   void PlanGlyphs(const platform::EventSystem& events);
+  void EvictGlyphs(const platform::EventSystem& events);
   void PlanObject(const platform::SceneObject& object, bool world, float pixelsPerUnit);
   void Walk(platform::SceneObject& object, float alpha, UiBatch& batch);
   void AddImage(const platform::Image& image, const platform::Mat4& toTarget, float alpha,
@@ -87,10 +88,10 @@ class UiRenderer {
   };
   std::vector<Placed> _worldOrder;
   // What has been planned into the atlas: world characters (at every world size) and screen
-  // characters by raster size (size << 32 | character); and for which canvases and screen.
+  // characters by raster size (size << 32 | character); and when, and for which screen.
   std::unordered_set<char32_t> _worldPlanned;
   std::unordered_set<uint64_t> _screenPlanned;
-  size_t _plannedCanvases = 0;
+  unsigned _plannedCanvases = ~0u;  // EventSystem::CanvasesEnabled() when planned
   int _plannedWidth = -1, _plannedHeight = -1;
   GLuint _vao = 0, _buffer = 0;
   size_t _bufferBytes = 0;
