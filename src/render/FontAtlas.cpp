@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace soulroad::render {
@@ -24,18 +25,23 @@ void FontAtlas::Init(GlyphRasterizer* rasterizer) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  _pixels.assign(static_cast<size_t>(kAtlasSize * kAtlasSize), 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Zeroed pages from the system, touched only as glyphs land: most of the atlas stays unused
+  // for a long while, and writing all of it would cost start-up milliseconds. The texture
+  // starts undefined for the same reason: whole rows, pads included, reach it before any
+  // quad samples them.
+  _pixels.reset(static_cast<uint8_t*>(std::calloc(kAtlasSize, kAtlasSize)));
+  if (!_pixels) _rasterizer = nullptr;  // no memory for the atlas: text stays undrawn
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-               _pixels.data());
-  Reset();
+               nullptr);
+  _dirtyBegin = kAtlasSize;
+  _dirtyEnd = 0;
 }
 
 void FontAtlas::Reset() {
   // Starts over empty: every glyph is drawn again as it is needed. Only the rows in use are
   // cleared, and they reach the texture with the next upload.
   const int used = std::min(kAtlasSize, _shelfY + _shelfHeight + 1);
-  std::fill_n(_pixels.begin(), static_cast<size_t>(used * kAtlasSize), uint8_t{0});
+  std::fill_n(_pixels.get(), static_cast<size_t>(used * kAtlasSize), uint8_t{0});
   _dirtyBegin = std::min(_dirtyBegin, 0);
   _dirtyEnd = std::max(_dirtyEnd, used);
   _glyphs.clear();
@@ -47,7 +53,7 @@ void FontAtlas::Upload() {
   glBindTexture(GL_TEXTURE_2D, _texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyBegin, kAtlasSize, _dirtyEnd - _dirtyBegin, GL_RED,
-                  GL_UNSIGNED_BYTE, _pixels.data() + static_cast<size_t>(_dirtyBegin * kAtlasSize));
+                  GL_UNSIGNED_BYTE, _pixels.get() + static_cast<size_t>(_dirtyBegin * kAtlasSize));
   _dirtyBegin = kAtlasSize;
   _dirtyEnd = 0;
 }
@@ -92,9 +98,10 @@ const AtlasGlyph* FontAtlas::Add(const Key& key) {
     for (int row = 0; row < _scratch.height; ++row)
       std::copy_n(_scratch.coverage.begin() + static_cast<std::ptrdiff_t>(row * _scratch.width),
                   _scratch.width,
-                  _pixels.begin() + static_cast<std::ptrdiff_t>((y + row) * kAtlasSize + x));
+                  _pixels.get() + static_cast<std::ptrdiff_t>((y + row) * kAtlasSize + x));
+    // With the empty row under it, which filtering reaches at the glyph's edge.
     _dirtyBegin = std::min(_dirtyBegin, y);
-    _dirtyEnd = std::max(_dirtyEnd, y + _scratch.height);
+    _dirtyEnd = std::min(kAtlasSize, std::max(_dirtyEnd, y + _scratch.height + 1));
     // Bitmap rows are top-down and were stored from row y upwards, so v grows downwards.
     float inv = 1.0f / kAtlasSize;
     glyph.uvMin = {static_cast<float>(x) * inv, static_cast<float>(y + _scratch.height) * inv};
@@ -123,7 +130,7 @@ const AtlasGlyph& FontAtlas::Glyph(char32_t c, int pixelSize) {
 void FontAtlas::Evict() {
   Reset();
   _planned.clear();
-  _plannedNext = 0;
+  _plannedNext = _plannedSorted = 0;
   _overflowed = false;
   _onDemand = 0;
   ++_evictions;
@@ -134,6 +141,13 @@ void FontAtlas::Plan(char32_t c, int pixelSize) {
 }
 
 bool FontAtlas::BakePlanned(int budget) {
+  if (_plannedSorted < _planned.size()) {
+    // By size, so each shelf fills with glyphs of one height instead of the tallest one's
+    // shelf holding small ones: the plan packs into a fraction of the rows.
+    std::stable_sort(_planned.begin() + static_cast<std::ptrdiff_t>(_plannedNext), _planned.end(),
+                     [](const Key& a, const Key& b) { return a.size < b.size; });
+    _plannedSorted = _planned.size();
+  }
   bool fits = true;
   while (budget > 0 && _plannedNext < _planned.size()) {
     const Key key = _planned[_plannedNext];
@@ -153,7 +167,7 @@ bool FontAtlas::BakePlanned(int budget) {
   }
   if (_plannedNext == _planned.size()) {
     _planned.clear();  // keeps the storage for the next plan
-    _plannedNext = 0;
+    _plannedNext = _plannedSorted = 0;
   }
   return fits;
 }

@@ -9,6 +9,8 @@
 // It also serves the interface's TextMetrics, scaled linearly from one reference size, so the
 // layout the labels hit-test is the layout drawn.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -134,8 +136,11 @@ class FontAtlas final : public platform::TextMetrics {
 
   GlyphRasterizer* _rasterizer = nullptr;
   GLuint _texture = 0;
-  std::vector<uint8_t> _pixels;        // the atlas, rows as in the texture
-  int _dirtyBegin = 0, _dirtyEnd = 0;  // rows written since the last upload
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> _pixels;  // the atlas, rows as in the texture
+  int _dirtyBegin = 0, _dirtyEnd = 0;             // rows written since the last upload
   std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
   std::unordered_map<char32_t, float> _advances;  // at the reference size
   FontLineMetrics _reference;
@@ -144,6 +149,7 @@ class FontAtlas final : public platform::TextMetrics {
   int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
   std::vector<Key> _planned;  // to bake, in order; _plannedNext is the first not yet tried
   size_t _plannedNext = 0;
+  size_t _plannedSorted = 0;  // the plan up to here is in baking order
   bool _overflowed = false;
   int _onDemand = 0;  // glyphs added by Glyph since the last Evict
   uint64_t _rasterizations = 0;

@@ -92,7 +92,8 @@ void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widt
   if (platform::EventSystem::CanvasesEnabled() != _plannedCanvases || widthPx != _plannedWidth ||
       heightPx != _plannedHeight)
     PlanGlyphs(events);
-  if (!_fonts.BakePlanned(kBakesPerFrame)) {
+  // Baking starts with the second frame: the first is on screen soonest without it.
+  if (_framesBuilt++ > 0 && !_fonts.BakePlanned(kBakesPerFrame)) {
     EvictGlyphs(events);
     _fonts.BakePlanned(kBakesPerFrame);
   }
