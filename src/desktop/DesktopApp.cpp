@@ -238,7 +238,9 @@ int RunDesktop(const DesktopOptions& options) {
       startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
       startup.totalMs = desktop::MsSince(desktop::ProgramStart());
     }
-    if (playedSeconds < 1 && (playedSeconds += dt) >= 1)
+    const bool inFirstSecond = playedSeconds < 1;
+    playedSeconds += dt;
+    if (inFirstSecond && playedSeconds >= 1)
       glyphsInFirstSecond = renderer.Fonts().Rasterizations();
     if (startup.worldFrame == 0 && !renderer.LastFrame().covered) {
       inFlight.WaitForAll();

@@ -88,7 +88,6 @@ class FontAtlas final : public platform::TextMetrics {
   /// demand take part of the atlas: the caller empties it (before the frame's quads) and plans
   /// again. A plan that alone outgrows the atlas drops the rest, which is drawn on demand.
   bool BakePlanned(int budget);
-  bool HasPlanned() const { return _plannedNext < _planned.size(); }
   /// Glyph bitmaps drawn into the atlas so far (baked or on demand).
   uint64_t Rasterizations() const { return _rasterizations; }
   /// Times the atlas was emptied because it was full.

@@ -93,7 +93,9 @@ void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widt
       heightPx != _plannedHeight)
     PlanGlyphs(events);
   // Baking starts with the second frame: the first is on screen soonest without it.
-  if (_framesBuilt++ > 0 && !_fonts.BakePlanned(kBakesPerFrame)) {
+  const bool bake = _builtBefore;
+  _builtBefore = true;
+  if (bake && !_fonts.BakePlanned(kBakesPerFrame)) {
     EvictGlyphs(events);
     _fonts.BakePlanned(kBakesPerFrame);
   }
@@ -130,7 +132,11 @@ void UiRenderer::PlanObject(const platform::SceneObject& object, bool world, flo
   for (const auto& c : object.Components()) {
     const auto* label = platform::ComponentCast<platform::TextLabel>(c.get());
     if (!label) continue;
-    const int size = FontAtlas::BucketSize(label->fontSize * pixelsPerUnit);
+    // On the screen at its size, and at the size its text shrinks to when it must fit.
+    const int sizes[2] = {FontAtlas::BucketSize(label->fontSize * pixelsPerUnit),
+                          label->fitWidth && !world
+                              ? FontAtlas::BucketSize(label->Layout().fontSize * pixelsPerUnit)
+                              : 0};
     for (std::string_view text :
          {std::string_view(label->PlainText()), std::string_view(label->glyphSet), kNumberGlyphs}) {
       for (size_t i = 0; i < text.size();) {
@@ -139,9 +145,11 @@ void UiRenderer::PlanObject(const platform::SceneObject& object, bool world, flo
         if (world) {
           if (_worldPlanned.insert(ch).second)
             for (int worldSize : FontAtlas::kWorldSizes) _fonts.Plan(ch, worldSize);
-        } else if (_screenPlanned.insert(static_cast<uint64_t>(size) << 32 | ch).second) {
-          _fonts.Plan(ch, size);
+          continue;
         }
+        for (int size : sizes)
+          if (size > 0 && _screenPlanned.insert(static_cast<uint64_t>(size) << 32 | ch).second)
+            _fonts.Plan(ch, size);
       }
     }
   }

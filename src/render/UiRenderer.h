@@ -93,7 +93,7 @@ class UiRenderer {
   std::unordered_set<uint64_t> _screenPlanned;
   unsigned _plannedCanvases = ~0u;  // EventSystem::CanvasesEnabled() when planned
   int _plannedWidth = -1, _plannedHeight = -1;
-  int _framesBuilt = 0;
+  bool _builtBefore = false;
   GLuint _vao = 0, _buffer = 0;
   size_t _bufferBytes = 0;
 };
