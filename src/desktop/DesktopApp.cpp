@@ -261,9 +261,11 @@ int RunDesktop(const DesktopOptions& options) {
     const render::FontAtlas& fonts = renderer.Fonts();
     const uint64_t later = playedSeconds >= 1 ? fonts.Rasterizations() - glyphsInFirstSecond : 0;
     std::printf(
-        "glyphs rasterised: %llu, %llu of them after the first second; atlas emptied %d times\n",
+        "glyphs rasterised: %llu, %llu of them after the first second; atlas %dx%d (%d rows "
+        "used), grown %d times, emptied %d times\n",
         static_cast<unsigned long long>(fonts.Rasterizations()),
-        static_cast<unsigned long long>(later), fonts.Evictions());
+        static_cast<unsigned long long>(later), render::FontAtlas::kAtlasWidth, fonts.Height(),
+        fonts.RowsInUse(), fonts.Growths(), fonts.Evictions());
   }
   return status;
 }

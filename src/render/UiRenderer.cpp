@@ -100,11 +100,16 @@ void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widt
     _fonts.BakePlanned(kBakesPerFrame);
   }
   BuildBatches(events, view);
-  if (_fonts.Overflowed()) {
-    // The atlas filled up while this frame's quads were made. Emptying it now, before anything
-    // is drawn, and making the quads again keeps every glyph of the frame; clearing it under
-    // quads already made would draw them blank.
-    EvictGlyphs(events);
+  while (_fonts.Overflowed()) {
+    // The atlas filled up while this frame's quads were made. Growing it (which moves every
+    // glyph's v) or, at its full height, emptying it now, before anything is drawn, and making
+    // the quads again keeps every glyph of the frame; doing either under quads already made
+    // would draw them from the wrong texels or blank.
+    if (!_fonts.Grow()) {
+      EvictGlyphs(events);
+      BuildBatches(events, view);
+      break;
+    }
     BuildBatches(events, view);
   }
 }

@@ -61,10 +61,10 @@ GlyphCount CountGlyphs(const UiBatch& batch, const FontAtlas& atlas, const uint8
       u0 = std::min(u0, v[k].u), u1 = std::max(u1, v[k].u);
       v0 = std::min(v0, v[k].v), v1 = std::max(v[k].v, v1);
     }
-    const float n = FontAtlas::kAtlasSize;
+    const float w = FontAtlas::kAtlasWidth, h = static_cast<float>(atlas.Height());
     bool ink = false;
-    for (int y = static_cast<int>(std::lround(v0 * n)); !ink && y < std::lround(v1 * n); ++y)
-      for (int x = static_cast<int>(std::lround(u0 * n)); !ink && x < std::lround(u1 * n); ++x)
+    for (int y = static_cast<int>(std::lround(v0 * h)); !ink && y < std::lround(v1 * h); ++y)
+      for (int x = static_cast<int>(std::lround(u0 * w)); !ink && x < std::lround(u1 * w); ++x)
         ink = atlas.Texel(x, y) > 0;
     if (!ink) ++count.blank;
   }
