@@ -78,6 +78,7 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
                                "<sprite=0> 200", 44, Vec4(1));
   cost->spriteSet = "coins";
   cost->fitWidth = true;
+  cost->glyphSet = "MAX Level";
   Image* overlay =
       kit::Picture(e, o, "Overlay", Vec2(0.5f), Vec2(0), Vec2(kButtonWidth, kButtonHeight),
                    kit::Rgb(20, 20, 30, 0.55f), "rounded");
@@ -238,6 +239,7 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->headerText = kit::Label(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0),
                                   Vec2(860, 240), "LEVEL 1\nCOMPLETED", 72, Vec4(1));
   screen->headerText->fitWidth = true;
+  screen->headerText->glyphSet = "FAILED";
   RectTransform* money =
       kit::Rect(e, block, "MoneyEarned", Vec2(0.5f), Vec2(0, 20), Vec2(600, 110));
   auto* moneyGroup = money->Object().AddComponent<InterfaceGroup>();
@@ -287,6 +289,7 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
                                 kit::Rgb(90, 160, 110), "SOUND: ON", 46);
   if (auto* toggle = gm.Object().GetComponent<SoundSwitch>()) {
     toggle->label = sound->Object().Find("Caption")->GetComponent<TextLabel>();
+    toggle->label->glyphSet = "OFF";
     Ref<SoundSwitch> t(toggle);
     sound->onClick.AddListener([t] {
       if (t) t->Toggle();
@@ -373,6 +376,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   notice->outlineWidth = 2.5f;
   notice->outlineColor = kRim;
   notice->raycastTarget = false;
+  notice->glyphSet = std::string(SaveNotice::kWaiting) + SaveNotice::kNotKept;
   notice->Object().SetActive(false);
   root->AddComponent<SaveNotice>()->label = notice;
 
@@ -386,6 +390,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
     fps->outlineWidth = 2.5f;
     fps->outlineColor = kRim;
     fps->raycastTarget = false;
+    fps->glyphSet = "FPS:";
     fps->Object().AddComponent<FPSCounter>();
   }
 

@@ -151,6 +151,7 @@ SceneObject* BuildGateSet(Engine& e, bool simulation) {
       ->raycastTarget = false;
   set->_questionText =
       WorldLabel(e, &canvas->Object(), "Question", Vec3(0), "", 0.5f, kit::Rgb(255, 240, 200));
+  for (const auto& q : kQuestions) set->_questionText->glyphSet += q[0];
   for (const auto& q : kQuestions) {
     ObjectSet objects;
     SceneObject* gain =

@@ -178,6 +178,9 @@ int RunDesktop(const DesktopOptions& options) {
   Clock::time_point last = Clock::now();
   bool first = true;
   int status = 0;
+  // Glyphs drawn into the atlas by the end of the first second of play (game time).
+  double playedSeconds = 0;
+  uint64_t glyphsInFirstSecond = 0;
   for (bool running = true; running;) {
     Clock::time_point frameStart = Clock::now();
     SDL_Event event;
@@ -235,6 +238,10 @@ int RunDesktop(const DesktopOptions& options) {
       startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
       startup.totalMs = desktop::MsSince(desktop::ProgramStart());
     }
+    const bool inFirstSecond = playedSeconds < 1;
+    playedSeconds += dt;
+    if (inFirstSecond && playedSeconds >= 1)
+      glyphsInFirstSecond = renderer.Fonts().Rasterizations();
     if (startup.worldFrame == 0 && !renderer.LastFrame().covered) {
       inFlight.WaitForAll();
       startup.worldMs = desktop::MsSince(desktop::ProgramStart());
@@ -249,7 +256,17 @@ int RunDesktop(const DesktopOptions& options) {
                                                      std::chrono::duration<double>(budget)));
     }
   }
-  if (options.stats) std::printf("%s%s", startup.Report().c_str(), times.Report().c_str());
+  if (options.stats) {
+    std::printf("%s%s", startup.Report().c_str(), times.Report().c_str());
+    const render::FontAtlas& fonts = renderer.Fonts();
+    const uint64_t later = playedSeconds >= 1 ? fonts.Rasterizations() - glyphsInFirstSecond : 0;
+    std::printf(
+        "glyphs rasterised: %llu, %llu of them after the first second; atlas %dx%d (%d rows "
+        "used), grown %d times, emptied %d times\n",
+        static_cast<unsigned long long>(fonts.Rasterizations()),
+        static_cast<unsigned long long>(later), render::FontAtlas::kAtlasWidth, fonts.Height(),
+        fonts.RowsInUse(), fonts.Growths(), fonts.Evictions());
+  }
   return status;
 }
 

@@ -63,6 +63,8 @@ class GlRenderer {
 
   /// The font atlas, which also serves as the interface's TextMetrics.
   FontAtlas& Fonts() { return _ui.Fonts(); }
+  /// The interface drawn by the last frame (its batches).
+  const UiRenderer& Interface() const { return _ui; }
   /// Ambient light from above and below, for scenes with only direct lights.
   void SetAmbient(const platform::Vec3& sky, const platform::Vec3& ground);
   const FrameStats& LastFrame() const { return _stats; }

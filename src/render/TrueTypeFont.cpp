@@ -74,6 +74,16 @@ bool TrueTypeFont::Rasterize(char32_t c, int pixelSize, GlyphBitmap& out) {
   return true;
 }
 
+float TrueTypeFont::Advance(char32_t c, int pixelSize) {
+  if (!_loaded || pixelSize <= 0) return 0;
+  const int glyph = stbtt_FindGlyphIndex(&_info->font, static_cast<int>(c));
+  if (glyph == 0) return 0;
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&_info->font, glyph, &advance, &bearing);
+  return static_cast<float>(advance) *
+         stbtt_ScaleForMappingEmToPixels(&_info->font, static_cast<float>(pixelSize));
+}
+
 FontLineMetrics TrueTypeFont::LineMetrics(int pixelSize) {
   if (!_loaded || pixelSize <= 0) return {};
   int ascent = 0, descent = 0, lineGap = 0;

@@ -33,6 +33,8 @@ class TrueTypeFont final : public GlyphRasterizer {
 
   bool Rasterize(char32_t c, int pixelSize, GlyphBitmap& out) override;
   FontLineMetrics LineMetrics(int pixelSize) override;
+  /// Read from the font's metrics, without drawing the glyph.
+  float Advance(char32_t c, int pixelSize) override;
 
  private:
   struct Info;

@@ -42,6 +42,13 @@ constexpr Vec2 kRimDirections[8] = {{1, 0},
                                     {kDiagonal, -kDiagonal},
                                     {-kDiagonal, -kDiagonal}};
 
+// Glyphs baked ahead per frame, at most: about a millisecond of rasterising.
+constexpr int kBakesPerFrame = 64;
+
+// Characters any label may come to show: numbers as the game writes them (signs, either
+// decimal separator, the thousands units).
+constexpr std::string_view kNumberGlyphs = "0123456789+-.,KMBT";
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -79,16 +86,94 @@ bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::
 }
 
 void UiRenderer::Build(platform::Engine& engine, const FrameView* view, int widthPx, int heightPx) {
-  _screen.Clear();
-  _world.Clear();
   _widthPx = widthPx;
   _heightPx = heightPx;
-  _covered = false;
   auto& events = platform::EventSystem::Of(engine);
+  if (platform::EventSystem::CanvasesEnabled() != _plannedCanvases || widthPx != _plannedWidth ||
+      heightPx != _plannedHeight)
+    PlanGlyphs(events);
+  // Baking starts with the second frame: the first is on screen soonest without it.
+  const bool bake = _builtBefore;
+  _builtBefore = true;
+  if (bake && !_fonts.BakePlanned(kBakesPerFrame)) {
+    EvictGlyphs(events);
+    _fonts.BakePlanned(kBakesPerFrame);
+  }
+  BuildBatches(events, view);
+  while (_fonts.Overflowed()) {
+    // The atlas filled up while this frame's quads were made. Growing it (which moves every
+    // glyph's v) or, at its full height, emptying it now, before anything is drawn, and making
+    // the quads again keeps every glyph of the frame; doing either under quads already made
+    // would draw them from the wrong texels or blank.
+    if (!_fonts.Grow()) {
+      EvictGlyphs(events);
+      BuildBatches(events, view);
+      break;
+    }
+    BuildBatches(events, view);
+  }
+}
+
+void UiRenderer::EvictGlyphs(const platform::EventSystem& events) {
+  _fonts.Evict();
+  _worldPlanned.clear();
+  _screenPlanned.clear();
+  PlanGlyphs(events);
+}
+
+void UiRenderer::PlanGlyphs(const platform::EventSystem& events) {
+  _plannedCanvases = platform::EventSystem::CanvasesEnabled();
+  _plannedWidth = _widthPx;
+  _plannedHeight = _heightPx;
+  for (const platform::Canvas* canvas : events.Canvases()) {
+    if (!canvas || !canvas->IsRoot()) continue;
+    const platform::SceneObject& root = canvas->Object();
+    PlanObject(root, canvas->worldSpace, glm::length(Vec3(root.LocalToWorldMatrix()[0])));
+  }
+}
+
+void UiRenderer::PlanObject(const platform::SceneObject& object, bool world, float pixelsPerUnit) {
+  // Inactive branches too: the settings and end screens show later with the same sizes.
+  for (const auto& c : object.Components()) {
+    const auto* label = platform::ComponentCast<platform::TextLabel>(c.get());
+    if (!label) continue;
+    // On the screen at its size, and at the size its text shrinks to when it must fit.
+    const int sizes[2] = {FontAtlas::BucketSize(label->fontSize * pixelsPerUnit),
+                          label->fitWidth && !world
+                              ? FontAtlas::BucketSize(label->Layout().fontSize * pixelsPerUnit)
+                              : 0};
+    for (std::string_view text :
+         {std::string_view(label->PlainText()), std::string_view(label->glyphSet), kNumberGlyphs}) {
+      for (size_t i = 0; i < text.size();) {
+        const char32_t ch = platform::NextCodePoint(text, i);
+        if (ch <= ' ' || ch == platform::kSpriteCodePoint) continue;
+        if (world) {
+          if (_worldPlanned.insert(ch).second)
+            for (int worldSize : FontAtlas::kWorldSizes) _fonts.Plan(ch, worldSize);
+          continue;
+        }
+        for (int size : sizes)
+          if (size > 0 && _screenPlanned.insert(static_cast<uint64_t>(size) << 32 | ch).second)
+            _fonts.Plan(ch, size);
+      }
+    }
+  }
+  for (const platform::SceneObject* child : object.Children())
+    PlanObject(*child, world, pixelsPerUnit);
+}
+
+void UiRenderer::BuildBatches(platform::EventSystem& events, const FrameView* view) {
+  _screen.Clear();
+  _world.Clear();
+  _covered = false;
   _view = nullptr;
   events.CanvasesInDrawOrder(_canvases);
-  for (platform::Canvas* canvas : _canvases)
-    if (canvas && canvas->IsActiveAndEnabled()) Walk(canvas->Object(), 1, _screen);
+  for (platform::Canvas* canvas : _canvases) {
+    if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+    platform::SceneObject& root = canvas->Object();
+    _restPixelsPerUnit = glm::length(Vec3(root.LocalToWorldMatrix()[0]));
+    Walk(root, 1, _screen);
+  }
   if (!view || _covered) return;
 
   // World canvases from far to near, so nearer labels blend over farther ones.
@@ -194,12 +279,17 @@ void UiRenderer::AddLabel(const platform::TextLabel& label, const Mat4& toTarget
     pixelsPerUnit = unitLength * _view->pixelsPerUnitAtUnitDepth /
                     std::max(_view->Depth(Vec3(toTarget[3])), 0.05f);
   // The size the layout placed the glyphs at (smaller than the label's when shrunk to fit).
+  // Its raster size: in the world the nearest world size; on the screen the size at the
+  // canvas's scale, whatever a tween does to the label's own.
   float fontSize = layout.fontSize;
-  int bucket = FontAtlas::BucketSize(fontSize * pixelsPerUnit);
+  int bucket = _view ? FontAtlas::WorldBucket(fontSize * pixelsPerUnit)
+                     : FontAtlas::BucketSize(fontSize * _restPixelsPerUnit);
   float unitsPerTexel = fontSize / static_cast<float>(bucket);
   FontLineMetrics line = _fonts.LineMetricsAt(fontSize);
   const auto& runs = label.Runs();
-  const bool snap = !_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0;
+  // Texels land on whole pixels only for a label at rest and unrotated on the screen.
+  const bool snap = !_view && toTarget[0].y == 0 && toTarget[1].x == 0 && pixelsPerUnit > 0 &&
+                    std::abs(pixelsPerUnit - _restPixelsPerUnit) <= 1e-4f * _restPixelsPerUnit;
   // Centre the font's ascent and descent in the line box.
   auto baselineOf = [&](const platform::PlacedGlyph& g) {
     return g.min.y + (g.size.y - line.ascent - line.descent) * 0.5f + line.descent;

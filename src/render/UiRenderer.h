@@ -3,8 +3,15 @@
 // order. Canvases placed in the world (labels over characters) go into the 3D scene, far to
 // near, hidden by what stands in front of them. Each canvas is walked depth first in sibling
 // order, images before the label on the same object, and group alphas multiply down the tree.
-// Each of the two kinds goes out as one draw call. A plain opaque image over the whole screen
-// hides everything drawn before it: the frame starts from its colour instead (see CoversScreen).
+// Each of the two kinds goes out as one draw call.
+// Glyphs come from the font atlas at a raster size per label: a screen label's size at rest (its
+// canvas's scale, so a label zoomed by a tween stretches its quads instead of asking for new
+// glyphs every frame), a world label's nearest world size. The glyphs every enabled canvas's
+// labels may show are planned once the canvases or the screen change and baked a few a frame. A
+// plain opaque image over the whole screen hides everything drawn before it: the frame starts from
+// its colour instead (see CoversScreen).
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -16,6 +23,7 @@
 
 namespace platform {
 class Canvas;
+class EventSystem;
 class TextLabel;
 class Image;
 }  // namespace platform
@@ -50,6 +58,10 @@ class UiRenderer {
   const UiBatch& WorldBatch() const { return _world; }
 
  private:
+  void BuildBatches(platform::EventSystem& events, const FrameView* view);
+  void PlanGlyphs(const platform::EventSystem& events);
+  void EvictGlyphs(const platform::EventSystem& events);
+  void PlanObject(const platform::SceneObject& object, bool world, float pixelsPerUnit);
   void Walk(platform::SceneObject& object, float alpha, UiBatch& batch);
   void AddImage(const platform::Image& image, const platform::Mat4& toTarget, float alpha,
                 UiBatch& batch);
@@ -65,6 +77,7 @@ class UiRenderer {
   FontAtlas _fonts;
   UiBatch _screen, _world;
   const FrameView* _view = nullptr;  // set while world canvases are walked
+  float _restPixelsPerUnit = 1;      // the scale of the screen canvas being walked
   int _widthPx = 0, _heightPx = 0;
   bool _covered = false;
   platform::Vec4 _coverColor{0, 0, 0, 1};
@@ -74,6 +87,13 @@ class UiRenderer {
     int index;
   };
   std::vector<Placed> _worldOrder;
+  // What has been planned into the atlas: world characters (at every world size) and screen
+  // characters by raster size (size << 32 | character); and when, and for which screen.
+  std::unordered_set<char32_t> _worldPlanned;
+  std::unordered_set<uint64_t> _screenPlanned;
+  unsigned _plannedCanvases = ~0u;  // EventSystem::CanvasesEnabled() when planned
+  int _plannedWidth = -1, _plannedHeight = -1;
+  bool _builtBefore = false;
   GLuint _vao = 0, _buffer = 0;
   size_t _bufferBytes = 0;
 };

@@ -43,9 +43,16 @@ bool CanHandle(Component* handler) {
 
 EventSystem::EventSystem(Engine& engine) : layerMask(Layers::GetMask({"UI"})), _engine(engine) {}
 
+namespace {
+unsigned g_canvasesEnabled = 0;
+}  // namespace
+
+unsigned EventSystem::CanvasesEnabled() { return g_canvasesEnabled; }
+
 void EventSystem::Register(Canvas* canvas) {
-  if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end())
-    _canvases.push_back(canvas);
+  if (std::find(_canvases.begin(), _canvases.end(), canvas) != _canvases.end()) return;
+  _canvases.push_back(canvas);
+  ++g_canvasesEnabled;
 }
 
 void EventSystem::Unregister(Canvas* canvas) {

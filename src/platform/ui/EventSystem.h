@@ -61,6 +61,9 @@ class EventSystem : public EngineSystem {
   /// that nothing changed costs a few compares). Front ends call it after a resize.
   void RefreshCanvases();
 
+  /// Canvases enabled so far in this process, in any engine: a renderer that prepares for every
+  /// canvas's text looks again when this moves.
+  static unsigned CanvasesEnabled();
   /// Called by canvases as they are enabled and disabled.
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);

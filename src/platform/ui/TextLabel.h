@@ -31,6 +31,9 @@ class TextLabel : public Component {
   /// that text over the 3D scene reads on light and dark ground alike.
   float outlineWidth = 0;
   Vec4 outlineColor{0, 0, 0, 1};
+  /// Characters the label may show later besides its text and numbers (the questions a gate
+  /// may ask, a switch's other state), so the renderer can bake their glyphs before they show.
+  std::string glyphSet;
   /// Name of the sprite set <sprite=N> picks from (sprite 0 of the coin set is the coin).
   std::string spriteSet;
   /// Whether the pointer can hit this label.
