@@ -2,7 +2,8 @@
 // plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
 // pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
 // walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
-// and the band, the page starts offline from its service worker, Escape opens the settings,
+// and the band, the page starts offline from its service worker, a new build deployed behind a
+// host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
 // fails, saying which (scripts/setup installs them all).
@@ -18,7 +19,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { formatSizes, siteSizes } from "../../src/web/tools/assemble.mjs";
+import { formatSizes, siteSizes, writeWorker } from "../../src/web/tools/assemble.mjs";
 import { serve } from "../../src/web/tools/serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -60,11 +61,11 @@ if (tools.why) test("the web test's tools are here", () => assert.fail(`web test
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("the web build on a phone", { skip: tools.why || false }, () => {
-  let server, url, browser, page, profile;
+  let site, server, url, browser, page, profile;
   const figures = {};
 
   before(async () => {
-    let site = process.env.SOULROAD_WEB_SITE;
+    site = process.env.SOULROAD_WEB_SITE;
     if (!site) {
       const built = spawnSync(path.join(root, "scripts", "web"), [], { encoding: "utf8" });
       assert.equal(built.status, 0, `scripts/web failed:\n${built.stdout}\n${built.stderr}`);
@@ -275,6 +276,34 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       assert.ok(screen.road > 0.8, `road pixels offline: ${screen.road}`);
     } finally {
       await page.setOfflineMode(false);
+    }
+  });
+
+  test("a new build deployed behind a caching host runs after a reload", async () => {
+    // A host as most are: browsers may keep every file for ten minutes without asking.
+    const deployed = fs.mkdtempSync(path.join(os.tmpdir(), "soulroad-site-"));
+    fs.cpSync(site, deployed, { recursive: true });
+    const host = await serve(deployed, 0, { maxAge: 600 });
+    const other = await browser.newPage();
+    try {
+      await other.emulate({ viewport: phone, userAgent: phoneAgent });
+      await other.goto(host.url);
+      await other.waitForFunction(() => !!navigator.serviceWorker?.controller, { timeout: 60000 });
+      // The next build: the same files, with a mark on its page.
+      const index = path.join(deployed, "index.html");
+      fs.writeFileSync(index,
+        fs.readFileSync(index, "utf8").replace("<html", '<html data-build="next"'));
+      const version = writeWorker(deployed);
+      // This start finds the new worker; once it has replaced the old cache, the next one runs it.
+      await other.reload();
+      await other.waitForFunction(
+        async (v) => (await caches.keys()).join() === `soulroad-${v}`, { timeout: 60000 }, version);
+      await other.reload();
+      assert.equal(await other.evaluate(() => document.documentElement.dataset.build), "next");
+    } finally {
+      await other.close();
+      host.server.close();
+      fs.rmSync(deployed, { recursive: true, force: true });
     }
   });
 
