@@ -27,12 +27,11 @@ EM_JS(int, JsOpenTab, (const char* url), {
   return 1;
 });
 
-// Returns null when localStorage works, else a copy of why not.
+// Returns null when localStorage can be read, else a copy of why not. It writes nothing: a
+// full storage still holds a save to play from, and its writes wait for room.
 EM_JS(char*, JsStorageProblem, (), {
   try {
-    var probe = "soulroad-probe";
-    window.localStorage.setItem(probe, "1");
-    window.localStorage.removeItem(probe);
+    window.localStorage.getItem("soulroad/format");
     return 0;
   } catch (e) {
     return soulroadNewString(soulroadErrorText(e));

@@ -2,7 +2,7 @@
 // plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
 // pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
 // walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
-// and the band, the page starts offline from its service worker, a new build deployed behind a
+// and the band, a purchase on a full storage is saved whole or not at all and the player told, the page starts offline from its service worker, a new build deployed behind a
 // host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
@@ -228,21 +228,30 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     await page.waitForFunction(() => Module.soulroadAudioState() === "running", { timeout: 10000 });
   });
 
-  test("a tap on the FOLLOWER button buys a follower", async () => {
-    const before = await dump();
+  // Taps the FOLLOWER button of a page and waits for the follower: the states before and after,
+  // and the price paid.
+  async function buyFollower(on) {
+    const state = async () => JSON.parse(await on.evaluate(() => Module.soulroadDump()));
+    // A scene that has just started shows its buttons first.
+    await on.waitForFunction(() => JSON.parse(Module.soulroadDump()).buttons
+      .find((b) => b.name === "AddFollowerButton")?.interactable, { timeout: 10000 });
+    const before = await state();
     const button = before.buttons.find((b) => b.name === "AddFollowerButton");
-    assert.ok(button.interactable, JSON.stringify(button));
     const price = Number(button.price.replace(/[^0-9]/g, ""));
     assert.ok(before.coins.owned >= price, `${before.coins.owned} coins for a price of ${price}`);
-    const rect = await page.evaluate(() => Module.soulroadElementRect("AddFollowerButton"));
+    const rect = await on.evaluate(() => Module.soulroadElementRect("AddFollowerButton"));
     assert.ok(rect && rect.width > 10 && rect.y + rect.height <= phone.height + 1,
       JSON.stringify(rect));
-    await page.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    await on.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
     const count = before.player.followers.length;
-    await page.waitForFunction((n) => JSON.parse(Module.soulroadDump()).player.followers.length > n,
+    await on.waitForFunction((n) => JSON.parse(Module.soulroadDump()).player.followers.length > n,
       { timeout: 10000 }, count);
-    const after = await dump();
-    assert.equal(after.player.followers.length, count + 1);
+    return { before, after: await state(), price };
+  }
+
+  test("a tap on the FOLLOWER button buys a follower", async () => {
+    const { before, after, price } = await buyFollower(page);
+    assert.equal(after.player.followers.length, before.player.followers.length + 1);
     assert.equal(after.coins.owned, before.coins.owned - price);
     // Written through at once, in the store's own layout.
     const stored = await page.evaluate(() => localStorage.getItem("soulroad/k/CoinsOwned"));
@@ -262,6 +271,39 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     await page.reload();
     await waitForGame();
     assert.deepEqual(saved(await dump()), before);
+  });
+
+  test("a purchase on a full storage is saved whole or not at all, and the player is told", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/k/CoinsOwned", "s:5000"));
+    await page.reload();
+    await waitForGame();
+    const before = saved(await dump());
+    // Fills the site's storage to its quota, as its other pages may have.
+    await page.evaluate(() => {
+      let n = 0;
+      for (let size = 1 << 20; size >= 1;) {
+        try {
+          localStorage.setItem(`filler-${n}`, "x".repeat(size));
+          ++n;
+        } catch {
+          size >>= 1;
+        }
+      }
+    });
+    try {
+      await buyFollower(page);
+      const { save } = await dump();
+      assert.equal(save.problem, "diskFull");
+      assert.match(save.notice ?? "", /^Progress is not being saved/);
+      await page.reload();
+      await waitForGame();
+      assert.deepEqual(saved(await dump()), before);
+    } finally {
+      await page.evaluate(() => {
+        for (const key of Object.keys(localStorage))
+          if (key.startsWith("filler-")) localStorage.removeItem(key);
+      });
+    }
   });
 
   test("the page starts again offline from its service worker", async () => {
