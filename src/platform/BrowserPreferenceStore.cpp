@@ -199,6 +199,7 @@ std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
                                  ", but a fresh one could not be started (" + reason + ")");
   Log::Write(where + " could not be read (" + problem + "); it was moved to " + movedTo +
              " and a fresh one started");
+  store->_startedAfresh = true;
   return store;
 }
 

@@ -87,6 +87,7 @@ class BrowserPreferenceStore final : public PreferenceStore {
   void RetryPending() override;
   bool HasPending() const override { return !_pending.empty(); }
   SaveProblem Problem() const override;
+  bool StartedAfresh() const override { return _startedAfresh; }
   ~BrowserPreferenceStore() override;
 
  private:
@@ -117,6 +118,7 @@ class BrowserPreferenceStore final : public PreferenceStore {
   SaveProblem _problem = SaveProblem::None;  // why writes are kept (said once per new reason)
   std::string _writeError;                   // the storage's last refusal, in its words
   int _retryCountdown = 0;
+  bool _startedAfresh = false;  // the saved game found was moved aside
 };
 
 }  // namespace platform

@@ -172,6 +172,7 @@ TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndReplaced) {
   {
     auto store = Open();
     EXPECT_TRUE(store->List().empty());
+    EXPECT_TRUE(store->StartedAfresh());
     store->SetString("name", "Ada");
   }
   const auto& lines = Log::Captured();
@@ -193,7 +194,9 @@ TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndReplaced) {
   EXPECT_EQ(_storage->Pairs().at("other-game/k/coins"), "i:9");
 
   Log::CaptureStart();
-  EXPECT_EQ(Open()->GetString("name"), "Ada");
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetString("name"), "Ada");
+  EXPECT_FALSE(reopened->StartedAfresh());
   EXPECT_TRUE(Log::Captured().empty()) << Joined(Log::Captured());
 }
 

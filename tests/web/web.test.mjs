@@ -2,7 +2,8 @@
 // plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
 // pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
 // walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
-// and the band, a purchase on a full storage is saved whole or not at all and the player told, the page starts offline from its service worker, a new build deployed behind a
+// and the band, a purchase on a full storage is saved whole or not at all and the player told,
+// a saved game this build cannot read is set aside and the player told, the page starts offline from its service worker, a new build deployed behind a
 // host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
@@ -292,9 +293,10 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     });
     try {
       await buyFollower(page);
-      const { save } = await dump();
-      assert.equal(save.problem, "diskFull");
-      assert.match(save.notice ?? "", /^Progress is not being saved/);
+      assert.equal((await dump()).save.problem, "diskFull");
+      await page.waitForFunction(
+        () => /^Progress is not being saved/.test(JSON.parse(Module.soulroadDump()).save.notice),
+        { timeout: 10000 });
       await page.reload();
       await waitForGame();
       assert.deepEqual(saved(await dump()), before);
@@ -304,6 +306,18 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
           if (key.startsWith("filler-")) localStorage.removeItem(key);
       });
     }
+  });
+
+  test("a saved game in a layout this build cannot read is set aside and the player told once", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/format", "9"));
+    await page.reload();
+    await waitForGame();
+    await page.waitForFunction(
+      () => /saved game could not be read/.test(JSON.parse(Module.soulroadDump()).save.notice),
+      { timeout: 10000 });
+    await page.reload();
+    await waitForGame();
+    assert.equal((await dump()).save.notice, null);
   });
 
   test("the page starts again offline from its service worker", async () => {
