@@ -158,14 +158,14 @@ BrowserPreferenceStore::BrowserPreferenceStore(std::shared_ptr<KeyValueStorage> 
       _journalKey(_name + "/journal") {}
 
 BrowserPreferenceStore::~BrowserPreferenceStore() {
-  if (!_pending.empty() && Flush() != SaveProblem::None)
-    Log::Write("Saved game in the browser's storage (" + _name + "): " +
-               std::to_string(_pending.size()) + " change(s) could not be saved (" + _writeError +
-               ")");
+  if (!_otherGame && !_pending.empty() && Flush() != SaveProblem::None)
+    Log::Write("Saved game in the browser's storage (" + _name +
+               "): " + std::to_string(_pending.size()) + " change(s) could not be saved (" +
+               _writeError + ")");
 }
 
 std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
-    std::shared_ptr<KeyValueStorage> storage, const std::string& name) {
+    std::shared_ptr<KeyValueStorage> storage, const std::string& name, bool anotherGameHasIt) {
   const std::string where = "Saved game in the browser's storage (" + name + ")";
   std::string reason;
   if (!storage) return MemoryOnly(where, "has no storage to live in");
@@ -176,9 +176,19 @@ std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
   std::string format;
   const bool marked = storage->Get(formatKey, format);
   std::unique_ptr<BrowserPreferenceStore> store(new BrowserPreferenceStore(storage, name));
+  store->_otherGame = anotherGameHasIt;
   if (marked && format == kFormat) {
     store->Replay();
+    if (anotherGameHasIt)
+      Log::Write(where + " is open in another game; this one plays from it without saving");
     return store;
+  }
+  if (anotherGameHasIt) {
+    // Starting or setting aside the save is the other game's to do.
+    Log::Write(where +
+               " is open in another game and holds no save this one can read; it plays "
+               "on defaults without saving");
+    return std::make_unique<MemoryPreferenceStore>(SaveProblem::OtherGame);
   }
 
   std::vector<std::string> keys = storage->Keys(prefix);
@@ -229,12 +239,14 @@ void BrowserPreferenceStore::Replay() {
     ops.push_back(std::move(op));
   }
   if (!readable) {
+    if (_otherGame) return;
     Log::Write("Saved game in the browser's storage (" + _name +
                "): an unfinished group of changes could not be read and was dropped");
     _storage->Remove(_journalKey);
     return;
   }
   _pending = std::move(ops);
+  if (_otherGame) return;
   if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
 }
 
@@ -255,13 +267,14 @@ bool BrowserPreferenceStore::Read(const std::string& stored, std::string& value)
 void BrowserPreferenceStore::Write(Op op) {
   std::erase_if(_pending, [&op](const Op& kept) { return kept.stored == op.stored; });
   _pending.push_back(std::move(op));
-  // Inside a group the writes wait for its end; behind a refusal they wait for the next retry.
-  if (_groupDepth > 0 || _problem != SaveProblem::None) return;
+  // Inside a group the writes wait for its end; behind a refusal they wait for the next retry;
+  // another game's never leave memory.
+  if (_otherGame || _groupDepth > 0 || _problem != SaveProblem::None) return;
   if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
 }
 
 void BrowserPreferenceStore::EndGroup() {
-  if (_groupDepth == 0 || --_groupDepth > 0 || _problem != SaveProblem::None) return;
+  if (_groupDepth == 0 || --_groupDepth > 0 || _otherGame || _problem != SaveProblem::None) return;
   if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
 }
 
@@ -308,6 +321,7 @@ void BrowserPreferenceStore::Report(SaveProblem problem) {
 }
 
 SaveProblem BrowserPreferenceStore::Problem() const {
+  if (_otherGame) return SaveProblem::OtherGame;
   return _pending.empty() ? SaveProblem::None : _problem;
 }
 

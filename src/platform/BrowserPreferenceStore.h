@@ -69,9 +69,12 @@ class BrowserPreferenceStore final : public PreferenceStore {
   /// Opens the store called name in storage. Never fails: a store whose layout this build
   /// cannot read is moved aside as `<name>.corrupt-<timestamp>/...` and a fresh one started;
   /// when the storage cannot be used (or the move fails) the result keeps values in memory
-  /// only. Problems are logged.
+  /// only. Problems are logged. With anotherGameHasIt (another tab plays on the same save) it
+  /// plays from the saved game as it is and writes nothing: this page's writes live in memory
+  /// and Problem() says OtherGame.
   static std::unique_ptr<PreferenceStore> Open(std::shared_ptr<KeyValueStorage> storage,
-                                               const std::string& name = "soulroad");
+                                               const std::string& name = "soulroad",
+                                               bool anotherGameHasIt = false);
 
   bool HasKey(std::string_view key) override;
   int GetInt(std::string_view key, int defaultValue = 0) override;
@@ -88,6 +91,7 @@ class BrowserPreferenceStore final : public PreferenceStore {
   bool HasPending() const override { return !_pending.empty(); }
   SaveProblem Problem() const override;
   bool StartedAfresh() const override { return _startedAfresh; }
+  bool KeepsProgress() const override { return !_otherGame; }
   ~BrowserPreferenceStore() override;
 
  private:
@@ -106,19 +110,21 @@ class BrowserPreferenceStore final : public PreferenceStore {
   /// Lands every kept write, all or none seen by a reload; the problem, or None when landed.
   SaveProblem Flush();
   void Report(SaveProblem problem);
-  /// Makes again the writes of a journal that an earlier page left behind.
+  /// Makes again the writes of a journal that an earlier page left behind (another game's store
+  /// only reads them).
   void Replay();
 
   std::shared_ptr<KeyValueStorage> _storage;
   std::string _name;
-  std::string _keyPrefix;   // "<name>/k/"
-  std::string _journalKey;  // "<name>/journal"
+  std::string _keyPrefix;    // "<name>/k/"
+  std::string _journalKey;   // "<name>/journal"
   std::vector<Op> _pending;  // writes not in the storage yet, oldest first, one per key
   int _groupDepth = 0;
   SaveProblem _problem = SaveProblem::None;  // why writes are kept (said once per new reason)
   std::string _writeError;                   // the storage's last refusal, in its words
   int _retryCountdown = 0;
   bool _startedAfresh = false;  // the saved game found was moved aside
+  bool _otherGame = false;      // another game writes the save: this one keeps its writes
 };
 
 }  // namespace platform

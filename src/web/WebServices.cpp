@@ -74,6 +74,10 @@ EM_JS(char*, JsStorageKeys, (const char* prefix), {
   return soulroadNewString(found.join("\n"));
 });
 
+EM_JS(int, JsOwnsSave, (), {
+  return Module["soulroadSaveOwner"] === false ? 0 : 1;
+});
+
 EM_JS(void, JsKeepScreenOn, (int on), {
   var page = Module.soulroadWake || (Module.soulroadWake = { wanted: false, lock: null });
   function ask() {
@@ -144,5 +148,7 @@ std::vector<std::string> LocalStorage::Keys(const std::string& prefix) {
 }
 
 void KeepScreenOn(bool on) { JsKeepScreenOn(on ? 1 : 0); }
+
+bool OwnsSave() { return JsOwnsSave() != 0; }
 
 }  // namespace soulroad::web

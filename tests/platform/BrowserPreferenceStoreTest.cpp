@@ -313,14 +313,37 @@ TEST_F(BrowserStoreTest, AGroupLandsAllOrNoneWhenTheStorageFillsOrThePageDiesBet
     _storage->writesLeft = -1;
     auto reloaded = Open();
     const std::vector<Entry> all = c.reloadFindsIt
-        ? std::vector<Entry>{{"band", Kind::String, 0, "red"}, {"coins", Kind::String, 0, "4800"},
-                             {"level", Kind::Int, 2, ""}}
-        : std::vector<Entry>{{"coins", Kind::String, 0, "5000"}};
+                                       ? std::vector<Entry>{{"band", Kind::String, 0, "red"},
+                                                            {"coins", Kind::String, 0, "4800"},
+                                                            {"level", Kind::Int, 2, ""}}
+                                       : std::vector<Entry>{{"coins", Kind::String, 0, "5000"}};
     EXPECT_EQ(reloaded->List(), all);
     EXPECT_TRUE(PairsUnder("soulroad/journal").empty());
     _storage->full = true;  // a killed page saves nothing more
     store.reset();
   }
+}
+
+TEST_F(BrowserStoreTest, AnotherGamesStorePlaysFromTheSaveAndWritesNothing) {
+  // Without a save to read, it starts nothing in the storage either.
+  auto early = BrowserPreferenceStore::Open(_storage, "soulroad", true);
+  EXPECT_EQ(early->Problem(), SaveProblem::OtherGame);
+  EXPECT_TRUE(_storage->Pairs().empty());
+
+  auto owner = Open();
+  owner->SetString("coins", "5000");
+  const auto stored = _storage->Pairs();
+  auto second = BrowserPreferenceStore::Open(_storage, "soulroad", true);
+  EXPECT_EQ(second->GetString("coins"), "5000");
+  Purchase(*second);
+  second->DeleteKey("coins");
+  second->RetryPending();
+  EXPECT_FALSE(second->HasKey("coins"));  // its own writes, read back
+  EXPECT_EQ(second->GetString("band"), "red");
+  EXPECT_EQ(second->Problem(), SaveProblem::OtherGame);
+  EXPECT_FALSE(second->KeepsProgress());
+  second.reset();
+  EXPECT_EQ(_storage->Pairs(), stored);
 }
 
 }  // namespace

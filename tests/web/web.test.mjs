@@ -3,7 +3,8 @@
 // pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
 // walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
 // and the band, a purchase on a full storage is saved whole or not at all and the player told,
-// a saved game this build cannot read is set aside and the player told, the page starts offline from its service worker, a new build deployed behind a
+// a saved game this build cannot read is set aside and the player told, a second tab plays
+// without saving, the page starts offline from its service worker, a new build deployed behind a
 // host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
@@ -318,6 +319,31 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     await page.reload();
     await waitForGame();
     assert.equal((await dump()).save.notice, null);
+  });
+
+  test("a second tab plays without saving and says the save is open in another game", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/k/CoinsOwned", "s:5000"));
+    await page.reload();
+    await waitForGame();
+    const other = await browser.newPage();
+    try {
+      await other.emulate({ viewport: phone, userAgent: phoneAgent });
+      await other.goto(url);
+      await other.waitForFunction(() => JSON.parse(Module.soulroadDump() || "null")?.save.notice ===
+        "Progress is not being saved: the save is open in another game", { timeout: frameTimeoutMs });
+      // The first tab buys once, the second twice after it: the save is the first tab's.
+      await page.bringToFront();
+      const { after } = await buyFollower(page);
+      await other.bringToFront();
+      await buyFollower(other);
+      await buyFollower(other);
+      assert.equal(await page.evaluate(() => localStorage.getItem("soulroad/k/CoinsOwned")),
+        `s:${after.coins.owned}`);
+      assert.equal(after.save.notice, null);
+    } finally {
+      await other.close();
+      await page.bringToFront();
+    }
   });
 
   test("the page starts again offline from its service worker", async () => {
