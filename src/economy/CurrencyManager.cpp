@@ -45,7 +45,7 @@ int64_t ThroughFloat(int64_t sum) {
 
 void CurrencyManager::Awake() {
   currencyOwned = StoredBalance();
-  UpdateCurrency(0, false, false);
+  UpdateCurrency(0, false, true);
 }
 
 int64_t CurrencyManager::StoredBalance() {
@@ -55,6 +55,11 @@ int64_t CurrencyManager::StoredBalance() {
   // the write that follows the load stores it as text.
   for (const PreferenceStore::Entry& e : prefs.List())
     if (e.key == KEY_CURRENCY_OWNED && e.kind == PreferenceStore::Kind::Int) {
+      if (e.intValue < 0) {
+        Log::Write("Saved coin balance is the number " + std::to_string(e.intValue) +
+                   ", not text, and below 0; starting from 0 coins");
+        return 0;
+      }
       Log::Write("Saved coin balance is the number " + std::to_string(e.intValue) +
                  ", not text; playing with it");
       return e.intValue;
@@ -63,6 +68,11 @@ int64_t CurrencyManager::StoredBalance() {
   int64_t parsed = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   bool whole = !text.empty() && end == text.data() + text.size();
+  if (whole && ec == std::errc() && parsed < 0) {
+    Log::Write("Saved coin balance \"" + Log::Printable(text) +
+               "\" is below 0; starting from 0 coins");
+    return 0;
+  }
   if (whole && ec == std::errc()) return parsed;
   if (whole && ec == std::errc::result_out_of_range) {
     // Too many digits for 64 bits: the nearest balance there is.
@@ -78,9 +88,10 @@ int64_t CurrencyManager::StoredBalance() {
   return _defaultValue;
 }
 
-void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, bool /*isInit*/) {
+void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, bool isInit) {
   int64_t sum = SaturatingAdd(currencyOwned, value);
-  currencyOwned = sum < 0 ? 0 : ThroughFloat(sum);
+  // A change travels through the float; the loaded balance is played as it was stored.
+  currencyOwned = sum < 0 ? 0 : isInit ? sum : ThroughFloat(sum);
   Services::Of(GetEngine()).Prefs().SetString(KEY_CURRENCY_OWNED, std::to_string(currencyOwned));
 
   // Coins coming in tick as the icon pops (the sound limits itself to a tick at a time).

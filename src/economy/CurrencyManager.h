@@ -53,7 +53,8 @@ class CurrencyManager : public platform::Component {
 
   void Awake() override;
 
-  /// Adds value (negative to spend); the balance stays at or above 0. isInit is ignored.
+  /// Adds value (negative to spend); the balance stays at or above 0. A change goes through a
+  /// float, as the balance always has; isInit (the load) keeps the balance exactly as it is.
   void UpdateCurrency(int64_t value, bool addToLevelEarnings, bool isInit);
   /// A routine that refreshes every upgrade button after 0.1 s of game time.
   platform::Routine UpGradeButtons();

@@ -83,6 +83,9 @@ std::string MoveAside(KeyValueStorage& storage, const std::string& name,
   return target;
 }
 
+// Kept writes are tried again about four times a second at 60 frames a second.
+constexpr int kRetryFrames = 15;
+
 }  // namespace
 
 bool MemoryKeyValueStorage::Available(std::string* /*reason*/) { return true; }
@@ -149,10 +152,20 @@ bool UnescapeStoredText(std::string_view stored, std::string& out) {
 
 BrowserPreferenceStore::BrowserPreferenceStore(std::shared_ptr<KeyValueStorage> storage,
                                                std::string name)
-    : _storage(std::move(storage)), _name(std::move(name)), _keyPrefix(_name + "/k/") {}
+    : _storage(std::move(storage)),
+      _name(std::move(name)),
+      _keyPrefix(_name + "/k/"),
+      _journalKey(_name + "/journal") {}
+
+BrowserPreferenceStore::~BrowserPreferenceStore() {
+  if (!_otherGame && !_pending.empty() && Flush() != SaveProblem::None)
+    Log::Write("Saved game in the browser's storage (" + _name +
+               "): " + std::to_string(_pending.size()) + " change(s) could not be saved (" +
+               _writeError + ")");
+}
 
 std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
-    std::shared_ptr<KeyValueStorage> storage, const std::string& name) {
+    std::shared_ptr<KeyValueStorage> storage, const std::string& name, bool anotherGameHasIt) {
   const std::string where = "Saved game in the browser's storage (" + name + ")";
   std::string reason;
   if (!storage) return MemoryOnly(where, "has no storage to live in");
@@ -162,8 +175,21 @@ std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
   const std::string formatKey = prefix + "format";
   std::string format;
   const bool marked = storage->Get(formatKey, format);
-  std::unique_ptr<PreferenceStore> store(new BrowserPreferenceStore(storage, name));
-  if (marked && format == kFormat) return store;
+  std::unique_ptr<BrowserPreferenceStore> store(new BrowserPreferenceStore(storage, name));
+  store->_otherGame = anotherGameHasIt;
+  if (marked && format == kFormat) {
+    store->Replay();
+    if (anotherGameHasIt)
+      Log::Write(where + " is open in another game; this one plays from it without saving");
+    return store;
+  }
+  if (anotherGameHasIt) {
+    // Starting or setting aside the save is the other game's to do.
+    Log::Write(where +
+               " is open in another game and holds no save this one can read; it plays "
+               "on defaults without saving");
+    return std::make_unique<MemoryPreferenceStore>(SaveProblem::OtherGame);
+  }
 
   std::vector<std::string> keys = storage->Keys(prefix);
   if (!marked && keys.empty()) {
@@ -183,32 +209,144 @@ std::unique_ptr<PreferenceStore> BrowserPreferenceStore::Open(
                                  ", but a fresh one could not be started (" + reason + ")");
   Log::Write(where + " could not be read (" + problem + "); it was moved to " + movedTo +
              " and a fresh one started");
+  store->_startedAfresh = true;
   return store;
+}
+
+void BrowserPreferenceStore::Replay() {
+  std::string journal;
+  if (!_storage->Get(_journalKey, journal)) return;
+  std::vector<Op> ops;
+  bool readable = true;
+  for (size_t start = 0; start < journal.size() && readable;) {
+    size_t end = journal.find('\n', start);
+    if (end == std::string::npos) end = journal.size();
+    std::string_view line(journal.data() + start, end - start);
+    start = end + 1;
+    const size_t tab = line.find('\t');
+    Op op;
+    if (line.starts_with('+') && tab != std::string_view::npos) {
+      op.stored = line.substr(1, tab - 1);
+      op.value = line.substr(tab + 1);
+    } else if (line.starts_with('-') && tab == std::string_view::npos) {
+      op.stored = line.substr(1);
+      op.remove = true;
+    } else {
+      readable = false;
+    }
+    // Only the store's own keys: a journal never writes anywhere else.
+    readable = readable && op.stored.starts_with(_keyPrefix);
+    ops.push_back(std::move(op));
+  }
+  if (!readable) {
+    if (_otherGame) return;
+    Log::Write("Saved game in the browser's storage (" + _name +
+               "): an unfinished group of changes could not be read and was dropped");
+    _storage->Remove(_journalKey);
+    return;
+  }
+  _pending = std::move(ops);
+  if (_otherGame) return;
+  if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
 }
 
 std::string BrowserPreferenceStore::StoredKey(std::string_view key) const {
   return _keyPrefix + EscapeStoredText(key);
 }
 
-void BrowserPreferenceStore::Write(std::string_view key, const std::string& value) {
-  std::string error;
-  if (_storage->Set(StoredKey(key), value, &error)) {
-    _failing = false;
-  } else if (!_failing) {
-    _failing = true;
-    Log::Write("Saved game in the browser's storage (" + _name + "): setting '" +
-               Log::Printable(key) + "' could not be saved (" + error + ")");
+bool BrowserPreferenceStore::Read(const std::string& stored, std::string& value) {
+  for (auto it = _pending.rbegin(); it != _pending.rend(); ++it) {
+    if (it->stored != stored) continue;
+    if (it->remove) return false;
+    value = it->value;
+    return true;
   }
+  return _storage->Get(stored, value);
+}
+
+void BrowserPreferenceStore::Write(Op op) {
+  std::erase_if(_pending, [&op](const Op& kept) { return kept.stored == op.stored; });
+  _pending.push_back(std::move(op));
+  // Inside a group the writes wait for its end; behind a refusal they wait for the next retry;
+  // another game's never leave memory.
+  if (_otherGame || _groupDepth > 0 || _problem != SaveProblem::None) return;
+  if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
+}
+
+void BrowserPreferenceStore::EndGroup() {
+  if (_groupDepth == 0 || --_groupDepth > 0 || _otherGame || _problem != SaveProblem::None) return;
+  if (SaveProblem why = Flush(); why != SaveProblem::None) Report(why);
+}
+
+SaveProblem BrowserPreferenceStore::Flush() {
+  if (_pending.empty()) return SaveProblem::None;
+  const auto refused = [this] {
+    return _writeError.find("Quota") != std::string::npos ? SaveProblem::DiskFull
+                                                          : SaveProblem::WriteFailing;
+  };
+  // One write lands whole by itself; more go through the journal, so that a reload after a
+  // refusal or a closed tab between them finds them all or makes them again.
+  const bool journaled = _pending.size() > 1;
+  if (journaled) {
+    std::string journal;
+    for (const Op& op : _pending) {
+      if (!journal.empty()) journal += '\n';
+      journal += (op.remove ? "-" : "+") + op.stored;
+      if (!op.remove) journal += '\t' + op.value;
+    }
+    if (!_storage->Set(_journalKey, journal, &_writeError)) return refused();
+  }
+  for (const Op& op : _pending) {
+    if (op.remove)
+      _storage->Remove(op.stored);
+    else if (!_storage->Set(op.stored, op.value, &_writeError))
+      return refused();  // all are kept, and the journal stays for a reload to finish them
+  }
+  if (journaled) _storage->Remove(_journalKey);
+  _pending.clear();
+  return SaveProblem::None;
+}
+
+void BrowserPreferenceStore::Report(SaveProblem problem) {
+  if (problem == _problem) return;
+  if (_problem == SaveProblem::None) _retryCountdown = kRetryFrames;
+  _problem = problem;
+  const std::string where = "Saved game in the browser's storage (" + _name + ")";
+  if (problem == SaveProblem::DiskFull)
+    Log::Write(where + " cannot be written: the storage is full (" + _writeError +
+               "); the game keeps its progress and saves it as soon as there is room");
+  else
+    Log::Write(where + " cannot be written (" + _writeError +
+               "); the game keeps its progress and tries again");
+}
+
+SaveProblem BrowserPreferenceStore::Problem() const {
+  if (_otherGame) return SaveProblem::OtherGame;
+  return _pending.empty() ? SaveProblem::None : _problem;
+}
+
+void BrowserPreferenceStore::RetryPending() {
+  if (_pending.empty() || _groupDepth > 0 || _problem == SaveProblem::None) return;
+  if (--_retryCountdown > 0) return;
+  _retryCountdown = kRetryFrames;
+  if (SaveProblem why = Flush(); why != SaveProblem::None) {
+    Report(why);
+    return;
+  }
+  Log::Write("Saved game in the browser's storage (" + _name + ")" +
+             (_problem == SaveProblem::DiskFull ? " has room again" : " takes writes again") +
+             "; the kept progress is saved");
+  _problem = SaveProblem::None;
 }
 
 bool BrowserPreferenceStore::HasKey(std::string_view key) {
   std::string stored;
-  return _storage->Get(StoredKey(key), stored);
+  return Read(StoredKey(key), stored);
 }
 
 int BrowserPreferenceStore::GetInt(std::string_view key, int defaultValue) {
   std::string stored;
-  if (!_storage->Get(StoredKey(key), stored)) return defaultValue;
+  if (!Read(StoredKey(key), stored)) return defaultValue;
   int value = 0;
   Holds holds = Parse(stored, &value, nullptr);
   if (holds == Holds::Int) return value;
@@ -217,12 +355,12 @@ int BrowserPreferenceStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 void BrowserPreferenceStore::SetInt(std::string_view key, int value) {
-  Write(key, "i:" + std::to_string(value));
+  Write({StoredKey(key), false, "i:" + std::to_string(value)});
 }
 
 std::string BrowserPreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
   std::string stored;
-  if (!_storage->Get(StoredKey(key), stored)) return std::string(defaultValue);
+  if (!Read(StoredKey(key), stored)) return std::string(defaultValue);
   std::string text;
   Holds holds = Parse(stored, nullptr, &text);
   if (holds == Holds::String) return text;
@@ -231,18 +369,28 @@ std::string BrowserPreferenceStore::GetString(std::string_view key, std::string_
 }
 
 void BrowserPreferenceStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, "s:" + EscapeStoredText(value));
+  Write({StoredKey(key), false, "s:" + EscapeStoredText(value)});
 }
 
-void BrowserPreferenceStore::DeleteKey(std::string_view key) { _storage->Remove(StoredKey(key)); }
+void BrowserPreferenceStore::DeleteKey(std::string_view key) { Write({StoredKey(key), true, {}}); }
 
 std::vector<PreferenceStore::Entry> BrowserPreferenceStore::List() {
-  std::vector<Entry> entries;
+  // The stored values by stored key, with the kept writes over them.
+  std::map<std::string, std::string> values;
   for (const std::string& stored : _storage->Keys(_keyPrefix)) {
-    Entry entry{{}, Kind::Int, 0, {}};
     std::string value;
-    if (!UnescapeStoredText(std::string_view(stored).substr(_keyPrefix.size()), entry.key) ||
-        !_storage->Get(stored, value))
+    if (_storage->Get(stored, value)) values[stored] = std::move(value);
+  }
+  for (const Op& op : _pending) {
+    if (op.remove)
+      values.erase(op.stored);
+    else
+      values[op.stored] = op.value;
+  }
+  std::vector<Entry> entries;
+  for (const auto& [stored, value] : values) {
+    Entry entry{{}, Kind::Int, 0, {}};
+    if (!UnescapeStoredText(std::string_view(stored).substr(_keyPrefix.size()), entry.key))
       continue;
     Holds holds = Parse(value, &entry.intValue, &entry.stringValue);
     if (holds != Holds::Int && holds != Holds::String) continue;

@@ -10,6 +10,12 @@
 // outside 0x20..0x7e, and '%' itself, becomes %XX (upper-case hex) and nothing else does, so
 // two different keys never share a stored name. Other pages of the same site keep their own
 // names beside it.
+//
+// Writes that belong together (a group) land all or none: they are first written as one entry,
+// `soulroad/journal`, a line per write (`+<stored key>\t<stored value>` or `-<stored key>`),
+// then one by one, and the journal is removed last; a store opened with a journal left in it
+// makes its writes again. A write the storage refuses (it is full) is kept, seen by reads, and
+// tried again with every write kept after it, all together.
 #include <map>
 #include <memory>
 #include <string>
@@ -63,9 +69,12 @@ class BrowserPreferenceStore final : public PreferenceStore {
   /// Opens the store called name in storage. Never fails: a store whose layout this build
   /// cannot read is moved aside as `<name>.corrupt-<timestamp>/...` and a fresh one started;
   /// when the storage cannot be used (or the move fails) the result keeps values in memory
-  /// only. Problems are logged.
+  /// only. Problems are logged. With anotherGameHasIt (another tab plays on the same save) it
+  /// plays from the saved game as it is and writes nothing: this page's writes live in memory
+  /// and Problem() says OtherGame.
   static std::unique_ptr<PreferenceStore> Open(std::shared_ptr<KeyValueStorage> storage,
-                                               const std::string& name = "soulroad");
+                                               const std::string& name = "soulroad",
+                                               bool anotherGameHasIt = false);
 
   bool HasKey(std::string_view key) override;
   int GetInt(std::string_view key, int defaultValue = 0) override;
@@ -76,15 +85,46 @@ class BrowserPreferenceStore final : public PreferenceStore {
   /// Entries of a kind this build does not know are left out (reads of them are reported).
   std::vector<Entry> List() override;
 
+  void BeginGroup() override { ++_groupDepth; }
+  void EndGroup() override;
+  void RetryPending() override;
+  bool HasPending() const override { return !_pending.empty(); }
+  SaveProblem Problem() const override;
+  bool StartedAfresh() const override { return _startedAfresh; }
+  bool KeepsProgress() const override { return !_otherGame; }
+  ~BrowserPreferenceStore() override;
+
  private:
+  /// One write: a stored key with its stored value, or its removal.
+  struct Op {
+    std::string stored;
+    bool remove = false;
+    std::string value;
+  };
+
   BrowserPreferenceStore(std::shared_ptr<KeyValueStorage> storage, std::string name);
   std::string StoredKey(std::string_view key) const;
-  void Write(std::string_view key, const std::string& value);
+  /// The stored value under a stored key, the kept writes first; false when there is none.
+  bool Read(const std::string& stored, std::string& value);
+  void Write(Op op);
+  /// Lands every kept write, all or none seen by a reload; the problem, or None when landed.
+  SaveProblem Flush();
+  void Report(SaveProblem problem);
+  /// Makes again the writes of a journal that an earlier page left behind (another game's store
+  /// only reads them).
+  void Replay();
 
   std::shared_ptr<KeyValueStorage> _storage;
   std::string _name;
-  std::string _keyPrefix;  // "<name>/k/"
-  bool _failing = false;   // a failed write was reported and none has succeeded since
+  std::string _keyPrefix;    // "<name>/k/"
+  std::string _journalKey;   // "<name>/journal"
+  std::vector<Op> _pending;  // writes not in the storage yet, oldest first, one per key
+  int _groupDepth = 0;
+  SaveProblem _problem = SaveProblem::None;  // why writes are kept (said once per new reason)
+  std::string _writeError;                   // the storage's last refusal, in its words
+  int _retryCountdown = 0;
+  bool _startedAfresh = false;  // the saved game found was moved aside
+  bool _otherGame = false;      // another game writes the save: this one keeps its writes
 };
 
 }  // namespace platform

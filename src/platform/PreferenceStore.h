@@ -70,6 +70,8 @@ class PreferenceStore {
   /// Whether this is a saved game that can only be read: played from, never written, so its
   /// writes wait for nothing (they live in memory for this session).
   virtual bool IsReadOnly() const { return false; }
+  /// Whether opening found a saved game it could not read, set it aside and started a new one.
+  virtual bool StartedAfresh() const { return false; }
 
   /// Keeps a group open for its own lifetime: `PreferenceStore::Group g(store);`.
   class Group {

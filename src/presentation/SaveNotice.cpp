@@ -25,7 +25,12 @@ const char* SaveNotice::NoticeFor(const PreferenceStore& prefs) {
 void SaveNotice::Update() {
   TextLabel* l = label.Get();
   if (!l) return;
-  const char* notice = NoticeFor(Services::Of(GetEngine()).Prefs());
+  const PreferenceStore& prefs = Services::Of(GetEngine()).Prefs();
+  const char* notice = NoticeFor(prefs);
+  if (!notice && prefs.StartedAfresh() && _afreshShown < kStartedAfreshSeconds) {
+    notice = kStartedAfresh;
+    _afreshShown += GetEngine().GetTime().unscaledDeltaTime;
+  }
   if (notice == _shown) return;
   _shown = notice;
   l->Object().SetActive(notice != nullptr);

@@ -3,7 +3,8 @@
 // another program (the progress waits and is saved once it is free), the disk is full (it waits
 // for room), another running game has the save open, or it cannot be written at all (this
 // session's progress will not be kept). The log says it once; this says it to the player for as
-// long as it holds.
+// long as it holds. A saved game that could not be read, and was set aside for a new one, is
+// told for the first seconds of the session that found it.
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 
@@ -21,6 +22,10 @@ class SaveNotice : public platform::Component {
   static constexpr const char* kDiskFull = "Progress is not being saved: the disk is full";
   static constexpr const char* kOtherGame =
       "Progress is not being saved: the save is open in another game";
+  static constexpr const char* kStartedAfresh =
+      "The saved game could not be read: it was set aside and a new one started";
+  /// How long the line about a saved game set aside shows, in unscaled seconds.
+  static constexpr float kStartedAfreshSeconds = 8;
 
   /// The label that shows the notice; hidden while there is none.
   platform::Ref<platform::TextLabel> label;
@@ -31,6 +36,7 @@ class SaveNotice : public platform::Component {
 
  private:
   const char* _shown = nullptr;
+  float _afreshShown = 0;  // seconds the line about a saved game set aside has shown
 };
 
 }  // namespace Zundral

@@ -106,7 +106,8 @@ void WebGame::Begin(bool haveFont) {
   // Browsers do not tell the display's rate; animation frames come at 60 Hz on most.
   session.refreshRate = 60;
   session.openPrefs = [] {
-    return platform::BrowserPreferenceStore::Open(std::make_shared<LocalStorage>());
+    return platform::BrowserPreferenceStore::Open(std::make_shared<LocalStorage>(), "soulroad",
+                                                  !OwnsSave());
   };
   session.makeSound = [](const platform::Time& clock) {
     return std::make_unique<audio::OpenAlSound>(clock);

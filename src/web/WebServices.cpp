@@ -27,12 +27,11 @@ EM_JS(int, JsOpenTab, (const char* url), {
   return 1;
 });
 
-// Returns null when localStorage works, else a copy of why not.
+// Returns null when localStorage can be read, else a copy of why not. It writes nothing: a
+// full storage still holds a save to play from, and its writes wait for room.
 EM_JS(char*, JsStorageProblem, (), {
   try {
-    var probe = "soulroad-probe";
-    window.localStorage.setItem(probe, "1");
-    window.localStorage.removeItem(probe);
+    window.localStorage.getItem("soulroad/format");
     return 0;
   } catch (e) {
     return soulroadNewString(soulroadErrorText(e));
@@ -73,6 +72,10 @@ EM_JS(char*, JsStorageKeys, (const char* prefix), {
     }
   } catch (e) {}
   return soulroadNewString(found.join("\n"));
+});
+
+EM_JS(int, JsOwnsSave, (), {
+  return Module["soulroadSaveOwner"] === false ? 0 : 1;
 });
 
 EM_JS(void, JsKeepScreenOn, (int on), {
@@ -145,5 +148,7 @@ std::vector<std::string> LocalStorage::Keys(const std::string& prefix) {
 }
 
 void KeepScreenOn(bool on) { JsKeepScreenOn(on ? 1 : 0); }
+
+bool OwnsSave() { return JsOwnsSave() != 0; }
 
 }  // namespace soulroad::web

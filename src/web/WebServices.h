@@ -37,5 +37,7 @@ class LocalStorage final : public platform::KeyValueStorage {
 /// Asks the browser to keep the screen on (or lets it dim again); asked again whenever the page
 /// is shown, since browsers drop the lock when it is hidden. Quiet where there is no Wake Lock.
 void KeepScreenOn(bool on);
+/// Whether this page writes the saved game: false when another tab of the game holds it.
+bool OwnsSave();
 
 }  // namespace soulroad::web

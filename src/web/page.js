@@ -15,6 +15,31 @@ function soulroadErrorText(e) {
   return String(e && e.name ? e.name + ": " + e.message : e);
 }
 
+// One tab at a time writes the saved game: the first to start holds the Web Lock
+// "soulroad-save" for the page's life (the browser frees it however the page ends), and the
+// game starts once it is known whether this page has it; a tab that finds it taken plays
+// without saving. Module.soulroadSaveOwner is false in such a tab.
+Module["soulroadSaveOwner"] = true;
+if (typeof navigator !== "undefined" && navigator.locks) {
+  if (typeof Module["preRun"] === "function") Module["preRun"] = [Module["preRun"]];
+  (Module["preRun"] = Module["preRun"] || []).push(function () {
+    var known = false;
+    function start(owner) {
+      if (known) return;
+      known = true;
+      Module["soulroadSaveOwner"] = owner;
+      removeRunDependency("soulroad-save-lock");
+    }
+    addRunDependency("soulroad-save-lock");
+    navigator.locks.request("soulroad-save", { ifAvailable: true }, function (lock) {
+      start(!!lock);
+      if (lock) return new Promise(function () {});  // never settles: held until the page goes
+    }).catch(function () {
+      start(true);  // no lock to be had (storage switched off): saving goes on as it can
+    });
+  });
+}
+
 // The game state as one JSON line, the same as `soulroad sim` prints for `dump`; "null"
 // before the game runs.
 Module["soulroadDump"] = function () {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <variant>
 
@@ -86,7 +87,7 @@ int VisibleStageModel(const PlayerController& p) {
 }
 
 TEST_F(SavedValuesTest, OutOfRangeValuesArePlayedAsTheNearestAndReportedOnce) {
-  constexpr int64_t kLargestBalance = 9223371487098961920LL;  // 2^63 - 2^39, through a float
+  constexpr int64_t kLargestBalance = std::numeric_limits<int64_t>::max();
   struct Case {
     Stored stored;
     const char* logged;               // part of the one log line about it
@@ -128,6 +129,8 @@ TEST_F(SavedValuesTest, OutOfRangeValuesArePlayedAsTheNearestAndReportedOnce) {
       {.stored = {"CoinsOwned", "-99999999999999999999"},
        .logged = "is out of range",
        .balance = 0},
+      {.stored = {"CoinsOwned", "-5"}, .logged = "\"-5\" is below 0", .balance = 0},
+      {.stored = {"CoinsOwned", -5}, .logged = "the number -5, not text, and below 0", .balance = 0},
       {.stored = {"CoinsOwned", 5000}, .logged = "is the number 5000, not text", .balance = 5000},
   };
   for (const Case& c : cases) {

@@ -34,6 +34,8 @@ class FlakyStorage final : public KeyValueStorage {
   }
   bool Get(const std::string& key, std::string& value) override { return memory.Get(key, value); }
   bool Set(const std::string& key, const std::string& value, std::string* error) override {
+    if (writesLeft == 0) full = true;
+    if (writesLeft > 0) --writesLeft;
     if (full) {
       *error = "QuotaExceededError: the quota has been exceeded";
       return false;
@@ -47,6 +49,7 @@ class FlakyStorage final : public KeyValueStorage {
   MemoryKeyValueStorage memory;
   bool unavailable = false;
   bool full = false;
+  int writesLeft = -1;  // full after that many more writes; -1 never
 };
 
 class BrowserStoreTest : public ::testing::Test {
@@ -169,6 +172,7 @@ TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndReplaced) {
   {
     auto store = Open();
     EXPECT_TRUE(store->List().empty());
+    EXPECT_TRUE(store->StartedAfresh());
     store->SetString("name", "Ada");
   }
   const auto& lines = Log::Captured();
@@ -190,7 +194,9 @@ TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndReplaced) {
   EXPECT_EQ(_storage->Pairs().at("other-game/k/coins"), "i:9");
 
   Log::CaptureStart();
-  EXPECT_EQ(Open()->GetString("name"), "Ada");
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetString("name"), "Ada");
+  EXPECT_FALSE(reopened->StartedAfresh());
   EXPECT_TRUE(Log::Captured().empty()) << Joined(Log::Captured());
 }
 
@@ -248,23 +254,96 @@ TEST_F(BrowserStoreTest, UnusableStorageKeepsTheGameInMemory) {
   }
 }
 
-TEST_F(BrowserStoreTest, RefusedWritesAreReportedOncePerRunOfFailures) {
+// The engine's call once a frame, for as many frames as it takes to retry.
+void RetryFor(PreferenceStore& store, int frames) {
+  for (int i = 0; i < frames; ++i) store.RetryPending();
+}
+
+TEST_F(BrowserStoreTest, RefusedWritesAreKeptReportedOnceAndSavedWhenThereIsRoom) {
   auto store = Open();
   store->SetInt("coins", 1);
   _storage->full = true;
   store->SetInt("coins", 2);
   store->SetString("name", "Ada");
-  EXPECT_EQ(store->GetInt("coins"), 1);  // the last write that landed
-  _storage->full = false;
   store->SetInt("coins", 3);
-  _storage->full = true;
-  store->SetInt("coins", 4);
+  EXPECT_EQ(store->GetInt("coins"), 3);  // kept, and read back
+  EXPECT_EQ(store->GetString("name"), "Ada");
+  EXPECT_EQ(store->Problem(), SaveProblem::DiskFull);
+  EXPECT_TRUE(store->HasPending());
+  RetryFor(*store, 30);
+  EXPECT_EQ(Open()->GetInt("coins"), 1);  // a reload now finds the last write that landed
+  _storage->full = false;
+  RetryFor(*store, 30);
+  EXPECT_EQ(store->Problem(), SaveProblem::None);
+  auto reloaded = Open();
+  EXPECT_EQ(reloaded->GetInt("coins"), 3);
+  EXPECT_EQ(reloaded->GetString("name"), "Ada");
   const auto& lines = Log::Captured();
   ASSERT_EQ(lines.size(), 2u) << Joined(lines);
-  EXPECT_NE(lines[0].find("setting 'coins' could not be saved (QuotaExceededError"),
-            std::string::npos)
+  EXPECT_NE(lines[0].find("the storage is full (QuotaExceededError"), std::string::npos)
       << lines[0];
-  EXPECT_EQ(store->GetInt("coins"), 3);
+  EXPECT_NE(lines[1].find("has room again"), std::string::npos) << lines[1];
+}
+
+// A purchase: the balance, the band and the button's level, as IncrementalUpgrade writes them.
+void Purchase(PreferenceStore& store) {
+  PreferenceStore::Group purchase(store);
+  store.SetString("coins", "4800");
+  store.SetString("band", "red");
+  store.SetInt("level", 2);
+}
+
+TEST_F(BrowserStoreTest, AGroupLandsAllOrNoneWhenTheStorageFillsOrThePageDiesBetweenWrites) {
+  struct Case {
+    const char* name;
+    int writesLeft;  // before the storage refuses
+    bool reloadFindsIt;
+  };
+  for (const Case& c : {Case{"refused at once", 0, false}, Case{"after its journal", 1, true},
+                        Case{"halfway", 2, true}, Case{"with room", -1, true}}) {
+    SCOPED_TRACE(c.name);
+    _storage = std::make_shared<FlakyStorage>();
+    auto store = Open();
+    store->SetString("coins", "5000");
+    _storage->writesLeft = c.writesLeft;
+    Purchase(*store);
+    EXPECT_EQ(store->GetString("coins"), "4800");
+    // The page is gone with what it kept; the next one opens on what the storage holds.
+    _storage->full = false;
+    _storage->writesLeft = -1;
+    auto reloaded = Open();
+    const std::vector<Entry> all = c.reloadFindsIt
+                                       ? std::vector<Entry>{{"band", Kind::String, 0, "red"},
+                                                            {"coins", Kind::String, 0, "4800"},
+                                                            {"level", Kind::Int, 2, ""}}
+                                       : std::vector<Entry>{{"coins", Kind::String, 0, "5000"}};
+    EXPECT_EQ(reloaded->List(), all);
+    EXPECT_TRUE(PairsUnder("soulroad/journal").empty());
+    _storage->full = true;  // a killed page saves nothing more
+    store.reset();
+  }
+}
+
+TEST_F(BrowserStoreTest, AnotherGamesStorePlaysFromTheSaveAndWritesNothing) {
+  // Without a save to read, it starts nothing in the storage either.
+  auto early = BrowserPreferenceStore::Open(_storage, "soulroad", true);
+  EXPECT_EQ(early->Problem(), SaveProblem::OtherGame);
+  EXPECT_TRUE(_storage->Pairs().empty());
+
+  auto owner = Open();
+  owner->SetString("coins", "5000");
+  const auto stored = _storage->Pairs();
+  auto second = BrowserPreferenceStore::Open(_storage, "soulroad", true);
+  EXPECT_EQ(second->GetString("coins"), "5000");
+  Purchase(*second);
+  second->DeleteKey("coins");
+  second->RetryPending();
+  EXPECT_FALSE(second->HasKey("coins"));  // its own writes, read back
+  EXPECT_EQ(second->GetString("band"), "red");
+  EXPECT_EQ(second->Problem(), SaveProblem::OtherGame);
+  EXPECT_FALSE(second->KeepsProgress());
+  second.reset();
+  EXPECT_EQ(_storage->Pairs(), stored);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
 // pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
 // walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
-// and the band, the page starts offline from its service worker, Escape opens the settings,
+// and the band, a purchase on a full storage is saved whole or not at all and the player told,
+// a saved game this build cannot read is set aside and the player told, a second tab plays
+// without saving, the page starts offline from its service worker, a new build deployed behind a
+// host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
 // and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
 // frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
 // fails, saying which (scripts/setup installs them all).
@@ -18,7 +21,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { formatSizes, siteSizes } from "../../src/web/tools/assemble.mjs";
+import { formatSizes, siteSizes, writeWorker } from "../../src/web/tools/assemble.mjs";
 import { serve } from "../../src/web/tools/serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -60,11 +63,11 @@ if (tools.why) test("the web test's tools are here", () => assert.fail(`web test
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 describe("the web build on a phone", { skip: tools.why || false }, () => {
-  let server, url, browser, page, profile;
+  let site, server, url, browser, page, profile;
   const figures = {};
 
   before(async () => {
-    let site = process.env.SOULROAD_WEB_SITE;
+    site = process.env.SOULROAD_WEB_SITE;
     if (!site) {
       const built = spawnSync(path.join(root, "scripts", "web"), [], { encoding: "utf8" });
       assert.equal(built.status, 0, `scripts/web failed:\n${built.stdout}\n${built.stderr}`);
@@ -227,21 +230,30 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     await page.waitForFunction(() => Module.soulroadAudioState() === "running", { timeout: 10000 });
   });
 
-  test("a tap on the FOLLOWER button buys a follower", async () => {
-    const before = await dump();
+  // Taps the FOLLOWER button of a page and waits for the follower: the states before and after,
+  // and the price paid.
+  async function buyFollower(on) {
+    const state = async () => JSON.parse(await on.evaluate(() => Module.soulroadDump()));
+    // A scene that has just started shows its buttons first.
+    await on.waitForFunction(() => JSON.parse(Module.soulroadDump()).buttons
+      .find((b) => b.name === "AddFollowerButton")?.interactable, { timeout: 10000 });
+    const before = await state();
     const button = before.buttons.find((b) => b.name === "AddFollowerButton");
-    assert.ok(button.interactable, JSON.stringify(button));
     const price = Number(button.price.replace(/[^0-9]/g, ""));
     assert.ok(before.coins.owned >= price, `${before.coins.owned} coins for a price of ${price}`);
-    const rect = await page.evaluate(() => Module.soulroadElementRect("AddFollowerButton"));
+    const rect = await on.evaluate(() => Module.soulroadElementRect("AddFollowerButton"));
     assert.ok(rect && rect.width > 10 && rect.y + rect.height <= phone.height + 1,
       JSON.stringify(rect));
-    await page.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    await on.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
     const count = before.player.followers.length;
-    await page.waitForFunction((n) => JSON.parse(Module.soulroadDump()).player.followers.length > n,
+    await on.waitForFunction((n) => JSON.parse(Module.soulroadDump()).player.followers.length > n,
       { timeout: 10000 }, count);
-    const after = await dump();
-    assert.equal(after.player.followers.length, count + 1);
+    return { before, after: await state(), price };
+  }
+
+  test("a tap on the FOLLOWER button buys a follower", async () => {
+    const { before, after, price } = await buyFollower(page);
+    assert.equal(after.player.followers.length, before.player.followers.length + 1);
     assert.equal(after.coins.owned, before.coins.owned - price);
     // Written through at once, in the store's own layout.
     const stored = await page.evaluate(() => localStorage.getItem("soulroad/k/CoinsOwned"));
@@ -263,6 +275,77 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     assert.deepEqual(saved(await dump()), before);
   });
 
+  test("a purchase on a full storage is saved whole or not at all, and the player is told", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/k/CoinsOwned", "s:5000"));
+    await page.reload();
+    await waitForGame();
+    const before = saved(await dump());
+    // Fills the site's storage to its quota, as its other pages may have.
+    await page.evaluate(() => {
+      let n = 0;
+      for (let size = 1 << 20; size >= 1;) {
+        try {
+          localStorage.setItem(`filler-${n}`, "x".repeat(size));
+          ++n;
+        } catch {
+          size >>= 1;
+        }
+      }
+    });
+    try {
+      await buyFollower(page);
+      assert.equal((await dump()).save.problem, "diskFull");
+      await page.waitForFunction(
+        () => /^Progress is not being saved/.test(JSON.parse(Module.soulroadDump()).save.notice),
+        { timeout: 10000 });
+      await page.reload();
+      await waitForGame();
+      assert.deepEqual(saved(await dump()), before);
+    } finally {
+      await page.evaluate(() => {
+        for (const key of Object.keys(localStorage))
+          if (key.startsWith("filler-")) localStorage.removeItem(key);
+      });
+    }
+  });
+
+  test("a saved game in a layout this build cannot read is set aside and the player told once", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/format", "9"));
+    await page.reload();
+    await waitForGame();
+    await page.waitForFunction(
+      () => /saved game could not be read/.test(JSON.parse(Module.soulroadDump()).save.notice),
+      { timeout: 10000 });
+    await page.reload();
+    await waitForGame();
+    assert.equal((await dump()).save.notice, null);
+  });
+
+  test("a second tab plays without saving and says the save is open in another game", async () => {
+    await page.evaluate(() => localStorage.setItem("soulroad/k/CoinsOwned", "s:5000"));
+    await page.reload();
+    await waitForGame();
+    const other = await browser.newPage();
+    try {
+      await other.emulate({ viewport: phone, userAgent: phoneAgent });
+      await other.goto(url);
+      await other.waitForFunction(() => JSON.parse(Module.soulroadDump() || "null")?.save.notice ===
+        "Progress is not being saved: the save is open in another game", { timeout: frameTimeoutMs });
+      // The first tab buys once, the second twice after it: the save is the first tab's.
+      await page.bringToFront();
+      const { after } = await buyFollower(page);
+      await other.bringToFront();
+      await buyFollower(other);
+      await buyFollower(other);
+      assert.equal(await page.evaluate(() => localStorage.getItem("soulroad/k/CoinsOwned")),
+        `s:${after.coins.owned}`);
+      assert.equal(after.save.notice, null);
+    } finally {
+      await other.close();
+      await page.bringToFront();
+    }
+  });
+
   test("the page starts again offline from its service worker", async () => {
     await page.waitForFunction(() => !!navigator.serviceWorker?.controller, { timeout: 30000 });
     const before = saved(await dump());
@@ -275,6 +358,34 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       assert.ok(screen.road > 0.8, `road pixels offline: ${screen.road}`);
     } finally {
       await page.setOfflineMode(false);
+    }
+  });
+
+  test("a new build deployed behind a caching host runs after a reload", async () => {
+    // A host as most are: browsers may keep every file for ten minutes without asking.
+    const deployed = fs.mkdtempSync(path.join(os.tmpdir(), "soulroad-site-"));
+    fs.cpSync(site, deployed, { recursive: true });
+    const host = await serve(deployed, 0, { maxAge: 600 });
+    const other = await browser.newPage();
+    try {
+      await other.emulate({ viewport: phone, userAgent: phoneAgent });
+      await other.goto(host.url);
+      await other.waitForFunction(() => !!navigator.serviceWorker?.controller, { timeout: 60000 });
+      // The next build: the same files, with a mark on its page.
+      const index = path.join(deployed, "index.html");
+      fs.writeFileSync(index,
+        fs.readFileSync(index, "utf8").replace("<html", '<html data-build="next"'));
+      const version = writeWorker(deployed);
+      // This start finds the new worker; once it has replaced the old cache, the next one runs it.
+      await other.reload();
+      await other.waitForFunction(
+        async (v) => (await caches.keys()).join() === `soulroad-${v}`, { timeout: 60000 }, version);
+      await other.reload();
+      assert.equal(await other.evaluate(() => document.documentElement.dataset.build), "next");
+    } finally {
+      await other.close();
+      host.server.close();
+      fs.rmSync(deployed, { recursive: true, force: true });
     }
   });
 

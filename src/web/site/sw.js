@@ -7,9 +7,12 @@ const CACHE = "soulroad-@VERSION@";
 const FILES = @FILES@;
 
 self.addEventListener("install", (event) => {
-  // A new build takes over at once: a running page already holds all of its own files.
+  // A new build takes over at once: a running page already holds all of its own files. Every
+  // file comes from the host, never from the browser's HTTP cache, which a host's max-age may
+  // still fill with the previous build's files.
+  const fresh = FILES.map((file) => new Request(file, { cache: "reload" }));
   event.waitUntil(
-    caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+    caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {

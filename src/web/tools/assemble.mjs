@@ -147,9 +147,14 @@ export function assemble(buildDir, siteDir, fontFile) {
   fs.copyFileSync(path.join(siteSources, "manifest.webmanifest"), path.join(siteDir, "manifest.webmanifest"));
   for (const size of [192, 512]) fs.writeFileSync(path.join(siteDir, `icon-${size}.png`), drawIcon(size));
 
+  return writeWorker(siteDir);
+}
+
+/// Writes the site's service worker for the files now in siteDir; returns the build's version.
+export function writeWorker(siteDir) {
   // The version is the files' own hash, so a new build replaces the old cache and an
   // unchanged one keeps it.
-  const files = fs.readdirSync(siteDir).sort();
+  const files = fs.readdirSync(siteDir).filter((name) => name !== "sw.js").sort();
   const hash = createHash("sha256");
   for (const name of files) hash.update(name).update(fs.readFileSync(path.join(siteDir, name)));
   const version = hash.digest("hex").slice(0, 16);

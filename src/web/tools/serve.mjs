@@ -1,6 +1,7 @@
 // Serves a folder over HTTP on 127.0.0.1, for trying the web build locally and for its browser
 // test: node serve.mjs DIR [PORT] (port 0 picks a free one). Only GET and HEAD of files inside
-// the folder; every answer says to revalidate, so a rebuilt site shows on the next reload.
+// the folder; every answer says to revalidate, so a rebuilt site shows on the next reload, unless
+// it is asked to answer as most hosts do, letting browsers keep each file for a while.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -17,8 +18,10 @@ const types = {
   ".png": "image/png",
 };
 
-/// Starts serving `dir`; resolves to { server, url } once it listens.
-export function serve(dir, port = 0) {
+/// Starts serving `dir`; resolves to { server, url } once it listens. With `maxAge` (seconds)
+/// every answer says `Cache-Control: max-age=N` instead of `no-cache`.
+export function serve(dir, port = 0, { maxAge } = {}) {
+  const cacheControl = maxAge === undefined ? "no-cache" : `max-age=${maxAge}`;
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     if (request.method !== "GET" && request.method !== "HEAD") {
@@ -46,7 +49,7 @@ export function serve(dir, port = 0) {
       response.writeHead(200, {
         "Content-Type": types[path.extname(file)] || "application/octet-stream",
         "Content-Length": stat.size,
-        "Cache-Control": "no-cache",
+        "Cache-Control": cacheControl,
       });
       if (request.method === "HEAD") response.end();
       else fs.createReadStream(file).pipe(response);
