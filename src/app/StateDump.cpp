@@ -272,6 +272,17 @@ std::string DumpState(Engine& engine) {
       w.EndObject();
     }
   w.EndArray();
+  w.Key("soundsMaking").Bool(sound.Making());
+  w.Key("soundsPaused").Bool(sound.PlayPaused());
+  w.Key("sounding").BeginArray();
+  for (const Sound::Sounding& s : sound.SoundingNow()) {
+    w.BeginObject();
+    w.Key("name").String(sound.ClipName(s.clip));
+    w.Key("left").Number(s.left);
+    w.Key("paused").Bool(s.paused);
+    w.EndObject();
+  }
+  w.EndArray();
   w.Key("muted").Bool(sound.Muted());
   w.Key("music").String(std::string(sound.Music()));
   w.Key("haptics").BeginArray();

@@ -88,10 +88,11 @@ void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
 int OpenAlSound::PickVoice(int priority) {
   int best = -1;
   for (int i = 0; i < kVoices; ++i) {
-    ALint state = 0;
-    alGetSourcei(_voices[static_cast<size_t>(i)].source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) return i;
     const Voice& v = _voices[static_cast<size_t>(i)];
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    // A voice a pause holds is busy, though its source is not playing.
+    if (state != AL_PLAYING && !v.paused && !v.held) return i;
     if (v.priority > priority) continue;  // never steal from a more important sound
     if (best < 0) {
       best = i;
@@ -103,18 +104,52 @@ int OpenAlSound::PickVoice(int priority) {
   return best;
 }
 
-void OpenAlSound::OnPlay(int clip, float gain, float pitch, int priority) {
-  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return;
+OpenAlSound::Voice* OpenAlSound::Prepare(int clip, float gain, float pitch, int priority) {
+  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return nullptr;
   int index = PickVoice(priority);
-  if (index < 0) return;  // every voice plays something more important
+  if (index < 0) return nullptr;  // every voice plays something more important
   Voice& v = _voices[static_cast<size_t>(index)];
   alSourceStop(v.source);
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<size_t>(clip)]));
   alSourcef(v.source, AL_GAIN, gain);
   alSourcef(v.source, AL_PITCH, pitch);
-  alSourcePlay(v.source);
   v.priority = priority;
   v.started = Clock().unscaledTime;
+  v.clip = clip;
+  v.paused = false;
+  v.held = false;
+  return &v;
+}
+
+void OpenAlSound::OnPlay(int clip, float gain, float pitch, int priority) {
+  if (Voice* v = Prepare(clip, gain, pitch, priority)) alSourcePlay(v->source);
+}
+
+void OpenAlSound::OnHold(int clip, float gain, float pitch, int priority) {
+  if (Voice* v = Prepare(clip, gain, pitch, priority)) v->held = true;
+}
+
+void OpenAlSound::OnPausePlay() {
+  if (!_context) return;
+  for (Voice& v : _voices) {
+    if (v.clip < 0 || PlaysWhilePaused(v.clip)) continue;
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    alSourcePause(v.source);
+    v.paused = true;
+  }
+}
+
+void OpenAlSound::OnResumePlay() {
+  if (!_context) return;
+  // alSourcePlay on a paused source goes on from where it paused; on a held one it starts.
+  for (Voice& v : _voices)
+    if (v.paused || v.held) {
+      alSourcePlay(v.source);
+      v.paused = false;
+      v.held = false;
+    }
 }
 
 void OpenAlSound::OnMusicStart(int slot, int clip) {

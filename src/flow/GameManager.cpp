@@ -197,6 +197,8 @@ void GameManager::ShowSettingScreen() {
   Time& time = GetEngine().GetTime();
   _timeScaleBeforePause = time.timeScale;
   time.timeScale = 0;
+  // The sounds of play pause with it; the interface's play on under the screen.
+  Services::Of(GetEngine()).GetSound().PausePlay();
   _settingScreen->SetActive(true);
 }
 
@@ -211,6 +213,7 @@ void GameManager::Unpause() {
   if (!_paused) return;
   _paused = false;
   GetEngine().GetTime().timeScale = _timeScaleBeforePause;
+  Services::Of(GetEngine()).GetSound().ResumePlay();
 }
 
 }  // namespace Zundral

@@ -23,10 +23,15 @@ void Sound::Load(const std::string& name, const SoundClip& clip, const SoundSett
 }
 
 void Sound::LoadInSteps(const std::string& name, std::unique_ptr<ClipMaker> make,
-                        const SoundSettings& settings) {
+                        const SoundSettings& settings, float seconds) {
   if (IsLoaded(name)) return;
-  if (!PlaysSamples() || !make) return Load(name, SoundClip{}, settings);
+  if (!PlaysSamples() || !make) {
+    Load(name, SoundClip{}, settings);
+    _clips.back().seconds = seconds;
+    return;
+  }
   _clips.push_back({name, settings});
+  _clips.back().seconds = seconds;
   // Until it is made, the limiter counts the clip as reaching full scale.
   _clips.back().peak = 1;
   _making.push_back({static_cast<int>(_clips.size()) - 1, std::move(make), SoundClip{}});
@@ -36,6 +41,7 @@ void Sound::Measure(Clip& clip, const SoundClip& samples) {
   clip.peaks.clear();
   clip.peak = 0;
   if (samples.samples.empty() || samples.sampleRate <= 0) return;
+  clip.seconds = static_cast<float>(samples.samples.size()) / static_cast<float>(samples.sampleRate);
   const size_t block =
       std::max<size_t>(1, static_cast<size_t>(kPeakBlock * static_cast<float>(samples.sampleRate)));
   clip.peaks.reserve(samples.samples.size() / block + 1);
@@ -58,7 +64,7 @@ void Sound::MakeStep() {
   for (int i = 0; i < 2; ++i)
     if (_slots[i].clip == m.clip) {
       OnMusicStart(i, m.clip);
-      OnMusicGain(i, _slots[i].gain);
+      SendMusicGain(i);
     }
   _making.erase(_making.begin());
 }
@@ -69,6 +75,21 @@ float Sound::LevelAt(const Playing& p, double seconds) const {
   // A higher pitch plays the clip faster.
   const auto block = static_cast<size_t>(seconds * p.pitch / kPeakBlock);
   return block < peaks.size() ? p.gain * peaks[block] : 0.0f;
+}
+
+float Sound::LevelFrom(const Playing& p, double seconds) const {
+  const std::vector<float>& peaks = _clips[static_cast<size_t>(p.clip)].peaks;
+  const auto from = static_cast<size_t>(std::max(0.0, seconds) * p.pitch / kPeakBlock);
+  float most = 0;
+  for (size_t b = from; b < peaks.size(); ++b) most = std::max(most, peaks[b]);
+  return p.gain * most;
+}
+
+float Sound::Left(const Playing& p, double now) const {
+  if (p.clip < 0) return 0;
+  const double length = _clips[static_cast<size_t>(p.clip)].seconds / p.pitch;
+  const double elapsed = (p.paused ? _pausedAt : now) - p.start;
+  return static_cast<float>(std::max(0.0, length - elapsed));
 }
 
 float Sound::MusicLevel() const {
@@ -97,6 +118,14 @@ float Sound::Headroom(int clip, float volume, float pitch, double now) const {
   if (c.peaks.empty()) return volume;
   const float music = MusicLevel();
   float gain = volume;
+  if (_playPaused) {
+    // Whatever is paused may resume at any moment and a sound asked for now may have to wait
+    // for that, so every other sound counts at the loudest it has still to reach.
+    float others = music;
+    for (const Playing& p : _playing)
+      if (p.clip >= 0) others += p.paused ? p.heldLevel : LevelFrom(p, now - p.start);
+    return std::clamp((kCeiling - others) / c.peak, 0.0f, volume);
+  }
   for (size_t b = 0; b < c.peaks.size(); ++b) {
     if (c.peaks[b] <= 0) continue;
     const double at = now + static_cast<double>(b) * kPeakBlock / pitch;
@@ -124,14 +153,66 @@ void Sound::Play(std::string_view name) {
   const double now = _clock->unscaledTime;
   if (now - clip.lastPlayed < clip.settings.minInterval) return;
   clip.lastPlayed = now;
+  // A sound of play asked for while play is paused waits for it to resume, once: a second ask
+  // for the same clip meanwhile adds nothing.
+  const bool held = _playPaused && !clip.settings.interface;
+  if (held)
+    for (const Playing& p : _playing)
+      if (p.clip == index && p.paused && p.start == _pausedAt) return;
   const float pitch = 1 + clip.settings.pitchVariation * NextUniform();
   const float gain = Headroom(index, clip.settings.volume, pitch, now);
   // A sound with no room left at all is not worth a voice.
   if (gain < 0.01f * clip.settings.volume) return;
-  _playing[_nextPlaying] = {index, now, gain, pitch};
-  _nextPlaying = (_nextPlaying + 1) % _playing.size();
-  OnPlay(index, gain, pitch, clip.settings.priority);
+  // The limiter keeps what a pause holds: a new play takes the oldest entry not paused.
+  size_t slot = _nextPlaying;
+  for (size_t i = 0; i < _playing.size() && _playing[slot].paused; ++i)
+    slot = (slot + 1) % _playing.size();
+  _playing[slot] = {index, held ? _pausedAt : now, gain, pitch, held, held ? gain * clip.peak : 0};
+  _nextPlaying = (slot + 1) % _playing.size();
+  if (held)
+    OnHold(index, gain, pitch, clip.settings.priority);
+  else
+    OnPlay(index, gain, pitch, clip.settings.priority);
 }
+
+void Sound::PausePlay() {
+  if (_playPaused) return;
+  const double now = _clock->unscaledTime;
+  for (Playing& p : _playing) {
+    if (p.clip < 0 || PlaysWhilePaused(p.clip) || Left(p, now) <= 0) continue;
+    p.heldLevel = LevelFrom(p, now - p.start);
+    p.paused = true;
+  }
+  _playPaused = true;
+  _pausedAt = now;
+  OnPausePlay();
+}
+
+void Sound::ResumePlay() {
+  if (!_playPaused) return;
+  // A paused play goes on from where it stood: its start moves by the pause's length.
+  const double now = _clock->unscaledTime;
+  for (Playing& p : _playing)
+    if (p.paused) {
+      p.start += now - _pausedAt;
+      p.paused = false;
+    }
+  _playPaused = false;
+  OnResumePlay();
+}
+
+std::vector<Sound::Sounding> Sound::SoundingNow() const {
+  std::vector<Sounding> out;
+  const double now = _clock->unscaledTime;
+  for (size_t i = 0; i < _playing.size(); ++i) {
+    const Playing& p = _playing[(_nextPlaying + i) % _playing.size()];
+    const float left = Left(p, now);
+    if (left > 0) out.push_back({p.clip, left, p.paused});
+  }
+  return out;
+}
+
+void Sound::SendMusicGain(int slot) { OnMusicGain(slot, _slots[slot].gain * _duck); }
 
 void Sound::Fade(Slot& slot, float target, float seconds) {
   slot.target = target;
@@ -181,13 +262,21 @@ void Sound::Tick(float unscaledSeconds) {
     OnMasterGain(_master);
   }
   if (!_making.empty()) MakeStep();
+  // While play is paused the music ducks, and comes back up once it resumes.
+  const float duckTarget = _playPaused ? kDuckGain : 1.0f;
+  const bool ducking = _duck != duckTarget;
+  if (ducking) {
+    const float step = (1 - kDuckGain) * unscaledSeconds / kDuckSeconds;
+    _duck = _duck < duckTarget ? std::min(duckTarget, _duck + step)
+                               : std::max(duckTarget, _duck - step);
+  }
   for (int i = 0; i < 2; ++i) {
     Slot& slot = _slots[i];
-    if (slot.clip < 0 || slot.gain == slot.target) continue;
+    if (slot.clip < 0 || (slot.gain == slot.target && !ducking)) continue;
     const float step = slot.rate * unscaledSeconds;
     slot.gain = slot.gain < slot.target ? std::min(slot.target, slot.gain + step)
                                         : std::max(slot.target, slot.gain - step);
-    OnMusicGain(i, slot.gain);
+    SendMusicGain(i);
     if (slot.gain == 0 && slot.target == 0) {
       OnMusicStop(i);
       slot = Slot{};
@@ -201,7 +290,11 @@ RecordingSound::RecordingSound(const Time& clock) : Sound(clock) {
 }
 
 void RecordingSound::OnPlay(int clip, float /*gain*/, float /*pitch*/, int /*priority*/) {
-  _events.push_back({clip, Clock().frameCount, Clock().unscaledTime});
+  _events.push_back({clip, Clock().frameCount, Clock().unscaledTime, false});
+}
+
+void RecordingSound::OnHold(int clip, float /*gain*/, float /*pitch*/, int /*priority*/) {
+  _events.push_back({clip, Clock().frameCount, Clock().unscaledTime, true});
 }
 
 }  // namespace platform

@@ -10,6 +10,11 @@
 // block, so the loudest the sum of everything sounding can get is known too: a one-shot that
 // would take that sum over kCeiling starts quieter, just enough to stay under it. No sound
 // already playing changes, nothing is delayed, and the same plan holds on every device.
+//
+// Play can be paused (the settings screen pauses the game): the sounds of play sounding then
+// pause where they are and resume from there, while the interface's sounds play on and the
+// music ducks under them. A sound of play asked for while paused waits and starts when play
+// resumes, once a clip however often it was asked for.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,6 +36,8 @@ struct SoundSettings {
   int priority = 0;
   /// Unscaled seconds; plays closer together than this are dropped (a rate-limited tick).
   float minInterval = 0;
+  /// A sound of the interface (a button's tap): it plays while play is paused.
+  bool interface = false;
 };
 
 /// Mono 16-bit samples.
@@ -57,6 +64,10 @@ class Sound {
   static constexpr float kOutputGain = 1.41421f;
   /// Seconds an unmute takes to rise to full level.
   static constexpr float kUnmuteSeconds = 0.1f;
+  /// The music's gain while play is paused (-10 dB), and the seconds it takes to get there and
+  /// back.
+  static constexpr float kDuckGain = 0.316f;
+  static constexpr float kDuckSeconds = 0.2f;
 
   /// The clock (usually the engine's) stamps plays and runs the rate limits.
   explicit Sound(const Time& clock);
@@ -77,9 +88,10 @@ class Sound {
   }
   /// Loads a named sound whose clip `make` builds over the next frames, one step a frame in
   /// Tick, in the order asked. The name plays (as music too) at once; it sounds from the frame
-  /// its clip is complete. A service that plays no samples loads it empty and never runs `make`.
+  /// its clip is complete. A service that plays no samples loads it empty and never runs `make`;
+  /// `seconds`, the clip's length, tells it how long a play of it sounds.
   void LoadInSteps(const std::string& name, std::unique_ptr<ClipMaker> make,
-                   const SoundSettings& settings);
+                   const SoundSettings& settings, float seconds = 0);
   /// Whether clips are still being made.
   bool Making() const { return !_making.empty(); }
 
@@ -99,6 +111,23 @@ class Sound {
   void SetMuted(bool muted);
   bool Muted() const { return _muted; }
 
+  /// Pauses the sounds of play sounding now where they are and ducks the music; the interface's
+  /// sounds play on. Nothing while paused.
+  void PausePlay();
+  /// Resumes what PausePlay paused from where it stood, starts the sounds of play asked for
+  /// meanwhile, and brings the music back up. Nothing while not paused.
+  void ResumePlay();
+  bool PlayPaused() const { return _playPaused; }
+
+  /// A one-shot sounding now, or waiting while play is paused.
+  struct Sounding {
+    int clip;     // see ClipName
+    float left;   // seconds of it still to sound
+    bool paused;  // paused, or waiting to start, until play resumes
+  };
+  /// The one-shots sounding now, oldest first. Tests and the dump; it allocates.
+  std::vector<Sounding> SoundingNow() const;
+
   /// Advances the music's fades and the unmute, and makes a piece of a clip loaded in steps;
   /// the engine calls it once a frame with unscaled seconds.
   void Tick(float unscaledSeconds);
@@ -115,12 +144,22 @@ class Sound {
   virtual void OnMusicStop(int /*slot*/) {}
   /// Everything's gain: 0 when muted, 1 when not, and between while an unmute rises.
   virtual void OnMasterGain(float /*gain*/) {}
+  /// Sets a one-shot of play up as OnPlay would, to start only when play resumes.
+  virtual void OnHold(int /*clip*/, float /*gain*/, float /*pitch*/, int /*priority*/) {}
+  /// Pauses the one-shots of play (those whose clip is not PlaysWhilePaused) that are sounding.
+  virtual void OnPausePlay() {}
+  /// Resumes what OnPausePlay paused, and starts what OnHold set up.
+  virtual void OnResumePlay() {}
 
   const Time& Clock() const { return *_clock; }
 
  public:
   /// The name a clip index was loaded under.
   const std::string& ClipName(int clip) const { return _clips[static_cast<size_t>(clip)].name; }
+  /// Whether a clip is an interface sound, which a pause of play leaves playing.
+  bool PlaysWhilePaused(int clip) const {
+    return _clips[static_cast<size_t>(clip)].settings.interface;
+  }
 
  private:
   // The peak level of a clip is kept for each block of this many seconds.
@@ -131,6 +170,7 @@ class Sound {
     double lastPlayed = -1e9;
     std::vector<float> peaks;  // by block, full scale 1; empty when the clip has no samples
     float peak = 0;            // the loudest block's
+    float seconds = 0;         // its length
   };
   // A one-shot sounding now, as far as the limiter knows.
   struct Playing {
@@ -138,6 +178,8 @@ class Sound {
     double start = 0;
     float gain = 0;
     float pitch = 1;
+    bool paused = false;  // by a pause of play, or asked for during one
+    float heldLevel = 0;  // while paused: the loudest it reaches once it sounds again
   };
   struct Pending {
     int clip;
@@ -160,6 +202,12 @@ class Sound {
   float MusicLevel() const;
   /// The level a clip reaches `seconds` after a play of it at `pitch` started (0 once over).
   float LevelAt(const Playing& p, double seconds) const;
+  /// Seconds a play has still to sound at `now` (0 once over; paused plays stand still).
+  float Left(const Playing& p, double now) const;
+  /// The loudest level a play reaches from `seconds` after its start to its end.
+  float LevelFrom(const Playing& p, double seconds) const;
+  /// Sets music slot `slot`'s gain on the device, ducked while play is paused.
+  void SendMusicGain(int slot);
   /// The loudest gain up to `volume` a play of `clip` starting now may have under kCeiling.
   float Headroom(int clip, float volume, float pitch, double now) const;
   void MakeStep();
@@ -172,6 +220,9 @@ class Sound {
   size_t _nextPlaying = 0;
   std::vector<Pending> _making;
   bool _muted = false;
+  bool _playPaused = false;
+  double _pausedAt = 0;  // unscaled time PausePlay was called
+  float _duck = 1;       // the music's gain factor: kDuckGain paused, 1 not, between on the way
   float _master = 1;            // the master gain given to the device
   uint32_t _rng = 0x9e3779b9u;  // its own generator: sound never shifts the game's draws
 };
@@ -183,6 +234,7 @@ class RecordingSound final : public Sound {
     int clip;     // see ClipName
     long frame;   // Time::frameCount when played
     double time;  // Time::unscaledTime when played
+    bool held;    // asked for while play was paused, so waiting for it to resume
   };
 
   explicit RecordingSound(const Time& clock);
@@ -192,6 +244,7 @@ class RecordingSound final : public Sound {
 
  protected:
   void OnPlay(int clip, float gain, float pitch, int priority) override;
+  void OnHold(int clip, float gain, float pitch, int priority) override;
   void OnMusicStart(int /*slot*/, int /*clip*/) override { ++_musicStarts; }
 
  private:

@@ -1,6 +1,8 @@
 // The game's sound in the real scene, heard through the recording sound service: events sound
-// in the frame their haptic fires, the switch mutes everything and is remembered, and the music
-// plays on across a reload.
+// in the frame their haptic fires, the switch mutes everything and is remembered, the music
+// plays on across a reload, and the settings screen pauses the sounds of play.
+#include <optional>
+
 #include "platform/ui/TextLabel.h"
 #include "presentation/GameSounds.h"
 #include "presentation/SoundSwitch.h"
@@ -105,6 +107,49 @@ TEST_F(SoundScenarioTest, TheMusicPlaysOnAcrossAReload) {
   GoTo(RoadLength() * 0.6f);
   Run(0.1f);
   EXPECT_EQ(Heard().Music(), GameSounds::kMusicHell);
+}
+
+// The soul scene's long sound is sounding when the settings screen opens: it stands still under
+// the screen while the tap of CLOSE plays, and goes on from where it stood once the screen closes.
+TEST_F(SoundScenarioTest, TheSettingsScreenPausesTheSoundsOfPlayAndTheTapsPlayOn) {
+  Start();
+  Gate_Set* set = NextAhead<Gate_Set>([&](Gate_Set& g) { return IsSimulationSet(g); });
+  ASSERT_NE(set, nullptr);
+  const auto souls = [&]() -> std::optional<Sound::Sounding> {
+    for (const Sound::Sounding& s : Heard().SoundingNow())
+      if (Heard().ClipName(s.clip) == GameSounds::kSoulsIn ||
+          Heard().ClipName(s.clip) == GameSounds::kSoulsOut)
+        return s;
+    return std::nullopt;
+  };
+  GoTo(DistanceOf(set->Object().Position()) - 4);
+  ASSERT_TRUE(WalkUntil([&] { return souls().has_value(); }, 3));
+  Release();
+  Run(0.3f);
+  ASSERT_TRUE(souls());
+  Tap("SettingsButton");
+  ASSERT_TRUE(Manager().IsPaused());
+  EXPECT_TRUE(Heard().PlayPaused());
+  ASSERT_TRUE(souls());
+  EXPECT_TRUE(souls()->paused);
+  const float left = souls()->left;
+  const size_t before = Heard().Events().size();
+  Run(1);
+  EXPECT_EQ(souls()->left, left) << "a paused sound stands still";
+  Tap("CloseButton");
+  ASSERT_EQ(Heard().Events().size(), before + 1) << "only the tap of CLOSE";
+  const RecordingSound::Event& tap = Heard().Events().back();
+  EXPECT_EQ(Heard().ClipName(tap.clip), GameSounds::kTap);
+  EXPECT_FALSE(tap.held) << "played at once, under the screen";
+  EXPECT_FALSE(Manager().IsPaused());
+  EXPECT_FALSE(Heard().PlayPaused());
+  ASSERT_TRUE(souls());
+  EXPECT_FALSE(souls()->paused);
+  const float resumed = souls()->left;
+  EXPECT_LT(resumed, left);
+  Run(0.2f);
+  ASSERT_TRUE(souls()) << "it goes on from where it stood, not from its start or its end";
+  EXPECT_NEAR(souls()->left, resumed - 0.2f, 0.02f);
 }
 
 }  // namespace

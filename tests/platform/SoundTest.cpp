@@ -1,6 +1,6 @@
 // The sound service's bookkeeping against a hand-stepped clock: rate limits, mute and unmute,
-// the music's crossfade, clips made over several frames, the limiter's plan, and what reaches
-// the device.
+// the music's crossfade, clips made over several frames, the limiter's plan, a pause of play,
+// and what reaches the device.
 #include <gtest/gtest.h>
 
 #include "platform/Sound.h"
@@ -31,6 +31,15 @@ class FakeDevice final : public Sound {
   }
   void OnMusicStop(int slot) override { log.push_back("stop " + std::to_string(slot)); }
   void OnMasterGain(float gain) override { log.push_back("master " + std::to_string(gain)); }
+  void OnHold(int clip, float /*gain*/, float /*pitch*/, int priority) override {
+    log.push_back("hold " + ClipName(clip) + " " + std::to_string(priority));
+  }
+  void OnPausePlay() override { log.push_back("pause"); }
+  void OnResumePlay() override { log.push_back("resume"); }
+  void OnMusicGain(int /*slot*/, float gain) override { musicGain = gain; }
+
+ public:
+  float musicGain = 0;  // the last one set
 };
 
 class SoundTest : public ::testing::Test {
@@ -134,6 +143,66 @@ TEST_F(SoundTest, MusicCrossfadesAndAskingForThePiecePlayingChangesNothing) {
   Advance(0.6f);
   EXPECT_EQ(sound.Music(), "");
   EXPECT_EQ(sound.log.back(), "stop 0");
+}
+
+// A pause of play: the sound of play sounding stands still, a sound of play asked for meanwhile
+// waits (once, however often it is asked for), the interface's sound plays at once, and the
+// music ducks; on resuming each goes on from where it stood and the music comes back up.
+TEST_F(SoundTest, APauseOfPlayHoldsItsSoundsWhileTheInterfacesPlay) {
+  sound.Load("long", Steady(), {0.5f, 0, 1, 0});
+  sound.Load("button", Steady(), {0.3f, 0, 2, 0, true});
+  sound.PlayMusic("calm", 0);
+  sound.log.clear();
+  Advance(0.2f);
+  sound.Play("long");
+  Advance(0.2f);
+  sound.PausePlay();
+  Advance(0.1f);
+  EXPECT_GT(sound.musicGain, 0.4f * Sound::kDuckGain) << "the duck takes a few frames";
+  EXPECT_LT(sound.musicGain, 0.4f);
+  Advance(1);
+  EXPECT_FLOAT_EQ(sound.musicGain, 0.4f * Sound::kDuckGain);
+  for (int i = 0; i < 5; ++i) {
+    sound.Play("tick");
+    Advance(0.1f);
+  }
+  sound.Play("button");
+  const auto sounding = [&] {
+    std::vector<std::string> out;
+    for (const Sound::Sounding& s : sound.SoundingNow())
+      out.push_back(sound.ClipName(s.clip) + (s.paused ? " paused " : " ") +
+                    std::to_string(static_cast<int>(s.left * 100 + 0.5f)));
+    return out;
+  };
+  // The tick lasts 100 samples: under a hundredth of a second, all of it still to come.
+  EXPECT_EQ(sounding(),
+            (std::vector<std::string>{"long paused 30", "tick paused 0", "button 50"}));
+  sound.ResumePlay();
+  Advance(0.1f);
+  EXPECT_EQ(sounding(), (std::vector<std::string>{"long 20", "button 40"}));
+  EXPECT_EQ(sound.log, (std::vector<std::string>{"play long 1", "pause", "hold tick 1",
+                                                 "play button 2", "resume"}));
+  Advance(0.2f);
+  EXPECT_FLOAT_EQ(sound.musicGain, 0.4f);
+}
+
+// The limiter counts a paused sound at the loudest it has still to reach while paused, and at
+// the time it has moved to once it resumes.
+TEST_F(SoundTest, TheLimiterCountsAPausedSoundWhereItWillSound) {
+  sound.Load("loud", Steady(), {0.6f, 0, 1, 0});
+  sound.Load("button", Steady(), {0.6f, 0, 2, 0, true});
+  const float withOne = (Sound::kCeiling - 0.54f) / 0.9f;
+  sound.Play("loud");
+  Advance(0.3f);
+  sound.PausePlay();
+  Advance(5);
+  sound.Play("button");  // under the paused one, which may resume at any moment
+  Advance(0.6f);
+  sound.ResumePlay();
+  sound.Play("loud");  // the first has 0.2 s still to sound
+  ASSERT_EQ(sound.gains.size(), 3u);
+  EXPECT_NEAR(sound.gains[1], withOne, 1e-4f);
+  EXPECT_NEAR(sound.gains[2], withOne, 1e-4f);
 }
 
 }  // namespace

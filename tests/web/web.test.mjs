@@ -198,14 +198,12 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     assert.equal(walking.player.walking, true);
     assert.ok(walking.player.distance > start.player.distance + 1,
       `walked from ${start.player.distance} to ${walking.player.distance}`);
-    // The first touch started the music, and by the touch's end the page's audio runs (a
-    // phone's browser lets it start at touchend, not at touchstart).
+    // The first touch started the music (when the audio may run is the fresh page's test below).
     assert.equal(start.music, "");
     assert.equal(walking.music, "music_heaven");
     assert.equal(walking.muted, false);
 
     await page.touchscreen.touchEnd();
-    await page.waitForFunction(() => Module.soulroadAudioState() === "running", { timeout: 10000 });
     await page.waitForFunction(() => !JSON.parse(Module.soulroadDump()).player.walking, {
       timeout: 10000,
     });
@@ -418,6 +416,58 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       assert.deepEqual(wasm, []);
     } finally {
       await other.close();
+    }
+  });
+
+  // A phone's browser lets audio start only inside a user-activating event: a touch's end, not
+  // its start. The page is a fresh one, asked everything through a CDP session that carries no
+  // user gesture (puppeteer's evaluate and waitForFunction carry one, which would activate the
+  // page and let its audio run before any touch), and touched as a phone does: touchStart, a
+  // pause with the finger down, touchEnd. Chromium also starts a suspended context when a sound
+  // starts after the page was activated; so that no such sound stands in for the page's own
+  // unlock, the music is made before the touch and the saved game is a new one (in a browser
+  // context of its own: no band whose income ticks).
+  test("a touch's end, not its start, lets the page's audio run", async () => {
+    const own = await browser.createBrowserContext();
+    const fresh = await own.newPage();
+    try {
+      await fresh.emulate({ viewport: phone, userAgent: phoneAgent });
+      const cdp = await fresh.createCDPSession();
+      const ask = async (expression) => {
+        const answer = await cdp.send("Runtime.evaluate", {
+          expression,
+          returnByValue: true,
+          userGesture: false,
+        });
+        if (answer.exceptionDetails) throw new Error(`${expression}: ${answer.exceptionDetails.text}`);
+        return answer.result.value;
+      };
+      const until = async (expression, ms) => {
+        for (const end = Date.now() + ms; !(await ask(expression)); await sleep(100))
+          if (Date.now() > end) return false;
+        return true;
+      };
+      const audio = async () =>
+        JSON.parse(await ask(`JSON.stringify({ state: Module.soulroadAudioState(),
+                                               activated: navigator.userActivation.hasBeenActive })`));
+      await fresh.goto(`${url}?seed=1`);
+      const game = "!!(window.Module && Module.soulroadFirstFrameMs > 0 && " +
+        "JSON.parse(Module.soulroadDump())?.player?.alive)";
+      assert.ok(await until(game, frameTimeoutMs), "the game started");
+      assert.ok(await until("JSON.parse(Module.soulroadDump()).soundsMaking === false", 120000),
+        "the music was made");
+      assert.deepEqual(await audio(), { state: "suspended", activated: false }, "before the touch");
+      const finger = { x: phone.width / 2, y: phone.height * 0.55 };
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [finger] });
+      await sleep(500);
+      assert.deepEqual(await audio(), { state: "suspended", activated: false },
+        "a touch's start is no user activation");
+      assert.equal(JSON.parse(await ask("Module.soulroadDump()")).music, "music_heaven");
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      assert.ok(await until(`Module.soulroadAudioState() === "running"`, 5000),
+        `after the touch's end: ${JSON.stringify(await audio())}`);
+    } finally {
+      await own.close();
     }
   });
 
