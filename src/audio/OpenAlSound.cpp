@@ -72,6 +72,7 @@ OpenAlSound::~OpenAlSound() {
 void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
   if (static_cast<size_t>(clip) >= _buffers.size()) _buffers.resize(static_cast<size_t>(clip) + 1);
   if (!_context || samples.samples.empty()) return;
+  alGetError();  // a stale error of an earlier call must not read as this clip's
   unsigned buffer = 0;
   alGenBuffers(1, &buffer);
   alBufferData(buffer, AL_FORMAT_MONO16, samples.samples.data(),
@@ -83,6 +84,12 @@ void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
     return;
   }
   _buffers[static_cast<size_t>(clip)] = buffer;
+}
+
+unsigned OpenAlSound::BufferOf(int clip) const {
+  // Clips are made over the first frames; one asked for before it is made has no buffer yet.
+  return clip >= 0 && static_cast<size_t>(clip) < _buffers.size() ? _buffers[static_cast<size_t>(clip)]
+                                                                   : 0;
 }
 
 int OpenAlSound::PickVoice(int priority) {
@@ -105,12 +112,13 @@ int OpenAlSound::PickVoice(int priority) {
 }
 
 OpenAlSound::Voice* OpenAlSound::Prepare(int clip, float gain, float pitch, int priority) {
-  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return nullptr;
+  const unsigned buffer = BufferOf(clip);
+  if (!_context || buffer == 0) return nullptr;
   int index = PickVoice(priority);
   if (index < 0) return nullptr;  // every voice plays something more important
   Voice& v = _voices[static_cast<size_t>(index)];
   alSourceStop(v.source);
-  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<size_t>(clip)]));
+  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcef(v.source, AL_GAIN, gain);
   alSourcef(v.source, AL_PITCH, pitch);
   v.priority = priority;
@@ -153,10 +161,11 @@ void OpenAlSound::OnResumePlay() {
 }
 
 void OpenAlSound::OnMusicStart(int slot, int clip) {
-  if (!_context || _buffers[static_cast<size_t>(clip)] == 0) return;
+  const unsigned buffer = BufferOf(clip);
+  if (!_context || buffer == 0) return;
   unsigned source = _music[static_cast<size_t>(slot)];
   alSourceStop(source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<size_t>(clip)]));
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcePlay(source);
 }
 

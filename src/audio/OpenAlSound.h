@@ -45,6 +45,8 @@ class OpenAlSound final : public platform::Sound {
     bool held = false;    // set up during a pause of play, to start when it resumes
   };
   int PickVoice(int priority);
+  /// The clip's buffer, 0 while it is not made yet or could not be loaded.
+  unsigned BufferOf(int clip) const;
   /// Sets a voice up to play a clip; false when there is no device, clip or free voice.
   Voice* Prepare(int clip, float gain, float pitch, int priority);
 
