@@ -1,7 +1,8 @@
-// The OpenAL device behind the sound service, on OpenAL Soft's null backend (the tests' own
-// ALSOFT_DRIVERS): what it is asked to play before a clip is made.
+// The OpenAL device behind the sound service, on OpenAL Soft's null backend: what it is asked
+// to play before a clip is made.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,15 @@ class ThreeSteps : public platform::ClipMaker {
 };
 
 TEST(OpenAlSoundTest, AClipAskedForBeforeItIsMadeSoundsOnceMadeAndNoLaterClipFailsToLoad) {
+  // OpenAL Soft picks its backend at the process's first device: this test, run alone as CTest
+  // runs it, picks the null one, which mixes into nothing.
+  setenv("ALSOFT_DRIVERS", "null", 1);
   platform::Time clock;
   Log::SetQuiet(true);
   Log::CaptureStart();
   {
     soulroad::audio::OpenAlSound sound(clock);
-    ASSERT_TRUE(sound.PlaysSamples());
+    ASSERT_TRUE(sound.PlaysSamples()) << "no OpenAL device: run this test in a process of its own";
     sound.Load("tap", platform::SoundClip{std::vector<int16_t>(2205, 500), 22050}, {});
     sound.LoadInSteps("music", std::make_unique<ThreeSteps>(), {}, 0.3f);
     sound.LoadInSteps("chime", std::make_unique<ThreeSteps>(), {}, 0.3f);
