@@ -293,6 +293,12 @@ class MusicMaker final : public platform::ClipMaker {
       }
       return false;
     }
+    if (!_rendered.empty()) {
+      // Every note is on the tape: the copies kept for repeats are done with, and would only
+      // add to the memory the finished piece is measured and converted in.
+      std::vector<Rendered>().swap(_rendered);
+      return false;
+    }
     const float* s = _tape.Data();
     const size_t blocks = (_tape.Size() + kGainBlock - 1) / kGainBlock;
     if (_peaks.size() < blocks) {
