@@ -236,9 +236,7 @@ TEST_F(BandScenarioTest, AMergeOnceBegunFinishesWhateverThePlayerDoes) {
     SCOPED_TRACE(c.name);
     NewSave();
     options.scene.creative = c.creative;
-    StoreString("PlayerFollowers", "1,1,1,");
-    StoreInt("PlayerLevel", 2);
-    StoreString("CoinsOwned", "1000");
+    StoreMergeableBand();
     Start();
     Run(1);
     c.play();
@@ -256,9 +254,7 @@ TEST_F(BandScenarioTest, AMergeOnceBegunFinishesWhateverThePlayerDoes) {
 }
 
 TEST_F(BandScenarioTest, AReloadDuringAMergeKeepsWhatItWasPaidFor) {
-  StoreString("PlayerFollowers", "1,1,1,");
-  StoreInt("PlayerLevel", 2);
-  StoreString("CoinsOwned", "1000");
+  StoreMergeableBand();
   Start();
   Run(1);
   Tap("MergeButton");

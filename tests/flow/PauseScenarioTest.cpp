@@ -72,9 +72,7 @@ class PauseScenarioTest : public PlayedScene {
         return;
       }
       case Scene::Merge:
-        StoreString("PlayerFollowers", "1,1,1,");
-        StoreInt("PlayerLevel", 2);
-        StoreString("CoinsOwned", "1000");
+        StoreMergeableBand();
         Start();
         Run(1);
         Tap("MergeButton");

@@ -124,9 +124,7 @@ TEST_F(ScreensTest, TheDumpsPanelsAndButtonsSayWhatATapDoes) {
     for (const char* button : {"AddFollowerButton", "PowerButton", "MergeButton"}) {
       SCOPED_TRACE(std::string(c.name) + ", " + button);
       NewSave();
-      StoreString("PlayerFollowers", "1,1,1,");
-      StoreInt("PlayerLevel", 2);
-      StoreString("CoinsOwned", "5000");
+      StoreMergeableBand("5000");
       Start();
       Run(1);
       if (c.cover) c.cover();

@@ -56,6 +56,12 @@ class PlayedScene : public ::testing::Test {
   void StoreString(const char* key, const std::string& value) {
     SqlitePreferenceStore::Open(options.prefsPath)->SetString(key, value);
   }
+  /// A save that can merge at once: three stage-1 followers, player level 2, and the coins.
+  void StoreMergeableBand(const std::string& coins = "1000") {
+    StoreString("PlayerFollowers", "1,1,1,");
+    StoreInt("PlayerLevel", 2);
+    StoreString("CoinsOwned", coins);
+  }
 
   /// Loads the scene and runs its first frame.
   void Start() {
