@@ -92,8 +92,6 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
   TextLabel* heading =
       kit::Label(e, face, "Title", Vec2(0.5f, 1), Vec2(0, -12), Vec2(264, 56), title, 40, Vec4(1));
   heading->fitWidth = true;
-  heading->outlineWidth = 2;
-  heading->outlineColor = kit::Rgb(0, 0, 0, 0.3f);
   Image* picture = kit::Picture(e, face, "Icon", Vec2(0.5f), Vec2(0, 22), Vec2(70, 70),
                                 kit::Rgb(255, 255, 255, 0.95f), icon);
   picture->raycastTarget = false;
@@ -146,8 +144,10 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud, SceneObject* safeArea)
       kit::Picture(e, bar, "CoinIcon", Vec2(0, 0.5f), Vec2(10, 0), Vec2(84, 84), Vec4(1), "coin");
   icon->raycastTarget = false;
   // The balance only grows so far in the short format ("999.99aa"); past the box it shrinks.
+  // On its dark backing the balance reads without a rim (a rim draws every glyph nine times).
   TextLabel* text =
-      OverSceneLabel(e, bar, "Coins", Vec2(0, 0.5f), Vec2(108, 0), Vec2(234, 90), "0", 56);
+      kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(108, 0), Vec2(234, 90), "0", 56, Vec4(1));
+  text->raycastTarget = false;
   text->alignment = TextAlignment::Left;
   text->fitWidth = true;
   auto* coins = hud->AddComponent<CurrencyManager>();
@@ -387,11 +387,9 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
   kit::Picture(e, s, "PanelEdge", Vec2(0.5f), Vec2(0, -12), Vec2(760, 800), kit::Rgb(150, 150, 170),
                "rounded");
   kit::Picture(e, s, "Panel", Vec2(0.5f), Vec2(0), Vec2(760, 800), palette::kPaper, "rounded");
-  kit::Picture(e, s, "Head", Vec2(0.5f), Vec2(0, 290), Vec2(760, 160), palette::kBlue, "rounded")
+  kit::Picture(e, s, "Head", Vec2(0.5f), Vec2(0, 320), Vec2(760, 160), palette::kBlue, "rounded")
       ->raycastTarget = false;
-  TextLabel* heading =
-      OverSceneLabel(e, s, "Title", Vec2(0.5f), Vec2(0, 300), Vec2(700, 100), "SETTINGS", 72);
-  heading->raycastTarget = true;  // a tap on the title is a tap on the panel
+  kit::Label(e, s, "Title", Vec2(0.5f), Vec2(0, 320), Vec2(700, 100), "SETTINGS", 72, Vec4(1));
   kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 150), Vec2(700, 80), "Game paused", 46,
              kit::Rgb(90, 96, 124));
   // The sound switch: its caption tells the state, the game manager's switch keeps it.

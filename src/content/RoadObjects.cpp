@@ -16,10 +16,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "player/AnimationStates.h"
 #include "player/PlayerController.h"
-#include "platform/ui/RectTransform.h"
 #include "presentation/FaceTowardsCamera.h"
 #include "presentation/SignColors.h"
 #include "road/Enemy.h"
@@ -83,8 +83,8 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
                  SceneObject* setRoot) {
   const float w = RoadTuning::kGateWidth, h = RoadTuning::kGateHeight;
   const Vec4 sign = positive ? kGainColor : kLossColor;
-  SceneObject* gateObj = kit::Part(e, model, name, kit::Mesh::Cube, Vec3(0),
-                                   Vec3(w, 2 * h, 0.08f), Vec4(Vec3(sign), 1));
+  SceneObject* gateObj = kit::Part(e, model, name, kit::Mesh::Cube, Vec3(0), Vec3(w, 2 * h, 0.08f),
+                                   Vec4(Vec3(sign), 1));
   gateObj->GetComponent<MeshRenderer>()->SetEnabled(false);
   gateObj->tag = "Gate";
   auto* trigger = gateObj->AddComponent<BoxCollider>();
@@ -119,8 +119,8 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
                "rounded")
       ->raycastTarget = false;
   // The sign: an up arrow on a gain, a down arrow on a loss, in a white disc.
-  Image* disc = kit::Picture(e, bgObj, "SignDisc", Vec2(0.5f), Vec2(-1.3f, 0), Vec2(0.95f),
-                             Vec4(1), "circle");
+  Image* disc = kit::Picture(e, bgObj, "SignDisc", Vec2(0.5f), Vec2(-1.3f, 0), Vec2(0.95f), Vec4(1),
+                             "circle");
   disc->raycastTarget = false;
   Image* arrow = kit::Picture(e, &disc->Object(), "Sign", Vec2(0.5f), Vec2(0), Vec2(0.62f),
                               Vec4(Vec3(sign) * 0.85f, 1), "arrow");
@@ -130,8 +130,6 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
       WorldLabel(e, bgObj, "Number", Vec3(0.45f, 0, 0), positive ? "+0" : "0", 1.0f, Vec4(1));
   number->Object().GetComponent<RectTransform>()->SetSizeDelta(Vec2(2.6f, 1.3f));
   number->fitWidth = true;
-  number->outlineWidth = 0.06f;
-  number->outlineColor = kit::Rgb(0, 0, 0, 0.45f);
 
   auto* gate = gateObj->AddComponent<Gates>();
   gate->_isPositive = !positive;  // a false flag prefixes "+"

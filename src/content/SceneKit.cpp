@@ -79,13 +79,11 @@ Button* Pushable(Engine& e, SceneObject* parent, const std::string& name, Vec2 a
   // A lighter band over the upper part of the face, as light falling on a rounded top.
   Image* gloss =
       Picture(e, &face->Object(), "Gloss", Vec2(0.5f, 1), Vec2(0, -6),
-              Vec2(faceSize.x - 24, faceSize.y * 0.42f), Rgb(255, 255, 255, 0.16f), "rounded");
+              Vec2(faceSize.x - 24, faceSize.y * 0.34f), Rgb(255, 255, 255, 0.11f), "rounded");
   gloss->raycastTarget = false;
   if (!caption.empty()) {
     TextLabel* text = Label(e, &face->Object(), "Caption", Vec2(0.5f), Vec2(0), faceSize, caption,
                             fontSize, Vec4(1));
-    text->outlineWidth = fontSize * 0.05f;
-    text->outlineColor = Rgb(0, 0, 0, 0.35f);
     text->raycastTarget = false;
   }
   auto* depth = lip->Object().AddComponent<Zundral::PressDepth>();
