@@ -19,7 +19,8 @@
 #endif
 
 #ifdef SR_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps its own count (gcc ships no header declaring it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -48,6 +49,8 @@ TEST(MusicMemoryTest, MakingAPieceHoldsLittleBeyondItsSamples) {
     }
     const size_t samples = clip.samples.size() * sizeof(int16_t);
     ASSERT_GT(samples, size_t{1} << 20);
+    // The samples are made in the steps, so the count saw them: it counts.
+    ASSERT_GE(peak, samples);
     // The samples, a window of the longest note and a note's own tape: well under 2 MB more.
     EXPECT_LT(peak, samples + (size_t{2} << 20))
         << "side " << static_cast<int>(side) << ": " << peak << " bytes at the peak for "
