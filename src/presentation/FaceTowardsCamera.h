@@ -47,8 +47,8 @@ class FaceTowardsCamera : public platform::Component {
   // The camera component of the faced target, if it has one, and the cosine of the widest
   // angle off its axis that counts as near its view, for the field of view and aspect it had.
   platform::Ref<platform::Camera> _view;
-  platform::Ref<platform::InterfaceGroup> _group;  // its own, whose alpha fades all it draws
   float _viewFov = -1, _viewAspect = -1, _viewCos = -1;
+  platform::Ref<platform::InterfaceGroup> _group;  // its own, whose alpha fades all it draws
 };
 
 }  // namespace Zundral
