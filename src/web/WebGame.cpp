@@ -24,9 +24,6 @@ using desktop::FrameTimes;
 
 // Longest frame time handed to the game, so a hidden tab coming back does not jump it ahead.
 constexpr double kMaxFrameMs = 250;
-// An animation frame this close to the frame budget counts as due: the browser's frame times
-// jitter around the display's period.
-constexpr double kBudgetSlackMs = 4;
 
 WebGame* g_current = nullptr;
 
@@ -131,13 +128,11 @@ void WebGame::RunFrame() {
   platform::Display& display = platform::Display::Of(engine);
   const double nowMs = emscripten_get_now();
   const double elapsedMs = nowMs - _lastMs;
-  if (_drawn) {
-    // The browser calls at the display's rate; the game may ask for fewer frames.
-    const double budgetMs =
-        1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
-                                             display.currentRefreshRate);
-    if (elapsedMs + kBudgetSlackMs < budgetMs) return;
-  }
+  // The browser calls at the display's rate; the game may ask for fewer frames.
+  const double budgetMs =
+      1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                           display.currentRefreshRate);
+  if (!_pacer.Due(nowMs, budgetMs)) return;
   const Clock::time_point frameStart = Clock::now();
   // The first frame has nothing to measure from: it takes one display period.
   const float dt = _drawn ? static_cast<float>(std::min(elapsedMs, kMaxFrameMs) / 1000.0)

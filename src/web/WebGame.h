@@ -58,6 +58,7 @@ class WebGame {
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<WebInput> _input;
   desktop::FrameTimes _times;
+  desktop::CallPacer _pacer;
   double _lastMs = 0;
   bool _drawn = false;
   int _sleepTimeout = -100;

@@ -46,6 +46,11 @@ Module["soulroadDump"] = function () {
   return UTF8ToString(_soulroad_dump());
 };
 
+// Whether back now closes an open screen of the game rather than opening the settings.
+Module["soulroadScreenOpen"] = function () {
+  return _soulroad_screen_open() !== 0;
+};
+
 // Where the shown interface element of that object name is, in CSS pixels from the page's
 // top-left corner ({x, y, width, height}), or null.
 Module["soulroadElementRect"] = function (name) {
