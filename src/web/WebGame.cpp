@@ -95,7 +95,14 @@ void WebGame::Begin(bool haveFont) {
   }
   // Labels lay out with the font they are drawn in, so links are hit where they show.
   platform::TextMetrics::SetCurrent(&_renderer.Fonts());
+  // The scene is built in a task of its own: the browser paints and handles input between the
+  // renderer's set-up and the scene's, rather than blocking for both at once.
+  emscripten_async_call(&WebGame::BuildScene, this, 0);
+}
 
+void WebGame::BuildScene(void* self) { static_cast<WebGame*>(self)->BuildScene(); }
+
+void WebGame::BuildScene() {
   SessionOptions session;
   session.seed = _options.seed;
   session.screenWidth = _canvas.Width();
