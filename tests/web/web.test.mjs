@@ -6,8 +6,11 @@
 // a saved game this build cannot read is set aside and the player told, a second tab plays
 // without saving, the page starts offline from its service worker, a new build deployed behind a
 // host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
-// and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
-// frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
+// installed as an app the back gesture closes the open screen and on the road asks before it
+// leaves, a browser without WebGL 2 is told so and fetches nothing of the game, the game draws at
+// every animation frame, the host compresses, the font holds only the game's glyphs and a pinch
+// does not zoom. It prints the site's download size, the time to the first frame, the frame rate
+// of the walk and the share of the browser's animation frames drawn. Where chromium, emscripten or the test's npm tools are missing it
 // fails, saying which (scripts/setup installs them all).
 //
 //   cd tests/web && npm ci && node --test      (scripts/test does this)
