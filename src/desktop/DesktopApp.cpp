@@ -21,8 +21,6 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "render/GlRenderer.h"
 #include "render/ProgramCache.h"

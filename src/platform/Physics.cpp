@@ -165,7 +165,7 @@ void Physics::SweepAlong(int axis) {
   for (const auto& s : _sweep) _sweptOrder.push_back(s.second);
 }
 
-bool Physics::MayEnter(const Entry& e, const Entry& f) const {
+inline bool Physics::MayEnter(const Entry& e, const Entry& f) const {
   if (!e.trigger && !f.trigger) return false;
   // Two colliders that both stayed where they were overlap now exactly when they did in the
   // last step: the cost of the step follows what moves, not all there is.
