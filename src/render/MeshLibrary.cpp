@@ -54,10 +54,11 @@ void AddRevolution(MeshData& m, const std::vector<Ring>& rings, int segments) {
   auto first = static_cast<uint16_t>(m.vertices.size());
   for (const Ring& r : rings)
     for (int s = 0; s <= segments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / segments;
+      float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
       float cx = std::cos(a), sz = std::sin(a);
       Vec3 n = glm::normalize(Vec3(cx * r.normalRadial, r.normalY, sz * r.normalRadial));
-      Add(m, {cx * r.radius, r.y, sz * r.radius}, n, {static_cast<float>(s) / segments, r.v});
+      Add(m, {cx * r.radius, r.y, sz * r.radius}, n,
+          {static_cast<float>(s) / static_cast<float>(segments), r.v});
     }
   const int stride = segments + 1;
   for (size_t i = 0; i + 1 < rings.size(); ++i)
@@ -75,7 +76,7 @@ void AddCap(MeshData& m, float y, float radius, float facing, int segments) {
   uint16_t centre = Add(m, {0, y, 0}, n, {0.5f, 0.5f});
   auto first = static_cast<uint16_t>(m.vertices.size());
   for (int s = 0; s <= segments; ++s) {
-    float a = 2 * kPi * static_cast<float>(s) / segments;
+    float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
     Add(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
         {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
   }
@@ -117,9 +118,11 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
     case MeshKind::Sphere: {
       std::vector<Ring> rings;
       for (int i = 0; i <= detail.rings; ++i) {
-        float phi = kPi * static_cast<float>(i) / detail.rings;  // 0 at the bottom pole
+        float phi =
+            kPi * static_cast<float>(i) / static_cast<float>(detail.rings);  // 0 at the bottom pole
         float r = std::sin(phi), h = -std::cos(phi);
-        rings.push_back({r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / detail.rings});
+        rings.push_back(
+            {r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / static_cast<float>(detail.rings)});
       }
       AddRevolution(m, rings, segments);
       break;

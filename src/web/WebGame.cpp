@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/FrontEnd.h"
 #include "audio/OpenAlSound.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "web/WebServices.h"
 
@@ -21,9 +19,6 @@ namespace {
 
 using desktop::Clock;
 using desktop::FrameTimes;
-
-// Longest frame time handed to the game, so a hidden tab coming back does not jump it ahead.
-constexpr double kMaxFrameMs = 250;
 
 WebGame* g_current = nullptr;
 
@@ -39,9 +34,7 @@ EM_JS(void, JsFirstFrame, (), {
 // clang-format on
 
 void ApplyScreenSize(platform::Engine& engine, const WebCanvas& canvas) {
-  platform::Canvas::SetScreenSize(
-      engine, {static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
-  platform::EventSystem::Of(engine).RefreshCanvases();
+  SetScreenPixels(engine, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()));
 }
 
 }  // namespace
@@ -120,9 +113,7 @@ void WebGame::BuildScene() {
   platform::Engine& engine = _session->GetEngine();
   if (_options.qualityLevel >= 0)
     platform::Display::Of(engine).SetQualityLevel(_options.qualityLevel);
-  auto& services = platform::Services::Of(engine);
-  services.SetHaptics(std::make_unique<WebHaptics>());
-  services.SetUrlOpener(std::make_unique<WebUrlOpener>());
+  ConnectDevice(engine, std::make_unique<WebHaptics>(), std::make_unique<WebUrlOpener>());
   ApplyScreenSize(engine, _canvas);
   _input = std::make_unique<WebInput>(_canvas, platform::Input::Of(engine));
   emscripten_set_main_loop_arg(&WebGame::Frame, this, 0, EM_FALSE);
@@ -142,8 +133,8 @@ void WebGame::RunFrame() {
   if (!_pacer.Due(nowMs, budgetMs)) return;
   const Clock::time_point frameStart = Clock::now();
   // The first frame has nothing to measure from: it takes one display period.
-  const float dt = _drawn ? static_cast<float>(std::min(elapsedMs, kMaxFrameMs) / 1000.0)
-                          : 1.0f / static_cast<float>(display.currentRefreshRate);
+  const float dt = FrameSeconds(elapsedMs / 1000.0, _drawn,
+                                1.0f / static_cast<float>(display.currentRefreshRate));
   _lastMs = nowMs;
 
   // Follows the page's size every frame: rotation, a browser bar showing, a zoom, another screen.
