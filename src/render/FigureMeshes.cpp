@@ -96,9 +96,9 @@ void AddFigureMesh(MeshData& m, MeshKind kind) {
   switch (kind) {
     // Facets kept few: a band of figures puts hundreds of these parts in view at once.
     case MeshKind::Torso: AddTorso(m, 12, 10); break;
-    case MeshKind::Limb: AddBallCone(m, 0.34f, 0.5f, 10, 3, 4); break;
+    case MeshKind::Limb: AddBallCone(m, 0.34f, 0.5f, 12, 3, 4); break;
     case MeshKind::Cone: AddBallCone(m, 0.5f, 0.07f, 12, 3, 2); break;
-    case MeshKind::Ring: AddRing(m, 16, 6); break;
+    case MeshKind::Ring: AddRing(m, 16, 8); break;
     default: break;
   }
 }
