@@ -217,13 +217,7 @@ const Template& EnemyTemplate() {
     SceneObject* root = e.CreateObject("Enemy");
     auto* enemy = root->AddComponent<Enemy>();
     enemy->_XLimit = RoadTuning::kEnemyPatrol;
-    CharacterLook heaven = BystanderLook(1, false);
-    heaven.body = kit::Rgb(250, 250, 255);
-    heaven.halo = true;
-    heaven.height = 2.3f;
-    CharacterLook hell = BystanderLook(2, true);
-    hell.body = kit::Rgb(150, 20, 30);
-    hell.height = 2.4f;
+    const CharacterLook heaven = EnemyLook(false), hell = EnemyLook(true);
     int i = 0;
     for (const CharacterLook* look : {&heaven, &hell}) {
       SceneObject* model = BuildCharacter(e, root, i == 0 ? "Guardian" : "Demon", *look);
@@ -271,15 +265,9 @@ const Template& PartnerTemplate() {
     auto* animator = holder->AddComponent<Animator>();
     AddAnimationStates(*animator);
     partner->_animator = animator;
-    static const Vec4 kDress[3] = {kit::Rgb(255, 150, 200), kit::Rgb(170, 140, 255),
-                                   kit::Rgb(255, 200, 120)};
     for (int v = 0; v < 3; ++v) {
-      CharacterLook look;
-      look.body = kDress[v];
-      look.limbs = kDress[v] * Vec4(0.85f, 0.85f, 0.85f, 1);
-      look.height = 1.9f;
-      SceneObject* model =
-          BuildCharacter(e, holder, "Variant" + std::to_string(v), look, /*animated=*/false);
+      SceneObject* model = BuildCharacter(e, holder, "Variant" + std::to_string(v), PartnerLook(v),
+                                          /*animated=*/false);
       model->SetActive(false);
       partner->_characters.emplace_back(model);
     }
