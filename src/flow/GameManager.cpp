@@ -144,8 +144,11 @@ void GameManager::StartGame() {
 
 void GameManager::LevelComplete() {
   // A finished level pays its bonus, which the win screen counts with the level's earnings.
-  if (!_levelEnded && coinManager && levelBonus > 0)
-    coinManager->UpdateCurrency(static_cast<int64_t>(levelBonus) * (_levelIndex + 1), true, false);
+  if (!_levelEnded && coinManager && levelBonus > 0) {
+    const int64_t bonus = static_cast<int64_t>(levelBonus) * (_levelIndex + 1);
+    coinManager->earnings.bonus += bonus;
+    coinManager->UpdateCurrency(bonus, true, false);
+  }
   ShowEndScreen(true);
 }
 void GameManager::LevelFailed() { ShowEndScreen(false); }
