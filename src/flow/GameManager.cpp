@@ -165,7 +165,9 @@ void GameManager::ShowEndScreen(bool won) {
   int64_t product =
       coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
   double coins = static_cast<double>(product);
-  (won ? _winScreen : _loseScreen)->ShowEndScreen(_levelIndex + 1, coins);
+  LevelEndScreenBase* screen = won ? _winScreen.Get() : _loseScreen.Get();
+  screen->earnings = coinManager->earnings;
+  screen->ShowEndScreen(_levelIndex + 1, coins);
 }
 
 void GameManager::ReloadGame(bool isSuccess) {

@@ -1,5 +1,5 @@
 // The balance bots play the real scene: each finishes the first level on a fresh save, and its
-// row adds up to the balance the level leaves.
+// row's parts add up to the win screen's amount.
 #include <gtest/gtest.h>
 
 #include "balance/BalanceBots.h"
@@ -17,9 +17,7 @@ TEST(BalanceBots, EachBotFinishesTheFirstLevelAndItsRowAddsUp) {
     EXPECT_TRUE(row.finished);
     EXPECT_GT(row.seconds, 0);
     EXPECT_GT(row.bonus, 0);
-    // A fresh save holds 250 coins, more than the first level can take: the balance is their
-    // sum.
-    EXPECT_EQ(row.balance, std::max<int64_t>(0, 250 + row.road + row.band + row.bonus - row.spent));
+    EXPECT_EQ(row.earned, row.road + row.band + row.bonus - row.spent);
   }
 }
 

@@ -80,6 +80,7 @@ class LevelPlayer {
       row.bonus = coins->earnings.bonus;
       row.spent = coins->earnings.spent;
       row.balance = coins->currencyOwned;
+      row.earned = coins->currencyEarnedThisLevel;
     }
     if (PlayerController* player = PlayerController::Instance.Get()) {
       row.power = player->GetPlayerStage();

@@ -28,6 +28,8 @@ struct LevelRow {
   int64_t spent = 0;
   /// The balance after the level's bonus.
   int64_t balance = 0;
+  /// The win screen's amount: the level's earnings less its purchases.
+  int64_t earned = 0;
   int power = 1;
   int followers = 0;
   /// Enemy hits taken.

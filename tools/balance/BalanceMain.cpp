@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     }
     const double n = static_cast<double>(seeds.size());
     std::printf(
-        "%s bot over %zu seeds: road %.0f, band %.0f, bonus %.0f a seed; %.1f s a level\n\n",
-        name, seeds.size(), static_cast<double>(road) / n, static_cast<double>(band) / n,
+        "%s bot over %zu seeds: road %.0f, band %.0f, bonus %.0f a seed; %.1f s a level\n\n", name,
+        seeds.size(), static_cast<double>(road) / n, static_cast<double>(band) / n,
         static_cast<double>(bonus) / n, played ? seconds / played : 0.0);
   }
   return status;
