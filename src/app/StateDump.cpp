@@ -108,6 +108,12 @@ void WriteEconomy(JsonWriter& w, Engine& engine, const CurrencyManager* coins) {
   w.Key("owned").Int(coins ? coins->currencyOwned : 0);
   w.Key("text").String(coins && coins->_currencyText ? coins->_currencyText->Text() : "");
   w.Key("earnedThisLevel").Int(coins ? coins->currencyEarnedThisLevel : 0);
+  const CurrencyManager::LevelEarnings earned =
+      coins ? coins->earnings : CurrencyManager::LevelEarnings{};
+  w.Key("road").Int(earned.road);
+  w.Key("band").Int(earned.band);
+  w.Key("bonus").Int(earned.bonus);
+  w.Key("spent").Int(earned.spent);
   w.EndObject();
   w.Key("buttons").BeginArray();
   if (coins)

@@ -317,6 +317,12 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   moneyText->outlineWidth = 3;
   moneyText->outlineColor = kRim;
   screen->moneyEarnedText = moneyText;
+  // Where the coins came from, in a smaller line under them that fades in with them.
+  TextLabel* line = kit::Label(e, &money->Object(), "EarningsText", Vec2(0.5f), Vec2(0, -80),
+                               Vec2(900, 56), "", 34, kit::Rgb(255, 245, 215));
+  line->fitWidth = true;
+  line->glyphSet = "RoadBnusSpt +-0123456789";
+  screen->earningsText = line;
   Button* next =
       kit::Pushable(e, block, "ContinueButton", Vec2(0.5f), Vec2(0, -260), Vec2(460, 150),
                     win ? palette::kGain : palette::kBlue, win ? "NEXT" : "RETRY", 60);
