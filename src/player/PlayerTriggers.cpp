@@ -198,7 +198,8 @@ void PlayerController::InSimulationGate(float sign, Gates* gate) {
   StartCoroutine(ShowSoulsCollection(sign, gate));
   _playerCanvas->SetActive(false);
   GameManager& gm = *GameManager::Instance;
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
+  TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0, _soulSceneTurn, 0), 0.5f);
 }
 
 Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
@@ -237,7 +238,8 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
   if (gate && gate->otherBook) gate->otherBook->SetActive(true);
   IncreasePlayerKillCount(sign, 0);
   GameManager& gm = *GameManager::Instance;
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0), 0.5f);
   _playerCanvas->SetActive(true);
   if (gate && gate->book) {
     SceneObject* book = gate->book.Get();
