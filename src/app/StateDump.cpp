@@ -31,6 +31,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraSight.h"
 #include "presentation/LevelEndScreenBase.h"
+#include "presentation/WalkHint.h"
 
 using namespace platform;
 using Zundral::CurrencyManager;
@@ -229,6 +230,9 @@ std::string DumpState(Engine& engine) {
   w.Key("upgrade").Bool(gm && shownOnScreen(gm->upgradePanel));
   w.Key("merge").Bool(gm && shownOnScreen(gm->mergePanel));
   w.Key("settings").Bool(gm && shown(gm->_settingScreen));
+  // The first-time hint ("HOLD TO WALK"), shown until the player's first walk.
+  const Zundral::WalkHint* hint = engine.FindObjectOfType<Zundral::WalkHint>(true);
+  w.Key("hint").Bool(hint && hint->hint && hint->hint->ActiveInHierarchy());
   // The transition cover's opacity: 1 closed (the first frame, a level change), 0 gone.
   const Zundral::TransitionManager* cover = gm ? gm->_transitionManager.Get() : nullptr;
   w.Key("cover").Number(cover && shown(cover->_transitionPanel) && cover->_transitionImage

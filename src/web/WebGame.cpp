@@ -24,9 +24,6 @@ using desktop::FrameTimes;
 
 // Longest frame time handed to the game, so a hidden tab coming back does not jump it ahead.
 constexpr double kMaxFrameMs = 250;
-// An animation frame this close to the frame budget counts as due: the browser's frame times
-// jitter around the display's period.
-constexpr double kBudgetSlackMs = 4;
 
 WebGame* g_current = nullptr;
 
@@ -98,7 +95,14 @@ void WebGame::Begin(bool haveFont) {
   }
   // Labels lay out with the font they are drawn in, so links are hit where they show.
   platform::TextMetrics::SetCurrent(&_renderer.Fonts());
+  // The scene is built in a task of its own: the browser paints and handles input between the
+  // renderer's set-up and the scene's, rather than blocking for both at once.
+  emscripten_async_call(&WebGame::BuildScene, this, 0);
+}
 
+void WebGame::BuildScene(void* self) { static_cast<WebGame*>(self)->BuildScene(); }
+
+void WebGame::BuildScene() {
   SessionOptions session;
   session.seed = _options.seed;
   session.screenWidth = _canvas.Width();
@@ -131,13 +135,11 @@ void WebGame::RunFrame() {
   platform::Display& display = platform::Display::Of(engine);
   const double nowMs = emscripten_get_now();
   const double elapsedMs = nowMs - _lastMs;
-  if (_drawn) {
-    // The browser calls at the display's rate; the game may ask for fewer frames.
-    const double budgetMs =
-        1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
-                                             display.currentRefreshRate);
-    if (elapsedMs + kBudgetSlackMs < budgetMs) return;
-  }
+  // The browser calls at the display's rate; the game may ask for fewer frames.
+  const double budgetMs =
+      1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                           display.currentRefreshRate);
+  if (!_pacer.Due(nowMs, budgetMs)) return;
   const Clock::time_point frameStart = Clock::now();
   // The first frame has nothing to measure from: it takes one display period.
   const float dt = _drawn ? static_cast<float>(std::min(elapsedMs, kMaxFrameMs) / 1000.0)

@@ -7,6 +7,7 @@
 
 #include "app/StateDump.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/BackButtonSettings.h"
 #include "support/MiniJson.h"
 #include "support/PlayedScene.h"
 
@@ -52,14 +53,17 @@ TEST_F(ScreensTest, BackOpensTheSettingsOnTheRoadAndClosesThemHoweverTheyOpened)
     NewSave();
     Start();
     Run(0.6f);
+    EXPECT_FALSE(BackButtonSettings::ScreenOpen()) << "the plain road";
     if (c.byButton)
       Tap("SettingsButton");
     else
       PressKey(Key::Escape);
     ASSERT_TRUE(SettingsShown());
+    EXPECT_TRUE(BackButtonSettings::ScreenOpen());
     EXPECT_FALSE(Player()._canMove);
     PressKey(Key::Escape);
     EXPECT_FALSE(SettingsShown());
+    EXPECT_FALSE(BackButtonSettings::ScreenOpen());
     EXPECT_TRUE(Player()._canMove);
     EXPECT_FALSE(Dump()["panels"]["settings"].b);
     // Closed, the road plays on: a press walks.
@@ -90,6 +94,7 @@ TEST_F(ScreensTest, BackOnAnEndScreenPressesItsButtonOnceItShows) {
     // Before the button has popped in, back does nothing, and never opens the settings over
     // the finished level.
     Run(0.5f);
+    EXPECT_TRUE(BackButtonSettings::ScreenOpen()) << "back closes the end screen, not the app";
     PressKey(Key::Escape);
     EXPECT_FALSE(SettingsShown());
     EXPECT_EQ(EndScreen(), c.shows);
