@@ -28,11 +28,11 @@ struct PlayerTuning {
   // view comes in over the band and keeps the runner above the upgrade buttons. The soul
   // scene looks at the runner from its left, level with it and on its own side of the gate it
   // stands in, so neither the gate's pane nor its frame comes between.
-  static constexpr ViewShape kLongViewTall{0, 10.5f, 7.5f, 21};
-  static constexpr ViewShape kLongViewWide{0, 10, 6.5f, 12};
+  static constexpr ViewShape kLongViewTall{0, 14, 9.5f, 20};
+  static constexpr ViewShape kLongViewWide{0, 11, 7, 11};
   static constexpr ViewShape kCloseViewTall{0, 9.5f, 7.5f, 25};
   static constexpr ViewShape kCloseViewWide{0, 15, 7, 17};
-  static constexpr ViewShape kFrontViewTall{55, 7, 2.2f, 10};
+  static constexpr ViewShape kFrontViewTall{55, 7, 1.6f, 6};
   static constexpr ViewShape kFrontViewWide{55, 8.5f, 3.2f, 8};
   /// How far the runner turns towards the camera in the soul scene (degrees, to its left).
   static constexpr float kSoulSceneTurn = -90;
