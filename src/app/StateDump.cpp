@@ -29,6 +29,7 @@
 #include "player/PlayerController.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CameraSight.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "presentation/WalkHint.h"
 
@@ -177,6 +178,28 @@ void WriteLevel(JsonWriter& w, GameManager* gm) {
   w.EndObject();
 }
 
+// The path of names from the scene's root down to an object, as "Gate/Frame/Post".
+std::string PathOf(const SceneObject& o) {
+  std::string path = o.name;
+  for (const SceneObject* p = o.Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+  return path;
+}
+
+void WritePlayerSight(JsonWriter& w, Camera* cam) {
+  PlayerController* p = PlayerController::Instance.Get();
+  Zundral::CameraSight sight;
+  if (cam && p) sight = Zundral::SightOf(*cam, p->Object(), nullptr);
+  w.Key("playerInView").Bool(sight.inView);
+  w.Key("playerOnScreen").BeginArray();
+  for (int i = 0; i < 4; ++i) w.Number(sight.onScreen[i]);
+  w.EndArray();
+  w.Key("blockedBy");
+  if (sight.blockedBy)
+    w.String(PathOf(*sight.blockedBy));
+  else
+    w.Null();
+}
+
 }  // namespace
 
 std::string CameraViewName(Engine& engine) {
@@ -204,6 +227,7 @@ std::string DumpState(Engine& engine) {
   w.Key("fov").Number(cam ? cam->fieldOfView : 0);
   w.Key("defaultFov").Number(gm ? gm->defaultFOV : 0);
   w.Key("view").String(CameraViewName(engine));
+  WritePlayerSight(w, cam);
   w.EndObject();
   w.Key("panels").BeginObject();
   auto shown = [](const Ref<SceneObject>& o) { return o && o->ActiveSelf(); };

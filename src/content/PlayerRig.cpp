@@ -9,6 +9,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
+#include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Light.h"
 #include "platform/ParticleEffect.h"
@@ -121,6 +122,7 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   SceneObject* rotate = kit::Empty(e, root, "RotateObject");
   SceneObject* stageParent = kit::Empty(e, rotate, "StageParent");
   player->_rotateObject = rotate;
+  player->_soulSceneTurn = PlayerTuning::kSoulSceneTurn;
   player->_playerStageParent = stageParent;
   SceneObject* anchors = kit::Empty(e, root, "Anchors");
   for (int level = 1; level <= PlayerTuning::kStages; ++level) {
@@ -201,25 +203,31 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->_playerSoulGainText->Object().AddComponent<InterfaceGroup>()->alpha = 0;
 
   // The camera rig rides on the player and turns with it, so the view stays behind the runner
-  // on every bend; the three views are placements the camera moves between.
+  // on every bend; the three views are placements the camera moves between, framed for the
+  // screen's shape.
   SceneObject* rig = kit::Empty(e, root, "CameraRig");
   auto* follow = rig->AddComponent<CameraFollow>();
   follow->follow = false;
-  auto view = [&](const char* name, Vec3 pos, Vec3 rot) {
-    SceneObject* v = kit::Empty(e, rig, name, pos);
-    v->SetLocalEulerAngles(rot);
+  auto* framing = rig->AddComponent<CameraFraming>();
+  auto view = [&](const char* name, ViewShape tall, ViewShape wide) {
+    SceneObject* v = kit::Empty(e, rig, name);
+    framing->views.push_back({v, tall, wide});
     return v;
   };
-  follow->longCameraView = view("LongView", PlayerTuning::kLongViewPos, PlayerTuning::kLongViewRot);
+  follow->longCameraView =
+      view("LongView", PlayerTuning::kLongViewTall, PlayerTuning::kLongViewWide);
   follow->closeCameraView =
-      view("CloseView", PlayerTuning::kCloseViewPos, PlayerTuning::kCloseViewRot);
+      view("CloseView", PlayerTuning::kCloseViewTall, PlayerTuning::kCloseViewWide);
   follow->frontCameraView =
-      view("FrontView", PlayerTuning::kFrontViewPos, PlayerTuning::kFrontViewRot);
+      view("FrontView", PlayerTuning::kFrontViewTall, PlayerTuning::kFrontViewWide);
+  framing->Fit(Display::Of(e).Aspect());
   follow->followTarget = root;
   player->cameraFollow = follow;
-  SceneObject* camObj = kit::Empty(e, rig, "Main Camera", PlayerTuning::kCloseViewPos);
+  SceneObject* camObj = kit::Empty(e, rig, "Main Camera");
   camObj->tag = "MainCamera";
-  camObj->SetLocalEulerAngles(PlayerTuning::kCloseViewRot);
+  camObj->SetLocalPosition(follow->closeCameraView->LocalPosition());
+  camObj->SetLocalRotation(follow->closeCameraView->LocalRotation());
+  framing->camera = camObj;
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = PlayerTuning::kCameraFov;
   cam->backgroundColor = kit::Rgb(150, 200, 250);

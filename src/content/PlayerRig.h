@@ -3,6 +3,7 @@
 // player's own labels and the camera rig with its three views.
 #include "platform/MathUtil.h"
 #include "platform/Template.h"
+#include "presentation/CameraFraming.h"
 
 namespace platform {
 class Engine;
@@ -22,14 +23,19 @@ struct PlayerTuning {
   static constexpr int kStages = 10;
   static constexpr int kFollowerSlots = 10;
   static constexpr platform::Vec3 kStart{30, 0, 6};
-  // Camera placements in the rig's space (the rig rides on the player, facing its travel).
-  static constexpr platform::Vec3 kLongViewPos{0, 12, -15};
-  static constexpr platform::Vec3 kLongViewRot{32, 0, 0};
-  static constexpr platform::Vec3 kCloseViewPos{0, 8.5f, -11};
-  static constexpr platform::Vec3 kCloseViewRot{30, 0, 0};
-  // Far enough ahead that the gate the player stands in frames it, rather than fills the view.
-  static constexpr platform::Vec3 kFrontViewPos{0, 4.5f, 14};
-  static constexpr platform::Vec3 kFrontViewRot{12, 180, 0};
+  // Camera views round the player, for a tall (9:16) and a wide (21:9) screen. Walking, the
+  // horizon sits under the progress bar, so every gate ahead shows below it; standing, the
+  // view comes in over the band and keeps the runner above the upgrade buttons. The soul
+  // scene looks at the runner from its left, level with it and on its own side of the gate it
+  // stands in, so neither the gate's pane nor its frame comes between.
+  static constexpr ViewShape kLongViewTall{0, 14, 9.5f, 20};
+  static constexpr ViewShape kLongViewWide{0, 11, 7, 11};
+  static constexpr ViewShape kCloseViewTall{0, 9.5f, 7.5f, 25};
+  static constexpr ViewShape kCloseViewWide{0, 15, 7, 17};
+  static constexpr ViewShape kFrontViewTall{55, 7, 1.6f, 6};
+  static constexpr ViewShape kFrontViewWide{55, 8.5f, 3.2f, 8};
+  /// How far the runner turns towards the camera in the soul scene (degrees, to its left).
+  static constexpr float kSoulSceneTurn = -90;
   static constexpr float kCameraFov = 55;
 };
 

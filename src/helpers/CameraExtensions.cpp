@@ -1,5 +1,8 @@
 #include "helpers/CameraExtensions.h"
 
+#include <cmath>
+#include <memory>
+
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/TweenEngine.h"
@@ -24,7 +27,61 @@ void Move(Camera& cam, const Vec3& pos, const Vec3& rot, float duration, float d
   }
 }
 
+// A local placement seen from the parent's up axis: the angle round it (0 behind the origin,
+// looking along +Z; 90 on its left), the distance from it, the height, and the Euler angles
+// with the yaw taken relative to the angle round the axis.
+struct Arc {
+  float around, distance, height, pitch, yaw, roll;
+};
+
+float Signed(float degrees) { return DeltaAngle(0, degrees); }
+
+Arc ArcOf(const Vec3& pos, const Vec3& euler) {
+  float around = glm::degrees(std::atan2(-pos.x, -pos.z));
+  return {around,          std::hypot(pos.x, pos.z), pos.y,
+          Signed(euler.x), Signed(euler.y - around), Signed(euler.z)};
+}
+
+Arc Blend(const Arc& a, const Arc& b, float t) {
+  auto mix = [t](float from, float to) { return from + (to - from) * t; };
+  auto turn = [t](float from, float to) { return from + DeltaAngle(from, to) * t; };
+  return {turn(a.around, b.around), mix(a.distance, b.distance), mix(a.height, b.height),
+          turn(a.pitch, b.pitch),   turn(a.yaw, b.yaw),          turn(a.roll, b.roll)};
+}
+
+void Place(SceneObject& obj, const Arc& arc) {
+  float r = glm::radians(arc.around);
+  obj.SetLocalPosition(Vec3(-arc.distance * std::sin(r), arc.height, -arc.distance * std::cos(r)));
+  obj.SetLocalEulerAngles(Vec3(arc.pitch, arc.around + arc.yaw, arc.roll));
+}
+
 }  // namespace
+
+void CameraExtensions::SwingCameraLocal(Camera& cam, const SceneObject& newPos, float duration,
+                                        float delay) {
+  SceneObject* obj = &cam.Object();
+  TweenEngine& tweens = TweenEngine::Of(cam.GetEngine());
+  tweens.Kill(obj);
+  // The start is taken again when the swing starts (after the delay), as a move's start is.
+  auto from = std::make_shared<Arc>(ArcOf(obj->LocalPosition(), obj->LocalEulerAngles()));
+  Ref<const SceneObject> view(&newPos);
+  tweens
+      .Value(obj, 0, 1, duration,
+             [obj, view, from](float t) {
+               const SceneObject* to = view.Get();
+               if (!to) return;
+               if (t >= 1) {
+                 obj->SetLocalPosition(to->LocalPosition());
+                 obj->SetLocalRotation(to->LocalRotation());
+               } else {
+                 Place(*obj, Blend(*from, ArcOf(to->LocalPosition(), to->LocalEulerAngles()), t));
+               }
+             })
+      .SetUnscaled()
+      .SetEase(Ease::InOutSine)
+      .SetDelay(delay)
+      .OnStart([obj, from] { *from = ArcOf(obj->LocalPosition(), obj->LocalEulerAngles()); });
+}
 
 void CameraExtensions::TransitionCamera(Camera& cam, const SceneObject& newPos, float duration) {
   Move(cam, newPos.Position(), newPos.EulerAngles(), duration, 0, false);

@@ -24,6 +24,13 @@ class CameraExtensions {
                                     float duration, float delay);
   static void TransitionCameraLocal(platform::Camera& cam, const platform::Vec3& newPos,
                                     const platform::Vec3& newRot, float duration);
+  /// Swings the camera to newPos's local placement, after delay seconds, along an arc round
+  /// its parent's up axis through the parent's origin: the angle round that axis, the distance
+  /// from it, the height and the angles relative to the arc blend together (eased), so a camera
+  /// that looks at the origin keeps looking at it all the way and never cuts across it. The
+  /// placement is read again every frame, so a view placed anew during the swing is still met.
+  static void SwingCameraLocal(platform::Camera& cam, const platform::SceneObject& newPos,
+                               float duration, float delay);
   /// Tweens the field of view (degrees), linear, after killing only the camera's own tweens.
   static void ChangeFOV(platform::Camera& cam, float newFOV, float duration);
   /// A two-way rotational kick of 0.1 s that leaves the camera exactly at rest.

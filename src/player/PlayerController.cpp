@@ -39,7 +39,7 @@ void PlayerController::Start() {
   RefreshGateValues();
   GameManager& gm = *GameManager::Instance;
   CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV + 5, 0.2f);
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
   yPos = _playerSoulGainText->Object().LocalPosition().y;
 }
 
@@ -105,7 +105,7 @@ void PlayerController::EnableControls() {
     _pathFollower->direction = PathFollower::Direction::Forward;
   }
   _pathFollower->follow = true;
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->longCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->longCameraView, 0.5f, 0);
   CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV, 0.2f);
   if (!gm.creative) gm.upgradePanel->SetActive(false);
   gm.mergePanel->SetActive(false);
@@ -121,7 +121,7 @@ void PlayerController::DisableControls() {
     _pathFollower->direction = PathFollower::Direction::Forward;
   }
   CameraExtensions::ChangeFOV(*gm.mainCam, gm.defaultFOV + 5, 0.2f);
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
   if (!gm.creative) gm.upgradePanel->SetActive(true);
   gm.mergePanel->SetActive(true);
 }

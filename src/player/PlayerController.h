@@ -71,6 +71,8 @@ class PlayerController : public platform::Component {
   Ref<platform::PathFollower> _pathFollower;
   SceneObjectRef _playerModel;  // not used
   SceneObjectRef _rotateObject;
+  /// Yaw (degrees) the model turns to in the soul scene, to face the camera's front view.
+  float _soulSceneTurn = 0;
   SceneObjectRef _playerStageParent;
   SceneObjectRef _swerveControl;  // not used
   Ref<platform::Animator> _animator;

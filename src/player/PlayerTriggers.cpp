@@ -202,7 +202,8 @@ void PlayerController::InSimulationGate(float sign, Gates* gate) {
   StartCoroutine(ShowSoulsCollection(sign, gate));
   _playerCanvas->SetActive(false);
   GameManager& gm = *GameManager::Instance;
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
+  TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0, _soulSceneTurn, 0), 0.5f);
 }
 
 Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
@@ -243,7 +244,8 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
   if (sign == 1 && _coinBurst) _coinBurst->FromWorld(Object().Position() + Vec3(0, 1.5f, 0));
   GateFeedback(sign);
   GameManager& gm = *GameManager::Instance;
-  CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
+  TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0), 0.5f);
   _playerCanvas->SetActive(true);
   if (gate && gate->book) {
     SceneObject* book = gate->book.Get();
