@@ -33,10 +33,12 @@ class Renderer : public Component {
   Material _material;
 };
 
-/// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ).
+/// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ). The
+/// scenery shapes (a puff of round lumps, a faceted rock narrowing upwards, a pointed crystal)
+/// each fill a cube of side 1.
 class MeshRenderer : public Renderer {
  public:
-  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane };
+  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane, Puff, Rock, Spike };
 
   MeshRenderer() : Renderer("Standard") {}
   Mesh mesh = Mesh::Cube;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "render/PropMeshes.h"
+
 namespace soulroad::render {
 namespace {
 
@@ -166,6 +168,9 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
         }
       break;
     }
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: BuildPropMesh(kind, m); break;
   }
   FixWinding(m);
   return m;
@@ -195,14 +200,20 @@ float MeshHalfHeight(MeshKind kind) {
     case MeshKind::Plane:
     case MeshKind::Quad:
     case MeshKind::Cube:
-    case MeshKind::Sphere: return 0.5f;
+    case MeshKind::Sphere:
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: return 0.5f;
   }
   return 0.5f;
 }
 
 float MeshBoundingRadius(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Cube: return 0.8661f;
+    case MeshKind::Cube:
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: return 0.8661f;
     case MeshKind::Sphere: return 0.5f;
     case MeshKind::Cylinder: return 1.1181f;
     case MeshKind::Capsule: return 1.0f;
