@@ -30,8 +30,11 @@ namespace {
 // Numbers of the ambient effects, in one place.
 struct AmbientTuning {
   // Wisps over the heaven side, embers over the hell side: along each straight, alternating
-  // sides, this far from the road's centre line.
-  static constexpr float kFirstZ = 20, kEveryZ = 80, kSideOffset = 9;
+  // sides, this far from the road's centre line (clear of the gates' sweep).
+  static constexpr float kFirstZ = 20, kEveryZ = 80, kSideOffset = 14;
+  // Motes and embers around the runner: spawned in a ball this far ahead of it and this high,
+  // as many a second as a slow drift keeps about a hundred in the air.
+  static constexpr float kCloudAhead = 12, kCloudRadius = 9;
   // The fountain on the outer side of the heaven road; the pipe wanders within its basin.
   static constexpr float kFountainZ = 26, kFountainSide = -10.5f, kBasin = 8;
   static constexpr float kWaterHeight = 0.4f, kPipeHeight = 1.9f;
@@ -101,28 +104,90 @@ void FigureEight(Engine& e, SceneObject* parent, const char* name, Vec3 at, Vec4
   figure->_trail = trail;
 }
 
-void WispsAndEmbers(Engine& e) {
-  SceneObject* root = kit::Empty(e, nullptr, "FigureEights");
+// Centres of the figure-eights: wisps on the heaven side (even entries), embers on the hell side.
+std::vector<Vec3> FigureEightCentres() {
+  std::vector<Vec3> out;
   int i = 0;
   for (float z = AmbientTuning::kFirstZ; z < RoadShape::kLength - 30; z += AmbientTuning::kEveryZ) {
-    float side = i++ % 2 ? 1.0f : -1.0f;
-    FigureEight(e, root, "Wisp",
-                Vec3(StraightX(z, false) + side * AmbientTuning::kSideOffset, 3, z),
-                kit::Rgb(255, 225, 120), 0.4f, 3.5f, 2.2f, 0.8f);
+    float side = i % 2 ? 1.0f : -1.0f;
+    float lift = static_cast<float>(i++ % 3) * 0.6f;
+    out.emplace_back(StraightX(z, false) + side * AmbientTuning::kSideOffset, 2.6f + lift, z);
     float hz = RoadShape::kLength - z;
-    FigureEight(e, root, "Ember",
-                Vec3(StraightX(hz, true) - side * AmbientTuning::kSideOffset, 1.6f, hz),
-                kit::Rgb(255, 140, 40), 0.2f, 6, 1.4f, 0.6f);
+    out.emplace_back(StraightX(hz, true) - side * AmbientTuning::kSideOffset, 1.6f + lift, hz);
   }
+  return out;
+}
+
+void WispsAndEmbers(Engine& e) {
+  SceneObject* root = kit::Empty(e, nullptr, "FigureEights");
+  std::vector<Vec3> centres = FigureEightCentres();
+  for (size_t i = 0; i < centres.size(); ++i) {
+    if (i % 2 == 0)
+      FigureEight(e, root, "Wisp", centres[i], kit::Rgb(255, 236, 170), 0.34f, 3.2f, 2.2f, 0.9f);
+    else
+      FigureEight(e, root, "Ember", centres[i], kit::Rgb(255, 120, 30), 0.2f, 6, 1.4f, 0.6f);
+  }
+}
+
+// Switches the motes on while the runner is on the heaven side and the embers on the hell side.
+class SideParticles : public Component {
+ public:
+  Ref<ParticleEffect> heaven, hell;
+  void Update() override {
+    const bool inHell = Object().Position().x > RoadShape::kSideX;
+    if (_shown == (inHell ? 1 : 0)) return;
+    _shown = inHell ? 1 : 0;
+    if (ParticleEffect* p = heaven.Get()) p->SetEmission(!inHell);
+    if (ParticleEffect* p = hell.Get()) p->SetEmission(inHell);
+  }
+
+ private:
+  int _shown = -1;
+};
+
+// One cloud of particles a side that travels with the runner, so their number stays the same
+// however long the road: soft golden motes drifting up slowly, or embers rising fast and bright.
+void RunnerParticles(Engine& e, PlayerController& player) {
+  SceneObject* effects = player.Object().Find("Effects");
+  if (!effects) return;
+  auto cloud = [&](const char* name, float height) {
+    SceneObject* o = kit::Empty(e, effects, name, Vec3(0, height, AmbientTuning::kCloudAhead));
+    auto* p = o->AddComponent<ParticleEffect>();
+    p->playOnAwake = false;
+    p->shapeRadius = AmbientTuning::kCloudRadius;
+    return p;
+  };
+  ParticleEffect* motes = cloud("HeavenMotes", 4);
+  motes->color = Vec4(1.0f, 0.88f, 0.52f, 0.55f);
+  motes->startSize = 0.24f;
+  motes->startSpeed = 0.3f;
+  motes->gravityModifier = -0.012f;
+  motes->startLifetime = 4.5f;
+  motes->rateOverTime = 24;
+  motes->randomSeed = 7;
+  ParticleEffect* embers = cloud("HellEmbers", 2.5f);
+  embers->color = Vec4(1.0f, 0.5f, 0.13f, 0.95f);
+  embers->startSize = 0.15f;
+  embers->startSpeed = 0.7f;
+  embers->gravityModifier = -0.11f;
+  embers->startLifetime = 3;
+  embers->rateOverTime = 36;
+  embers->randomSeed = 11;
+  auto* switcher = effects->AddComponent<SideParticles>();
+  switcher->heaven = motes;
+  switcher->hell = embers;
 }
 
 // A square basin of water beside the heaven road, and a golden pipe that wanders over it
 // dripping: the water's rings follow the pipe.
-void Fountain(Engine& e) {
+Vec3 FountainCentre() {
   const float z = AmbientTuning::kFountainZ;
+  return Vec3(StraightX(z, false) + AmbientTuning::kFountainSide, 0, z);
+}
+
+void Fountain(Engine& e) {
   const float half = AmbientTuning::kBasin * 0.5f;
-  SceneObject* root = kit::Empty(e, nullptr, "Fountain",
-                                 Vec3(StraightX(z, false) + AmbientTuning::kFountainSide, 0, z));
+  SceneObject* root = kit::Empty(e, nullptr, "Fountain", FountainCentre());
   const Vec4 stone = kit::Rgb(235, 228, 210);
   for (float s : {-1.0f, 1.0f}) {
     kit::Part(e, root, "Wall", kit::Mesh::Cube, Vec3(s * (half + 0.25f), 0.35f, 0),
@@ -165,11 +230,15 @@ void Fountain(Engine& e) {
 
 // Angels (and on the hell side imps) in a row holding hands: each one's hands blend onto the
 // points halfway to its neighbours.
-void HandInHand(Engine& e, bool hell) {
+Vec3 RowCentre(bool hell) {
   const float z = hell ? RoadShape::kLength - AmbientTuning::kRowZ : AmbientTuning::kRowZ;
   const float side = hell ? -AmbientTuning::kRowSide : AmbientTuning::kRowSide;
-  SceneObject* row = kit::Empty(e, nullptr, hell ? "ImpsHandInHand" : "AngelsHandInHand",
-                                Vec3(StraightX(z, hell) + side, 0, z));
+  return Vec3(StraightX(z, hell) + side, 0, z);
+}
+
+void HandInHand(Engine& e, bool hell) {
+  SceneObject* row =
+      kit::Empty(e, nullptr, hell ? "ImpsHandInHand" : "AngelsHandInHand", RowCentre(hell));
   row->SetLocalEulerAngles(Vec3(0, hell ? 0 : 180, 0));  // facing the runner coming along
   kit::Part(e, row, "Cloud", kit::Mesh::Sphere, Vec3(0, -0.25f, 0),
             Vec3(AmbientTuning::kRowGap * AmbientTuning::kRowLength + 1.5f, 0.7f, 2.4f),
@@ -200,6 +269,15 @@ void HandInHand(Engine& e, bool hell) {
 }
 
 }  // namespace
+
+std::vector<KeepOut> AmbientFootprints() {
+  // The basin with its walls, each row with its cloud, and the figure-eights' loops.
+  std::vector<KeepOut> out = {{FountainCentre(), AmbientTuning::kBasin * 0.72f + 0.5f},
+                              {RowCentre(false), 3.5f},
+                              {RowCentre(true), 3.5f}};
+  for (const Vec3& c : FigureEightCentres()) out.push_back({c, 2.5f});
+  return out;
+}
 
 void BuildSoulHands(Engine& e, SceneObject* effect, bool positive) {
   // Golden like the coins they turn into, or the red of a loss.
@@ -240,6 +318,7 @@ void BuildSoulHands(Engine& e, SceneObject* effect, bool positive) {
 
 void BuildAmbient(Engine& e, GameManager& gm, PlayerController& player) {
   WispsAndEmbers(e);
+  RunnerParticles(e, player);
   Fountain(e);
   HandInHand(e, false);
   HandInHand(e, true);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Ambient.h"
+#include "content/RoadSurface.h"
 #include "content/SceneKit.h"
+#include "content/Scenery.h"
 #include "platform/Engine.h"
 #include "platform/SplinePath.h"
 
@@ -20,30 +23,6 @@ void AddTurn(std::vector<Vec3>& pts, float centreZ, float fromDeg, float toDeg, 
     float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps)) *
               kPi / 180;
     pts.emplace_back(centreX - radius * std::cos(a), 0, centreZ + radius * std::sin(a));
-  }
-}
-
-void Scenery(Engine& e, SceneObject* parent, const SplinePath& path) {
-  // Clouds and pillars beside the heaven road, rocks and embers beside the hell road.
-  for (float d = 30; d < path.Length(); d += 26) {
-    Vec3 p = path.PositionAt(d);
-    Vec3 t = path.TangentAt(d);
-    Vec3 side = glm::normalize(glm::cross(kUp, t));
-    bool hell = p.x > RoadShape::kSideX;
-    for (float s : {-1.0f, 1.0f}) {
-      Vec3 at = p + side * s * (RoadShape::kWidth * 0.5f + 10 + std::fmod(d, 7.0f));
-      if (!hell) {
-        kit::Part(e, parent, "Cloud", kit::Mesh::Sphere, at + Vec3(0, -0.4f, 0),
-                  Vec3(5.0f, 1.8f, 3.6f), kit::Rgb(255, 255, 255));
-        kit::Part(e, parent, "Pillar", kit::Mesh::Cylinder, at + Vec3(-s * 4, 3, 3),
-                  Vec3(0.8f, 3, 0.8f), kit::Rgb(235, 225, 200));
-      } else {
-        kit::Part(e, parent, "Rock", kit::Mesh::Cube, at + Vec3(0, 0.8f, 0), Vec3(2.6f, 1.6f, 2),
-                  kit::Rgb(45, 25, 25), Vec3(0, d, 12));
-        kit::Part(e, parent, "Ember", kit::Mesh::Sphere, at + Vec3(1.5f, 0.3f, 2.5f),
-                  Vec3(1.2f, 0.5f, 1.2f), kit::Rgb(255, 110, 30));
-      }
-    }
   }
 }
 
@@ -72,21 +51,7 @@ SplinePath* BuildRoad(Engine& e) {
   path->closed = true;
   path->Rebuild();
 
-  SceneObject* tiles = kit::Empty(e, road, "Tiles");
-  for (float d = 0; d < path->Length(); d += RoadShape::kSegment) {
-    Vec3 p = path->PositionAt(d + RoadShape::kSegment * 0.5f);
-    Vec3 t = path->TangentAt(d + RoadShape::kSegment * 0.5f);
-    bool hell = p.x > RoadShape::kSideX;
-    SceneObject* tile = kit::Part(e, tiles, "Tile", kit::Mesh::Cube, p + Vec3(0, -0.1f, 0),
-                                  Vec3(RoadShape::kWidth, 0.2f, RoadShape::kSegment + 0.3f),
-                                  hell ? kit::Rgb(95, 28, 24) : kit::Rgb(240, 226, 190));
-    tile->SetRotation(LookRotation(t));
-    // Edge lines make the bends readable from above.
-    for (float s : {-1.0f, 1.0f}) {
-      kit::Part(e, tile, "Edge", kit::Mesh::Cube, Vec3(s * 0.47f, 0.6f, 0), Vec3(0.04f, 0.6f, 1.0f),
-                hell ? kit::Rgb(255, 90, 30) : kit::Rgb(255, 205, 90));
-    }
-  }
+  BuildRoadSurface(e, kit::Empty(e, road, "Tiles"), *path);
   // Ground of each side: a plane is 10 by 10 at scale 1.
   // Each reaches 200 units past both ends of the road.
   const float groundZ = RoadShape::kLength * 0.5f, groundLength = (RoadShape::kLength + 400) / 10;
@@ -94,7 +59,7 @@ SplinePath* BuildRoad(Engine& e) {
             Vec3(27, 1, groundLength), kit::Rgb(135, 190, 245));
   kit::Part(e, road, "HellGround", kit::Mesh::Plane, Vec3(210, -0.3f, groundZ),
             Vec3(27, 1, groundLength), kit::Rgb(48, 14, 16));
-  Scenery(e, kit::Empty(e, road, "Scenery"), *path);
+  BuildScenery(e, kit::Empty(e, road, "Scenery"), PlanScenery(*path, AmbientFootprints()));
   return path;
 }
 

@@ -34,11 +34,13 @@ class Renderer : public Component {
 };
 
 /// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ). The
-/// last four are the rounded parts figures are made of: a torso, a tapered limb, a cone and a
-/// ring (see render/MeshLibrary.h for their sizes).
+/// four after the flat ones are the rounded parts figures are made of: a torso, a tapered limb,
+/// a cone and a ring (see render/MeshLibrary.h for their sizes); the last three are scenery
+/// shapes (a puff of round lumps, a faceted rock narrowing upwards, a pointed crystal) that each
+/// fill a cube of side 1.
 class MeshRenderer : public Renderer {
  public:
-  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane, Torso, Limb, Cone, Ring };
+  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane, Torso, Limb, Cone, Ring, Puff, Rock, Spike };
 
   MeshRenderer() : Renderer("Standard") {}
   Mesh mesh = Mesh::Cube;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/FigureMeshes.h"
+#include "render/PropMeshes.h"
 
 namespace soulroad::render {
 namespace {
@@ -171,6 +172,9 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
     case MeshKind::Limb:
     case MeshKind::Cone:
     case MeshKind::Ring: AddFigureMesh(m, kind); break;
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: BuildPropMesh(kind, m); break;
   }
   FixWinding(m);
   return m;
@@ -200,7 +204,10 @@ float MeshHalfHeight(MeshKind kind) {
     case MeshKind::Plane:
     case MeshKind::Quad:
     case MeshKind::Cube:
-    case MeshKind::Sphere: return 0.5f;
+    case MeshKind::Sphere:
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: return 0.5f;
     case MeshKind::Torso:
     case MeshKind::Limb:
     case MeshKind::Cone:
@@ -211,7 +218,10 @@ float MeshHalfHeight(MeshKind kind) {
 
 float MeshBoundingRadius(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Cube: return 0.8661f;
+    case MeshKind::Cube:
+    case MeshKind::Puff:
+    case MeshKind::Rock:
+    case MeshKind::Spike: return 0.8661f;
     case MeshKind::Sphere: return 0.5f;
     case MeshKind::Cylinder: return 1.1181f;
     case MeshKind::Capsule: return 1.0f;

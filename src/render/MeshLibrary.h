@@ -2,8 +2,9 @@
 // The built-in meshes, generated once, with the same sizes as the engine's primitives:
 // Cube side 1; Sphere diameter 1; Cylinder and Capsule diameter 1 and height 2 (along Y);
 // Quad 1 by 1 on XY facing -Z; Plane 10 by 10 on XZ facing +Y; the figure parts Torso, Limb
-// and Cone 1 wide and 2 high along Y like the capsule, Ring 1 across on XZ (see FigureMeshes.h).
-// All centred on the origin.
+// and Cone 1 wide and 2 high along Y like the capsule, Ring 1 across on XZ (see FigureMeshes.h);
+// the scenery shapes (Puff, Rock, Spike, see PropMeshes.h) fill a cube of side 1. All centred
+// on the origin.
 // Triangles wind so that front faces are counter-clockwise on screen in the engine's
 // left-handed frame; back faces are culled.
 #include <array>
@@ -18,7 +19,7 @@ namespace soulroad::render {
 
 using MeshKind = platform::MeshRenderer::Mesh;
 /// Number of built-in meshes.
-inline constexpr int kMeshKindCount = 10;
+inline constexpr int kMeshKindCount = 13;
 /// Meshes on the GPU: every kind, then coarse versions of the round ones for far objects.
 inline constexpr int kMeshSlotCount = kMeshKindCount + 3;
 /// Below this many pixels of radius on screen a round mesh is drawn coarse.

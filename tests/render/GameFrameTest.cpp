@@ -10,6 +10,8 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PathFollower.h"
+#include "platform/SplinePath.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
@@ -135,6 +137,47 @@ TEST_F(BusyFrameTest, ABandWalkingIntoTheGatesTakesAtMostTwentyDrawCalls) {
   const soulroad::render::FrameStats& stats = gltest::SharedGl().renderer.LastFrame();
   EXPECT_GT(stats.meshInstances, 300);  // the band and the bystanders are in view
   EXPECT_LE(stats.drawCalls, 20);
+}
+
+// Standing on either side, the whole frame takes at most 20 draw calls, and the road shows its
+// side's rim: a gold kerb in heaven, a glowing lava crack in hell.
+TEST(GameFrameTest, EachSideDrawsItsOwnRoadRimWithinTwentyDrawCalls) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  Log::SetQuiet(true);
+  GameSession session(WindowSized());
+  Engine& e = session.GetEngine();
+  Zundral::PlayerController& player = *Zundral::PlayerController::Instance;
+  platform::PathFollower& follower = *player._pathFollower;
+  const render::FrameStats& frame = gltest::SharedGl().renderer.LastFrame();
+  struct Case {
+    const char* side;
+    float distance;  // along the lap, on a stretch free of road objects
+    float across;    // from the centre line to the rim's mark
+    float height;
+    bool lava;
+  } cases[] = {{"heaven", 40, 5.3f, 0.25f, false}, {"hell", 520, 4.65f, 0.03f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    follower.SetDistance(c.distance);
+    for (int i = 0; i < 90; ++i) session.Step(1.0f / 60);  // the camera settles in
+    std::vector<uint8_t> image = gltest::RenderFrame(e);
+    EXPECT_LE(frame.drawCalls, 20);
+    EXPECT_EQ(player.Object().Position().x > 75, c.lava);
+    Camera& cam = *Camera::Main(e);
+    int rim = 0;
+    for (float s : {-1.0f, 1.0f})
+      for (float ahead = 2; ahead <= 8; ahead += 2) {
+        Vec3 at = follower.path->PositionAt(c.distance + ahead);
+        Vec3 right = glm::normalize(glm::cross(kUp, follower.path->TangentAt(c.distance + ahead)));
+        Vec3 p = cam.WorldToScreenPoint(at + right * (s * c.across) + Vec3(0, c.height, 0));
+        const uint8_t* px = gltest::PixelAt(image, static_cast<int>(p.x), static_cast<int>(p.y));
+        bool gold = px[0] > 170 && px[1] > 120 && px[2] < 120 && px[0] > px[2] + 90;
+        bool lava = px[0] > 200 && px[1] > 60 && px[1] < 210 && px[2] < 90;
+        rim += (c.lava ? lava : gold) ? 1 : 0;
+      }
+    EXPECT_GE(rim, 6) << "of 8 points on the road's rims";
+  }
+  Log::SetQuiet(false);
 }
 
 }  // namespace

@@ -24,17 +24,21 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
   struct Case {
     MeshKind kind;
     Vec3 min, max;
+    bool closed;
   } cases[] = {
-      {MeshKind::Cube, Vec3(-0.5f), Vec3(0.5f)},
-      {MeshKind::Sphere, Vec3(-0.5f), Vec3(0.5f)},
-      {MeshKind::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {MeshKind::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {MeshKind::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
-      {MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}},
-      {MeshKind::Torso, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {MeshKind::Limb, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {MeshKind::Cone, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-      {MeshKind::Ring, {-0.5f, -0.12f, -0.5f}, {0.5f, 0.12f, 0.5f}},
+      {MeshKind::Cube, Vec3(-0.5f), Vec3(0.5f), true},
+      {MeshKind::Sphere, Vec3(-0.5f), Vec3(0.5f), true},
+      {MeshKind::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+      {MeshKind::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+      {MeshKind::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
+      {MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}, false},
+      {MeshKind::Puff, Vec3(-0.5f), Vec3(0.5f), true},
+      {MeshKind::Rock, Vec3(-0.5f), Vec3(0.5f), true},
+      {MeshKind::Spike, Vec3(-0.5f), Vec3(0.5f), true},
+      {MeshKind::Torso, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+      {MeshKind::Limb, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+      {MeshKind::Cone, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
+      {MeshKind::Ring, {-0.5f, -0.12f, -0.5f}, {0.5f, 0.12f, 0.5f}, true},
   };
   for (const Case& c : cases) {
     MeshData m = BuildMesh(c.kind);
@@ -57,6 +61,19 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
       Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
       if (glm::length(n) < 1e-7f) continue;
       ASSERT_LT(glm::dot(n, a.normal + b.normal + d.normal), 0) << static_cast<int>(c.kind);
+    }
+    // With windings that agree with the normals, the volume the triangles enclose is positive
+    // only when the normals point out of the solid (seen from inside, the same triangles wind
+    // the other way round). Counted with the plain cross product, as above, it comes out
+    // negative in the left-handed frame.
+    float volume = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      volume -= glm::dot(m.vertices[m.indices[i]].position,
+                         glm::cross(m.vertices[m.indices[i + 1]].position,
+                                    m.vertices[m.indices[i + 2]].position)) /
+                6;
+    if (c.closed) {
+      EXPECT_GT(volume, 0.1f) << static_cast<int>(c.kind);
     }
   }
 }
