@@ -14,6 +14,8 @@
 #include "desktop/PlayInWindow.h"
 #include "render/GlTestContext.h"
 #include "render/ShaderProgram.h"
+#include "support/SoulroadProcess.h"
+#include "support/TempDir.h"
 
 using namespace soulroad;
 
@@ -55,9 +57,12 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
   options.scriptPath = script;
   options.unpaced = true;
 
-  // A loop that runs ahead of the GPU queues frames in the driver, and memory grows with the
-  // queue; two frames in flight at this size stay well within this.
-  constexpr long kMaxGrowthKb = 64 * 1024;
+  // The whole game's start-up and walk: the window and its GL context (with the software
+  // driver's compiled shaders), the sound device (OpenAL's null device takes 9.5 MB) and both
+  // sides' music (6.3 MB), the scene, and the frames in flight. A loop that runs ahead of the
+  // GPU queues frames in the driver, and memory grows with the queue; two frames in flight stay
+  // well within this.
+  constexpr long kMaxGrowthKb = 80 * 1024;
   std::ofstream("/proc/self/clear_refs") << "5";  // starts the peak anew from here
   const long before = StatusKb("VmRSS");
   options.screenshotPath = dir + "cold.png";
@@ -86,6 +91,29 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
   else
     unsetenv("XDG_CACHE_HOME");
   std::filesystem::remove_all(dir);
+}
+
+// Memory stays flat over a walk: the game run three times as long, in a process of its own
+// each time, holds hardly more at its peak. A frame queue without a bound, or memory kept a
+// frame, would grow with the frames.
+TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
+  TempDir dir;
+  long peakKb[2] = {};
+  const int frames[2] = {290, 890};
+  for (int i = 0; i < 2; ++i) {
+    const std::string script = dir.File("walk" + std::to_string(i) + ".sim");
+    std::ofstream(script) << "frames 10\npress\nframes " << frames[i] << "\n";
+    const testsupport::ProcessRun run = testsupport::RunSoulroad(
+        {"play", "--prefs", dir.File("prefs" + std::to_string(i) + ".db"), "--window", "540", "960",
+         "--script", script, "--unpaced"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    peakKb[i] = run.maxRssKb;
+  }
+  ASSERT_GT(peakKb[0], 0);
+  if (kPeakTellsGrowth) {
+    EXPECT_LT(peakKb[1] - peakKb[0], 4 * 1024)
+        << "peak " << peakKb[1] << " KB over 900 frames, " << peakKb[0] << " KB over 300";
+  }
 }
 
 TEST(DesktopPlayTest, ScriptedPlayOfTheGameEndsWithItsPicture) {

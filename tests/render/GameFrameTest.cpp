@@ -166,7 +166,7 @@ TEST(GameFrameTest, EachSideDrawsItsOwnRoadRimWithinTwentyDrawCalls) {
     Camera& cam = *Camera::Main(e);
     int rim = 0;
     for (float s : {-1.0f, 1.0f})
-      for (float ahead = 2; ahead <= 8; ahead += 2) {
+      for (float ahead = 6; ahead <= 12; ahead += 2) {  // ahead of the runner, in view
         Vec3 at = follower.path->PositionAt(c.distance + ahead);
         Vec3 right = glm::normalize(glm::cross(kUp, follower.path->TangentAt(c.distance + ahead)));
         Vec3 p = cam.WorldToScreenPoint(at + right * (s * c.across) + Vec3(0, c.height, 0));

@@ -73,7 +73,8 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
                                     m.vertices[m.indices[i + 2]].position)) /
                 6;
     if (c.closed) {
-      EXPECT_GT(volume, 0.1f) << static_cast<int>(c.kind);
+      const Vec3 box = c.max - c.min;
+      EXPECT_GT(volume, 0.1f * box.x * box.y * box.z) << static_cast<int>(c.kind);
     }
   }
 }

@@ -3,6 +3,7 @@
 // environment, optionally as a user whom permission bits bind, and reads back what it printed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ namespace testsupport {
 struct ProcessRun {
   int status = -1;  // the exit status; -1 (100 and up when unprivileged) if it did not run or end
   std::string out, err;
+  long maxRssKb = 0;  // the most memory the process held (not measured when unprivileged)
 };
 
 struct ProcessSetup {
@@ -88,8 +90,11 @@ inline ProcessRun RunSoulroad(const std::vector<std::string>& args,
   } else {
     int status = 0;
     EXPECT_GT(child, 0);
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    struct rusage usage {};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
       run.status = WEXITSTATUS(status);
+      run.maxRssKb = usage.ru_maxrss;
+    }
   }
   for (int fd : fds) close(fd);
   close(exe);
