@@ -71,7 +71,7 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
     bool trails, gray, farTower, pixelLighting;
   } cases[] = {
       {0, 270, 480, 10, false, false, false, false},  // Very Low: half size, a quarter, no extras
-      {1, 324, 576, 20, true, true, false, false},   {2, 405, 720, 30, true, true, false, false},
+      {1, 324, 576, 20, true, true, false, false},   {2, 378, 672, 30, true, true, false, false},
       {3, 540, 960, 40, true, true, true, true},     {5, 540, 960, 40, true, true, true, true},
   };
   for (const Case& c : cases) {
