@@ -36,7 +36,7 @@ class ScenePass {
   /// Ambient light from above and from below (the scene sets only direct lights).
   platform::Vec3 ambientSky{0.54f, 0.55f, 0.60f}, ambientGround{0.40f, 0.37f, 0.37f};
   /// Colour and opacity at the centre of a contact shadow.
-  platform::Vec4 shadowColor{0.10f, 0.07f, 0.16f, 0.5f};
+  platform::Vec4 shadowColor{0.05f, 0.03f, 0.10f, 0.55f};
   /// Set from the quality level before Collect: round meshes below this radius on screen (in
   /// pixels of the scene's target) draw coarse; objects wholly beyond `drawDistance` along the
   /// view are skipped (0 keeps all); `highlights` switches glossy highlights and the rim;
