@@ -20,16 +20,16 @@ constexpr float kFrame = 1.0f / 60;
 // Short of the lap's end (about two minutes), so the whole run is walking.
 constexpr float kWalkSeconds = 100;
 
-enum Scene { kStand = 0, kWalk = 1, kBusy = 2 };
+enum Scene { kStand = 0, kWalk = 1, kBusy = 2, kBusyLevel8 = 3 };
 
 std::unique_ptr<soulroad::GameSession> MakeSession(Scene scene) {
   soulroad::SessionOptions options;
   options.openPrefs = [scene] {
     auto store = std::make_unique<platform::MemoryPreferenceStore>();
-    if (scene == kBusy) {
+    if (scene >= kBusy) {
       store->SetString("PlayerFollowers", "10,10,10,10,10,10,10,10,10,10,");
       // The last level template: the busiest road.
-      store->SetInt("LevelIndex", Zundral::content::kLevelTemplates - 1);
+      store->SetInt("LevelIndex", scene == kBusy ? Zundral::content::kLevelTemplates - 1 : 7);
     }
     return store;
   };
@@ -62,6 +62,7 @@ BENCHMARK(BM_SimSpeed)
     ->Arg(kStand)
     ->Arg(kWalk)
     ->Arg(kBusy)
+    ->Arg(kBusyLevel8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

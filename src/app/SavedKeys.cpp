@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "player/PlayerController.h"
 #include "presentation/SoundSwitch.h"
+#include "presentation/WalkHint.h"
 
 using platform::PreferenceStore;
 using Zundral::CurrencyManager;
@@ -14,6 +15,7 @@ using Zundral::GameManager;
 using Zundral::IncrementalUpgrade;
 using Zundral::PlayerController;
 using Zundral::SoundSwitch;
+using Zundral::WalkHint;
 
 namespace soulroad {
 namespace {
@@ -28,6 +30,7 @@ constexpr std::array kGameKeys{
     SavedKey{IncrementalUpgrade::KEY_UPGRADE_POWER, PreferenceStore::Kind::Int},
     SavedKey{IncrementalUpgrade::KEY_MERGE, PreferenceStore::Kind::Int},
     SavedKey{SoundSwitch::KEY_SOUND_ON, PreferenceStore::Kind::Int},
+    SavedKey{WalkHint::KEY_WALKED, PreferenceStore::Kind::Int},
 };
 
 }  // namespace

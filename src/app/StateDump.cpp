@@ -30,6 +30,7 @@
 #include "presentation/ButtonAnimator.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/LevelEndScreenBase.h"
+#include "presentation/WalkHint.h"
 
 using namespace platform;
 using Zundral::CurrencyManager;
@@ -107,6 +108,12 @@ void WriteEconomy(JsonWriter& w, Engine& engine, const CurrencyManager* coins) {
   w.Key("owned").Int(coins ? coins->currencyOwned : 0);
   w.Key("text").String(coins && coins->_currencyText ? coins->_currencyText->Text() : "");
   w.Key("earnedThisLevel").Int(coins ? coins->currencyEarnedThisLevel : 0);
+  const CurrencyManager::LevelEarnings earned =
+      coins ? coins->earnings : CurrencyManager::LevelEarnings{};
+  w.Key("road").Int(earned.road);
+  w.Key("band").Int(earned.band);
+  w.Key("bonus").Int(earned.bonus);
+  w.Key("spent").Int(earned.spent);
   w.EndObject();
   w.Key("buttons").BeginArray();
   if (coins)
@@ -205,6 +212,9 @@ std::string DumpState(Engine& engine) {
   w.Key("upgrade").Bool(gm && shownOnScreen(gm->upgradePanel));
   w.Key("merge").Bool(gm && shownOnScreen(gm->mergePanel));
   w.Key("settings").Bool(gm && shown(gm->_settingScreen));
+  // The first-time hint ("HOLD TO WALK"), shown until the player's first walk.
+  const Zundral::WalkHint* hint = engine.FindObjectOfType<Zundral::WalkHint>(true);
+  w.Key("hint").Bool(hint && hint->hint && hint->hint->ActiveInHierarchy());
   // The transition cover's opacity: 1 closed (the first frame, a level change), 0 gone.
   const Zundral::TransitionManager* cover = gm ? gm->_transitionManager.Get() : nullptr;
   w.Key("cover").Number(cover && shown(cover->_transitionPanel) && cover->_transitionImage

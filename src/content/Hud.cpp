@@ -1,5 +1,6 @@
 #include "content/Hud.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -22,7 +23,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
+#include "presentation/BannerShine.h"
 #include "presentation/ButtonAnimator.h"
+#include "presentation/CoinBurst.h"
 #include "presentation/GameSounds.h"
 #include "presentation/GenericEndScreen.h"
 #include "presentation/LevelProgressBar.h"
@@ -30,6 +33,7 @@
 #include "presentation/SaveNotice.h"
 #include "presentation/ScrollingUVs.h"
 #include "presentation/SoundSwitch.h"
+#include "presentation/WalkHint.h"
 #include "quality/FPSCounter.h"
 
 using namespace platform;
@@ -37,9 +41,10 @@ using namespace platform;
 namespace Zundral::content {
 namespace {
 
-constexpr Vec4 kPanelBlue = kit::Rgb(60, 110, 220);
-constexpr Vec4 kPanelGold = kit::Rgb(240, 170, 40);
-constexpr Vec4 kPanelPurple = kit::Rgb(150, 80, 210);
+namespace palette = kit::palette;
+constexpr Vec4 kPanelBlue = palette::kBlue;
+constexpr Vec4 kPanelGold = kit::Rgb(240, 168, 36);
+constexpr Vec4 kPanelPurple = palette::kPurple;
 constexpr float kButtonWidth = 300;
 constexpr float kButtonHeight = 250;
 // The three upgrade buttons stand this far apart, centre to centre, in one row.
@@ -49,8 +54,21 @@ constexpr float kRowWidth = 2 * kButtonPitch + kButtonWidth;
 constexpr float kEdgeMargin = 36;
 // The button row's bottom edge above the safe area's bottom.
 constexpr float kRowLift = 90;
+// The pause button's side, canvas units: at least 44 points on the smallest phone screens
+// (320x568 points scales the canvas by 0.296).
+constexpr float kPauseSize = 150;
 // Dark rim of texts that stand over the 3D scene, where the ground may be light or dark.
-constexpr Vec4 kRim = kit::Rgb(15, 20, 45, 0.9f);
+constexpr Vec4 kRim = kit::Rgb(22, 26, 52, 0.92f);
+
+// A label that stands over the scene: white with the dark rim, and never in the pointer's way.
+TextLabel* OverSceneLabel(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor,
+                          Vec2 pos, Vec2 size, const std::string& text, float fontSize) {
+  TextLabel* label = kit::Label(e, parent, name, anchor, pos, size, text, fontSize, Vec4(1));
+  label->outlineWidth = std::max(2.0f, fontSize * 0.06f);
+  label->outlineColor = kRim;
+  label->raycastTarget = false;
+  return label;
+}
 
 // A plain button (one without a press animator, whose presses already sound) clicks when
 // tapped.
@@ -62,20 +80,30 @@ void TapSound(Button& button) {
 // One upgrade button: title, level and cost texts, the cover shown while out of reach, the
 // press animator and the upgrade itself, keeping its level under `key`.
 IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* name,
-                                  const char* title, const char* key, float x, Vec4 color,
-                                  PlayerController& player) {
+                                  const char* title, const char* icon, const char* key, float x,
+                                  Vec4 color, PlayerController& player) {
   Button* b = kit::Pushable(e, panel, name, Vec2(0.5f, 0), Vec2(x, 0),
                             Vec2(kButtonWidth, kButtonHeight), color, "", 0);
   SceneObject* o = &b->Object();
+  // The texts and the picture sit on the face, so they sink with it when pressed.
+  SceneObject* face = o->Find("Face");
   // Every text of the button can outgrow it (a long title, a high level, a big price): each
   // shrinks to its box instead of spilling over the edge.
-  kit::Label(e, o, "Title", Vec2(0.5f, 1), Vec2(0, -20), Vec2(264, 70), title, 46, Vec4(1))
-      ->fitWidth = true;
-  TextLabel* level = kit::Label(e, o, "LevelText", Vec2(0.5f), Vec2(0, 0), Vec2(264, 60), "LVL 1",
-                                40, kit::Rgb(255, 255, 255, 0.9f));
+  TextLabel* heading =
+      kit::Label(e, face, "Title", Vec2(0.5f, 1), Vec2(0, -12), Vec2(264, 56), title, 40, Vec4(1));
+  heading->fitWidth = true;
+  Image* picture = kit::Picture(e, face, "Icon", Vec2(0.5f), Vec2(0, 22), Vec2(70, 70),
+                                kit::Rgb(255, 255, 255, 0.95f), icon);
+  picture->raycastTarget = false;
+  TextLabel* level = kit::Label(e, face, "LevelText", Vec2(0.5f), Vec2(0, -28), Vec2(264, 40),
+                                "LVL 1", 30, kit::Rgb(255, 255, 255, 0.85f));
   level->fitWidth = true;
-  TextLabel* cost = kit::Label(e, o, "CostText", Vec2(0.5f, 0), Vec2(0, 20), Vec2(264, 70),
-                               "<sprite=0> 200", 44, Vec4(1));
+  // The price on a darker pill at the bottom of the face.
+  kit::Picture(e, face, "CostBack", Vec2(0.5f, 0), Vec2(0, 12), Vec2(268, 60),
+               kit::Rgb(0, 0, 0, 0.26f), "rounded")
+      ->raycastTarget = false;
+  TextLabel* cost = kit::Label(e, face, "CostText", Vec2(0.5f, 0), Vec2(0, 12), Vec2(252, 60),
+                               "<sprite=0> 200", 42, Vec4(1));
   cost->spriteSet = "coins";
   cost->fitWidth = true;
   cost->glyphSet = "MAX Level";
@@ -106,18 +134,20 @@ IncrementalUpgrade* UpgradeButton(Engine& e, SceneObject* panel, const char* nam
 // The coin counter in the top-left corner of the safe area, and the coins that fly into it.
 CurrencyManager* CoinCounter(Engine& e, SceneObject* hud, SceneObject* safeArea) {
   // Centred on the same line as the pause button in the opposite corner.
-  SceneObject* bar = &kit::Rect(e, safeArea, "CoinCounter", Vec2(0, 1),
-                                Vec2(kEdgeMargin, -kEdgeMargin - 10), Vec2(360, 100))
-                          ->Object();
-  kit::Picture(e, bar, "Back", Vec2(0.5f), Vec2(0), Vec2(360, 100), kit::Rgb(20, 30, 60, 0.55f),
-               "rounded")
+  SceneObject* bar =
+      &kit::Rect(e, safeArea, "CoinCounter", Vec2(0, 1),
+                 Vec2(kEdgeMargin, -kEdgeMargin - (kPauseSize - 100) / 2), Vec2(360, 100))
+           ->Object();
+  kit::Picture(e, bar, "Back", Vec2(0.5f), Vec2(0), Vec2(360, 100), palette::kBacking, "rounded")
       ->raycastTarget = false;
   Image* icon =
       kit::Picture(e, bar, "CoinIcon", Vec2(0, 0.5f), Vec2(10, 0), Vec2(84, 84), Vec4(1), "coin");
   icon->raycastTarget = false;
   // The balance only grows so far in the short format ("999.99aa"); past the box it shrinks.
+  // On its dark backing the balance reads without a rim (a rim draws every glyph nine times).
   TextLabel* text =
       kit::Label(e, bar, "Coins", Vec2(0, 0.5f), Vec2(108, 0), Vec2(234, 90), "0", 56, Vec4(1));
+  text->raycastTarget = false;
   text->alignment = TextAlignment::Left;
   text->fitWidth = true;
   auto* coins = hud->AddComponent<CurrencyManager>();
@@ -149,8 +179,12 @@ CurrencyManager* CoinCounter(Engine& e, SceneObject* hud, SceneObject* safeArea)
 // A level number on a round badge, so that it reads over the bright sky and road alike.
 TextLabel* LevelBadge(Engine& e, SceneObject* bar, const char* name, Vec2 anchor, Vec4 color,
                       const char* text) {
-  Image* badge = kit::Picture(e, bar, std::string(name) + "Badge", anchor, Vec2(0, -8), Vec2(92),
-                              color, "circle");
+  // A white ring round the badge parts it from whatever lies behind.
+  Image* ring = kit::Picture(e, bar, std::string(name) + "Ring", anchor, Vec2(0, -8), Vec2(100),
+                             Vec4(1), "circle");
+  ring->raycastTarget = false;
+  Image* badge = kit::Picture(e, &ring->Object(), std::string(name) + "Badge", Vec2(0.5f), Vec2(0),
+                              Vec2(88), color, "circle");
   badge->raycastTarget = false;
   TextLabel* label =
       kit::Label(e, &badge->Object(), name, Vec2(0.5f), Vec2(0), Vec2(76, 80), text, 44, Vec4(1));
@@ -166,32 +200,34 @@ LevelProgressBar* ProgressBar(Engine& e, SceneObject* safeArea) {
                                  Vec2(0, -kEdgeMargin - 130), Vec2(560, 110))
                            ->Object();
   SceneObject* track = &kit::Picture(e, root, "Track", Vec2(0.5f), Vec2(0, -8), Vec2(380, 34),
-                                     kit::Rgb(20, 30, 60, 0.55f), "rounded")
+                                     palette::kBacking, "rounded")
                             ->Object();
-  Image* fill = kit::Picture(e, track, "Fill", Vec2(0.5f), Vec2(0), Vec2(380, 34),
-                             kit::Rgb(120, 220, 140), "rounded");
+  Image* fill =
+      kit::Picture(e, track, "Fill", Vec2(0.5f), Vec2(0), Vec2(380, 34), palette::kGain, "rounded");
   auto* slider = track->AddComponent<Slider>();
   slider->fill = fill;
   auto* bar = root->AddComponent<LevelProgressBar>();
   bar->_progressSlider = slider;
   bar->_currentLevelNumber =
-      LevelBadge(e, root, "CurrentLevel", Vec2(0, 0.5f), kit::Rgb(60, 170, 90), "1");
-  bar->_nextLevelNumber =
-      LevelBadge(e, root, "NextLevel", Vec2(1, 0.5f), kit::Rgb(30, 40, 80, 0.9f), "2");
+      LevelBadge(e, root, "CurrentLevel", Vec2(0, 0.5f), palette::kGain, "1");
+  bar->_nextLevelNumber = LevelBadge(e, root, "NextLevel", Vec2(1, 0.5f), palette::kInk, "2");
   return bar;
 }
 
 // Paper pieces for the win screen's shower, in turns of these colours.
 void ConfettiPieces(Engine& e, SceneObject* confetti) {
-  constexpr Vec4 kColors[] = {kit::Rgb(255, 90, 90),   kit::Rgb(255, 200, 60),
-                              kit::Rgb(90, 200, 120),  kit::Rgb(80, 160, 255),
-                              kit::Rgb(200, 110, 240), kit::Rgb(255, 255, 255)};
+  constexpr Vec4 kColors[] = {palette::kGold,   palette::kGain,          palette::kBlue,
+                              palette::kPurple, kit::Rgb(255, 130, 170), Vec4(1)};
   constexpr int kPieces = 72;
   for (int i = 0; i < kPieces; ++i) {
-    // A few sizes, some pieces square-ish and some long strips.
-    Vec2 size = i % 3 == 0 ? Vec2(18, 18) : Vec2(30 + 6 * static_cast<float>(i % 4), 14);
-    Image* piece = kit::Picture(e, confetti, "Piece", Vec2(0), Vec2(0), size,
-                                kColors[static_cast<size_t>(i) % std::size(kColors)]);
+    // A few sizes, some pieces stars, some square-ish and some long strips.
+    const bool star = i % 5 == 0;
+    Vec2 size = star         ? Vec2(34, 34)
+                : i % 3 == 0 ? Vec2(18, 18)
+                             : Vec2(30 + 6 * static_cast<float>(i % 4), 14);
+    Image* piece =
+        kit::Picture(e, confetti, "Piece", Vec2(0), Vec2(0), size,
+                     kColors[static_cast<size_t>(i) % std::size(kColors)], star ? "star" : "");
     piece->raycastTarget = false;  // the shower never keeps a tap from the NEXT button
   }
 }
@@ -226,8 +262,36 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   // middle. Its group is opaque from the start: the root's fade shows it, so the slide is seen.
   RectTransform* banner =
       kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-2000, 260), Vec2(900, 260));
-  banner->Object().AddComponent<Image>()->color =
-      win ? kit::Rgb(250, 190, 50) : kit::Rgb(200, 70, 80);
+  Image* bannerFace = banner->Object().AddComponent<Image>();
+  bannerFace->color = win ? kit::Rgb(250, 190, 50) : kit::Rgb(214, 64, 72);
+  bannerFace->sprite = "rounded";
+  SceneObject* b = &banner->Object();
+  // Light on the top edge, a darker edge below: the banner stands out of the screen.
+  kit::Picture(e, b, "Highlight", Vec2(0.5f, 1), Vec2(0, -10), Vec2(860, 70),
+               kit::Rgb(255, 255, 255, 0.15f), "rounded")
+      ->raycastTarget = false;
+  kit::Picture(e, b, "Edge", Vec2(0.5f, 0), Vec2(0), Vec2(900, 22), palette::Lip(bannerFace->color),
+               "rounded")
+      ->raycastTarget = false;
+  // The shine sweeps across once the banner has settled (it follows the banner's scroll).
+  Image* sweep = kit::Picture(e, b, "Shine", Vec2(0.5f), Vec2(0), Vec2(170, 240),
+                              kit::Rgb(255, 255, 255, 0.6f), "shine");
+  sweep->raycastTarget = false;
+  auto* sweeping = sweep->Object().AddComponent<BannerShine>();
+  sweeping->span = 900 - 170;
+  if (win) {
+    // Three stars over the banner, the middle one raised.
+    for (int i = -1; i <= 1; ++i) {
+      const float side = i == 0 ? 130.0f : 100.0f;
+      const Vec2 at(static_cast<float>(i) * 150, i == 0 ? 175.0f : 150.0f);
+      Image* back = kit::Picture(e, b, "StarRim", Vec2(0.5f), at, Vec2(side + 16),
+                                 palette::Lip(palette::kGold), "star");
+      back->raycastTarget = false;
+      kit::Picture(e, &back->Object(), "Star", Vec2(0.5f), Vec2(0, 4), Vec2(side), palette::kGold,
+                   "star")
+          ->raycastTarget = false;
+    }
+  }
   auto* bannerGroup = banner->Object().AddComponent<InterfaceGroup>();
   bannerGroup->alpha = 1;
   auto* shine = banner->Object().AddComponent<ScrollingUVs>();
@@ -236,8 +300,8 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->_bannerGroup = bannerGroup;
   screen->_scrollingShine = shine;
   screen->_scaleContainer = scale;
-  screen->headerText = kit::Label(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0),
-                                  Vec2(860, 240), "LEVEL 1\nCOMPLETED", 72, Vec4(1));
+  screen->headerText = OverSceneLabel(e, &banner->Object(), "Header", Vec2(0.5f), Vec2(0, 6),
+                                      Vec2(820, 220), "LEVEL 1\nCOMPLETED", 72);
   screen->headerText->fitWidth = true;
   screen->headerText->glyphSet = "FAILED";
   RectTransform* money =
@@ -247,15 +311,21 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->_moneyEarnedGroup = moneyGroup;
   screen->moneyEarnedTransform = money;
   TextLabel* moneyText = kit::Label(e, &money->Object(), "MoneyText", Vec2(0.5f), Vec2(0),
-                                    Vec2(600, 100), "+0 <sprite=0>", 64, kit::Rgb(255, 230, 90));
+                                    Vec2(600, 100), "+0 <sprite=0>", 64, palette::kGold);
   moneyText->spriteSet = "coins";
   moneyText->fitWidth = true;
   moneyText->outlineWidth = 3;
   moneyText->outlineColor = kRim;
   screen->moneyEarnedText = moneyText;
-  Button* next = kit::Pushable(e, block, "ContinueButton", Vec2(0.5f), Vec2(0, -260),
-                               Vec2(460, 140), win ? kit::Rgb(60, 180, 90) : kit::Rgb(60, 110, 220),
-                               win ? "NEXT" : "RETRY", 56);
+  // Where the coins came from, in a smaller line under them that fades in with them.
+  TextLabel* line = kit::Label(e, &money->Object(), "EarningsText", Vec2(0.5f), Vec2(0, -80),
+                               Vec2(900, 56), "", 34, kit::Rgb(255, 245, 215));
+  line->fitWidth = true;
+  line->glyphSet = "RoadBnusSpt +-0123456789";
+  screen->earningsText = line;
+  Button* next =
+      kit::Pushable(e, block, "ContinueButton", Vec2(0.5f), Vec2(0, -260), Vec2(460, 150),
+                    win ? palette::kGain : palette::kBlue, win ? "NEXT" : "RETRY", 60);
   next->Object().SetLocalScale(Vec3(0));
   TapSound(*next);
   screen->interactionButton = &next->Object();
@@ -273,20 +343,64 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   return screen;
 }
 
+// The first-time hint over the road, between the progress bar and the buttons: nothing of it
+// takes the pointer, so the press it asks for lands on the road.
+void WalkHintPanel(Engine& e, SceneObject* safeArea, PlayerController& player) {
+  SceneObject* hint = &kit::Rect(e, safeArea, "WalkHint", Vec2(0.5f, 0),
+                                 Vec2(0, kRowLift + kButtonHeight + 30), Vec2(700, 400))
+                           ->Object();
+  OverSceneLabel(e, hint, "HintText", Vec2(0.5f, 1), Vec2(0), Vec2(700, 110), "HOLD TO WALK", 76);
+  // The ring spreads from the fingertip; the hand presses over it.
+  Image* ring = kit::Picture(e, hint, "HintRing", Vec2(0.5f), Vec2(-14, 40), Vec2(150),
+                             kit::Rgb(255, 255, 255, 0.9f), "ring");
+  ring->raycastTarget = false;
+  ring->Object().AddComponent<InterfaceGroup>();
+  Image* hand =
+      kit::Picture(e, hint, "HintHand", Vec2(0.5f), Vec2(0, -50), Vec2(170), Vec4(1), "hand");
+  hand->raycastTarget = false;
+  // Pressing is scaling towards the fingertip, near the top of the picture.
+  hand->Object().GetComponent<RectTransform>()->SetPivot(Vec2(0.45f, 0.95f));
+  // The hint's keeper stays active while the hint itself is hidden.
+  auto* walkHint = safeArea->AddComponent<WalkHint>();
+  walkHint->hint = hint;
+  walkHint->hand = &hand->Object();
+  walkHint->ring = &ring->Object();
+  walkHint->player = &player;
+  hint->SetActive(false);
+}
+
+// The coins that fly into the counter when a gain is credited.
+CoinBurst* CoinBurstOver(Engine& e, SceneObject* hud, SceneObject* target) {
+  SceneObject* holder = kit::Empty(e, hud, "CoinBurst");
+  auto* burst = holder->AddComponent<CoinBurst>();
+  burst->target = target;
+  constexpr int kCoins = 10;
+  for (int i = 0; i < kCoins; ++i) {
+    Image* coin = kit::Picture(e, holder, "BurstCoin", Vec2(0), Vec2(0), Vec2(70), Vec4(1), "coin");
+    coin->raycastTarget = false;
+    coin->Object().SetActive(false);
+    burst->coins.emplace_back(&coin->Object());
+  }
+  return burst;
+}
+
 SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
   RectTransform* screen = kit::FullRect(e, canvas, "SettingsScreen");
   auto* dim = screen->Object().AddComponent<Image>();
   dim->color = kit::Rgb(10, 10, 25, 0.75f);
   SceneObject* s = &screen->Object();
-  kit::Picture(e, s, "Panel", Vec2(0.5f), Vec2(0), Vec2(760, 800), kit::Rgb(245, 245, 255),
+  // The panel: a paper face over a darker edge, with a coloured head strip.
+  kit::Picture(e, s, "PanelEdge", Vec2(0.5f), Vec2(0, -12), Vec2(760, 800), kit::Rgb(150, 150, 170),
                "rounded");
-  kit::Label(e, s, "Title", Vec2(0.5f), Vec2(0, 290), Vec2(700, 100), "SETTINGS", 72,
-             kit::Rgb(40, 50, 90));
-  kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 170), Vec2(700, 80), "Game paused", 46,
-             kit::Rgb(80, 90, 120));
+  kit::Picture(e, s, "Panel", Vec2(0.5f), Vec2(0), Vec2(760, 800), palette::kPaper, "rounded");
+  kit::Picture(e, s, "Head", Vec2(0.5f), Vec2(0, 320), Vec2(760, 160), palette::kBlue, "rounded")
+      ->raycastTarget = false;
+  kit::Label(e, s, "Title", Vec2(0.5f), Vec2(0, 320), Vec2(700, 100), "SETTINGS", 72, Vec4(1));
+  kit::Label(e, s, "Paused", Vec2(0.5f), Vec2(0, 150), Vec2(700, 80), "Game paused", 46,
+             kit::Rgb(90, 96, 124));
   // The sound switch: its caption tells the state, the game manager's switch keeps it.
-  Button* sound = kit::Pushable(e, s, "SoundButton", Vec2(0.5f), Vec2(0, 40), Vec2(420, 110),
-                                kit::Rgb(90, 160, 110), "SOUND: ON", 46);
+  Button* sound = kit::Pushable(e, s, "SoundButton", Vec2(0.5f), Vec2(0, 30), Vec2(440, 124),
+                                palette::kGain, "SOUND: ON", 46);
   if (auto* toggle = gm.Object().GetComponent<SoundSwitch>()) {
     toggle->label = sound->Object().Find("Caption")->GetComponent<TextLabel>();
     toggle->label->glyphSet = "OFF";
@@ -301,7 +415,7 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
              kit::Rgb(50, 100, 220))
       ->Object()
       .AddComponent<OpenHyperlink>();
-  Button* close = kit::Pushable(e, s, "CloseButton", Vec2(0.5f), Vec2(0, -230), Vec2(420, 130),
+  Button* close = kit::Pushable(e, s, "CloseButton", Vec2(0.5f), Vec2(0, -240), Vec2(440, 140),
                                 kPanelBlue, "CLOSE", 52);
   TapSound(*close);
   Ref<GameManager> g(&gm);
@@ -319,6 +433,8 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   SceneObject* root = &hud->Object();
   // The heads-up display keeps clear of notches and system bars; the screens that cover the
   // whole display (end screens, settings, the hit pulse) stay on the root.
+  // The pulses that tint the scene lie under the whole heads-up display: first in its draw.
+  SceneObject* tints = &kit::FullRect(e, root, "SceneTints")->Object();
   RectTransform* safeRect = kit::FullRect(e, root, "SafeArea");
   safeRect->SetInSafeArea(true);
   SceneObject* safe = &safeRect->Object();
@@ -326,7 +442,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   // Top bar: settings button in the top-right corner.
   Button* settings =
       kit::Pushable(e, safe, "SettingsButton", Vec2(1, 1), Vec2(-kEdgeMargin, -kEdgeMargin),
-                    Vec2(120, 120), kit::Rgb(40, 50, 90, 0.8f), "II", 56);
+                    Vec2(kPauseSize), kit::Rgb(54, 64, 120), "II", 64);
   Ref<GameManager> g(&gm);
   settings->onClick.AddListener([g] {
     if (g) g->ShowSettingScreen();
@@ -352,14 +468,14 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   gm.soulCollectionPoint = coins->_currencyIcon;
   gm.levelProgressBar = ProgressBar(e, safe);
   gm._addMinionBtn =
-      UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER",
+      UpgradeButton(e, &upgrade->Object(), "AddFollowerButton", "FOLLOWER", "icon_follower",
                     IncrementalUpgrade::KEY_UPGRADE_MINIONS, -kButtonPitch, kPanelBlue, player);
   gm._playerUpgradeBtn =
-      UpgradeButton(e, &upgrade->Object(), "PowerButton", "POWER",
+      UpgradeButton(e, &upgrade->Object(), "PowerButton", "POWER", "icon_power",
                     IncrementalUpgrade::KEY_UPGRADE_POWER, 0, kPanelGold, player);
   IncrementalUpgrade* mergeButton =
-      UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE", IncrementalUpgrade::KEY_MERGE,
-                    kButtonPitch, kPanelPurple, player);
+      UpgradeButton(e, &merge->Object(), "MergeButton", "MERGE", "icon_merge",
+                    IncrementalUpgrade::KEY_MERGE, kButtonPitch, kPanelPurple, player);
   gm._MergeBtn = mergeButton;
   auto* merger = mergeButton->Object().AddComponent<MergeFollowers>();
   merger->mergeButton = mergeButton;
@@ -397,8 +513,9 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   gm._winScreen = EndScreen(e, root, true, gm, player, &row->Object());
   gm._loseScreen = EndScreen(e, root, false, gm, player, &row->Object());
 
-  // A red pulse round the edges of the screen when the player is hit.
-  RectTransform* shakeRect = kit::FullRect(e, root, "ScreenShake");
+  // A red pulse round the edges of the screen when the player is hit. It tints the scene under
+  // the heads-up display, which stays as it is.
+  RectTransform* shakeRect = kit::FullRect(e, tints, "ScreenShake");
   auto* shake = shakeRect->Object().AddComponent<Image>();
   shake->color = kit::Rgb(255, 30, 30, 0.6f);
   shake->sprite = "vignette";
@@ -406,6 +523,17 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   shake->Object().SetLocalScale(Vec3(1.2f));
   shake->Object().SetActive(false);
   player._screenShakeEffect = &shake->Object();
+  // A flash of the gate's colour when the player passes a gate, from the edges in.
+  Image* flash =
+      kit::Picture(e, tints, "GateFlash", Vec2(0.5f), Vec2(0), Vec2(0), Vec4(1), "vignette");
+  flash->Object().GetComponent<RectTransform>()->SetAnchors(Vec2(0), Vec2(1));
+  flash->raycastTarget = false;
+  flash->Object().AddComponent<InterfaceGroup>()->alpha = 0;
+  flash->Object().SetActive(false);
+  player._gateFlash = flash;
+
+  WalkHintPanel(e, safe, player);
+  player._coinBurst = CoinBurstOver(e, root, coins->_currencyIcon.Get());
 
   // Creative mode's pointing hand.
   Image* hand = kit::Picture(e, root, "Hand", Vec2(0.5f), Vec2(0), Vec2(140, 140), Vec4(1), "hand");

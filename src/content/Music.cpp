@@ -1,8 +1,10 @@
 #include "content/Music.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "content/Synth.h"
@@ -275,125 +277,180 @@ float Length(const Piece& p) {
   return static_cast<float>(bars) * 4 * p.beat;
 }
 
-// Renders the events a share at a time, then turns the tape into 16-bit samples a share at a
-// time: each step is well under a millisecond.
+// Makes a piece a share of its events a step, mixing the notes on a window just longer than the
+// longest note and handing on every sample no note still to come can reach. The samples are
+// kept as 16-bit at a scale of their own for each short block (the block's peak at full
+// scale), so the piece never lies whole in floats: when every note is in, a gain for each
+// block is worked out from those peaks, and the samples are turned to their final scale in
+// place, a share a step. Each step is well under a millisecond.
 class MusicMaker final : public platform::ClipMaker {
  public:
-  explicit MusicMaker(MusicSide side) : _piece(Of(side)), _events(Composer(_piece).Compose()) {}
+  explicit MusicMaker(MusicSide side)
+      : _piece(Of(side)),
+        _events(Composer(_piece).Compose()),
+        _size(static_cast<size_t>(Length(_piece) * static_cast<float>(synth::kRate))) {
+    size_t longest = 0, past = 0;
+    for (const Event& e : _events) {
+      const size_t n = Samples(e);
+      longest = std::max(longest, n);
+      past = std::max(past, Start(e) + n);
+    }
+    // Whatever rings past the end sounds at the start: the start waits for it until the end.
+    // It is whole blocks long, so that every block is handed on in one go, in order.
+    const size_t over = past > _size ? past - _size : 0;
+    _head.assign(std::min(_size, (over + kGainBlock - 1) / kGainBlock * kGainBlock), 0.0f);
+    _window.assign(longest + 1, 0.0f);
+    _note.emplace(static_cast<float>(longest + 1) / static_cast<float>(synth::kRate));
+    const size_t blocks = (_size + kGainBlock - 1) / kGainBlock;
+    _blockPeaks.assign(blocks, 0.0f);
+    _blockScales.assign(blocks, 0.0f);
+  }
 
   bool Step(platform::SoundClip& clip) override {
     constexpr size_t kWork = 250000;   // partial-samples a step
-    constexpr size_t kBlock = 200000;  // samples measured or converted a step
+    constexpr size_t kBlock = 200000;  // samples turned to their final scale a step
+    if (clip.samples.size() != _size) {
+      clip.sampleRate = synth::kRate;
+      clip.samples.assign(_size, 0);
+    }
     if (_next < _events.size()) {
       for (size_t work = 0; work < kWork && _next < _events.size(); ++_next) {
-        // The tape's memory is touched as the notes reach it, not all in one frame.
         const Event& e = _events[_next];
-        _tape.Reserve(Length(_piece), e.at + e.length);
+        Pass(std::max(_reached, _head.size()), std::min(Start(e), _size), clip);
         work += Render(e);
       }
+      if (_next < _events.size()) return false;
+      Pass(std::max(_reached, _head.size()), _size, clip);
+      Pass(0, _head.size(), clip);
+      std::vector<float>().swap(_window);
+      std::vector<float>().swap(_head);
+      _note.reset();
+      Gains();
       return false;
     }
-    if (!_rendered.empty()) {
-      // Every note is on the tape: the copies kept for repeats are done with, and would only
-      // add to the memory the finished piece is measured and converted in.
-      std::vector<Rendered>().swap(_rendered);
-      return false;
+    const size_t end = std::min(_size, _scaled + kBlock);
+    for (; _scaled < end; ++_scaled) {
+      const float x =
+          static_cast<float>(clip.samples[_scaled]) * _blockScales[_scaled / kGainBlock];
+      clip.samples[_scaled] = Sample(_scaled, x);
     }
-    const float* s = _tape.Data();
-    const size_t blocks = (_tape.Size() + kGainBlock - 1) / kGainBlock;
-    if (_peaks.size() < blocks) {
-      // The peak of each short block...
-      const size_t end = std::min(blocks, _peaks.size() + 2 * kBlock / kGainBlock);
-      while (_peaks.size() < end) {
-        const size_t from = _peaks.size() * kGainBlock,
-                     to = std::min(_tape.Size(), from + kGainBlock);
-        float most = 0;
-        for (size_t i = from; i < to; ++i) most = std::max(most, std::abs(s[i]));
-        _peaks.push_back(most);
-        _peak = std::max(_peak, most);
-      }
-      return false;
-    }
-    if (_gains.empty()) {
-      // ...then a gain for each that holds the few loudest coincidences (a kick under a high
-      // note) down to the threshold, eased in ahead of them and out after, around the loop:
-      // a limiter, so the piece sits denser under its peak and leaves the effects room.
-      const float threshold = 0.5f * _peak;
-      _gains.assign(blocks, 1.0f);
-      for (size_t b = 0; b < blocks; ++b) {
-        if (_peaks[b] <= threshold) continue;
-        const float g = threshold / _peaks[b];
-        for (int d = -kEase; d <= kEase; ++d) {
-          const size_t at = (b + blocks + static_cast<size_t>(d + blocks)) % blocks;
-          const float eased = g + (1 - g) * static_cast<float>(std::abs(d)) / (kEase + 1);
-          _gains[at] = std::min(_gains[at], eased);
-        }
-      }
-      clip.sampleRate = synth::kRate;
-      clip.samples.reserve(_tape.Size());
-      _scale = 0.9f * 32767.0f / std::max(threshold, 1e-6f);
-      return false;
-    }
-    const size_t end = std::min(_tape.Size(), clip.samples.size() + kBlock);
-    for (size_t i = clip.samples.size(); i < end; ++i) {
-      // The gain moves linearly from one block's middle to the next's.
-      const float at = (static_cast<float>(i) + 0.5f) / kGainBlock - 0.5f;
-      const float f = at - std::floor(at);
-      const size_t b0 = (static_cast<size_t>(std::floor(at) + static_cast<float>(blocks))) % blocks;
-      const float g = _gains[b0] + (_gains[(b0 + 1) % blocks] - _gains[b0]) * f;
-      const float x = std::clamp(s[i] * g * _scale, -32767.0f, 32767.0f);
-      clip.samples.push_back(static_cast<int16_t>(std::lrint(x)));
-    }
-    return clip.samples.size() == _tape.Size();
+    return _scaled == _size;
   }
 
  private:
-  size_t Render(const Event& e) {
-    const Instrument& in = _piece.voices[e.voice];
-    // A chord or a bass note heard before is copied from its first rendering.
-    if (e.voice == kPad || e.voice == kBass) {
-      for (const Rendered& r : _rendered)
-        if (r.voice == e.voice && r.freq == e.freq && r.length == e.length && r.volume == e.volume)
-          return _tape.Mix(e.at, r.tape) / 16;
-      Tape once(e.length);
-      const size_t work = once.Tone(0, e.length, e.freq, e.freq, in.timbre, e.volume, in.env);
-      _tape.Mix(e.at, once);
-      _rendered.push_back({e.voice, e.freq, e.length, e.volume, std::move(once)});
-      return work;
+  static size_t Start(const Event& e) {
+    return static_cast<size_t>(std::max(0.0f, e.at) * static_cast<float>(synth::kRate));
+  }
+  static size_t Samples(const Event& e) {
+    // Kicks and toms ring a fixed time, whatever their event's length.
+    const float seconds = e.voice == kKick ? 0.28f : e.voice == kTom ? 0.3f : e.length;
+    return static_cast<size_t>(seconds * static_cast<float>(synth::kRate));
+  }
+
+  // Hands on the samples from `from` to `to` (positions in the piece), which no note still to
+  // come reaches, and clears their place in the window for the notes after them. A block is
+  // stored once its last sample is in.
+  void Pass(size_t from, size_t to, platform::SoundClip& clip) {
+    for (size_t i = from; i < to; ++i) {
+      float& at = i < _head.size() ? _head[i] : _window[i % _window.size()];
+      _block[i % kGainBlock] = at;
+      at = 0;
+      if (i % kGainBlock == kGainBlock - 1 || i + 1 == _size) Store(i / kGainBlock, clip);
     }
+    if (to > from && from >= _head.size()) _reached = to;
+  }
+
+  void Store(size_t b, platform::SoundClip& clip) {
+    const size_t first = b * kGainBlock, n = std::min(kGainBlock, _size - first);
+    float peak = 0;
+    for (size_t k = 0; k < n; ++k) peak = std::max(peak, std::abs(_block[k]));
+    _blockPeaks[b] = peak;
+    const float scale = peak > 0 ? peak / 32767.0f : 1.0f;
+    _blockScales[b] = scale;
+    for (size_t k = 0; k < n; ++k)
+      clip.samples[first + k] = static_cast<int16_t>(std::lrint(_block[k] / scale));
+  }
+
+  // A note, rendered on its own tape, added where it sounds in the piece.
+  size_t Render(const Event& e) {
+    synth::Tape& note = *_note;
+    const size_t work = Play(note, e);
+    const size_t start = Start(e), count = std::min(Samples(e), note.Size());
+    float* s = note.Data();
+    for (size_t k = 0; k < count; ++k) {
+      size_t i = start + k;
+      if (i >= _size) i -= _size;
+      (i < _head.size() ? _head[i] : _window[i % _window.size()]) += s[k];
+      s[k] = 0;
+    }
+    return work;
+  }
+
+  size_t Play(synth::Tape& tape, const Event& e) const {
+    const Instrument& in = _piece.voices[e.voice];
     switch (e.voice) {
-      case kKick: return _tape.Tone(e.at, 0.28f, 110, 46, in.timbre, e.volume, in.env);
-      case kTom: return _tape.Tone(e.at, 0.3f, 96, 62, in.timbre, e.volume, in.env);
+      case kKick: return tape.Tone(0, 0.28f, 110, 46, in.timbre, e.volume, in.env);
+      case kTom: return tape.Tone(0, 0.3f, 96, 62, in.timbre, e.volume, in.env);
       case kHat:
-        _tape.Noise(e.at, e.length, Filter::High, 7000, 6000, 0.8f, e.volume,
-                    {0.001f, 0.025f, 0.02f});
-        return 2 * static_cast<size_t>(e.length * synth::kRate);
+        tape.Noise(0, e.length, Filter::High, 7000, 6000, 0.8f, e.volume, {0.001f, 0.025f, 0.02f});
+        return 2 * Samples(e);
       case kShaker:
-        _tape.Noise(e.at, e.length, Filter::Band, 5200, 4800, 1.2f, e.volume, {0.03f, 0, 0.05f});
-        return 2 * static_cast<size_t>(e.length * synth::kRate);
+        tape.Noise(0, e.length, Filter::Band, 5200, 4800, 1.2f, e.volume, {0.03f, 0, 0.05f});
+        return 2 * Samples(e);
       default: {
-        // Only long melody notes sing with a vibrato.
+        // Chords and the bass hold their vibrato; of the melody and the bells only long notes
+        // sing with one.
         Envelope env = in.env;
-        if (e.length < 2 * _piece.beat) env.vibratoDepth = 0;
-        return _tape.Tone(e.at, e.length, e.freq, e.freq, in.timbre, e.volume, env);
+        if (e.voice != kPad && e.voice != kBass && e.length < 2 * _piece.beat) env.vibratoDepth = 0;
+        return tape.Tone(0, e.length, e.freq, e.freq, in.timbre, e.volume, env);
       }
     }
   }
 
-  struct Rendered {
-    Voice voice;
-    float freq, length, volume;
-    Tape tape;
-  };
-  Piece _piece;
-  std::vector<Event> _events;
-  std::vector<Rendered> _rendered;
-  Tape _tape{0, true};                       // grows to the piece's length as it is rendered
+  // A gain for each block that holds the few loudest coincidences (a kick under a high note)
+  // down to the threshold, eased in ahead of them and out after, around the loop: a limiter,
+  // so the piece sits denser under its peak and leaves the effects room.
+  void Gains() {
+    const size_t blocks = _blockPeaks.size();
+    const float peak = *std::max_element(_blockPeaks.begin(), _blockPeaks.end());
+    const float threshold = 0.5f * peak;
+    _gains.assign(blocks, 1.0f);
+    for (size_t b = 0; b < blocks; ++b) {
+      if (_blockPeaks[b] <= threshold) continue;
+      const float g = threshold / _blockPeaks[b];
+      for (int d = -kEase; d <= kEase; ++d) {
+        const size_t at = (b + blocks + static_cast<size_t>(d + static_cast<int>(blocks))) % blocks;
+        const float eased = g + (1 - g) * static_cast<float>(std::abs(d)) / (kEase + 1);
+        _gains[at] = std::min(_gains[at], eased);
+      }
+    }
+    _scale = 0.9f * 32767.0f / std::max(threshold, 1e-6f);
+  }
+
+  int16_t Sample(size_t i, float x) const {
+    // The gain moves linearly from one block's middle to the next's.
+    const size_t blocks = _gains.size();
+    const float at = (static_cast<float>(i) + 0.5f) / kGainBlock - 0.5f;
+    const float f = at - std::floor(at);
+    const size_t b0 = (static_cast<size_t>(std::floor(at) + static_cast<float>(blocks))) % blocks;
+    const float g = _gains[b0] + (_gains[(b0 + 1) % blocks] - _gains[b0]) * f;
+    return static_cast<int16_t>(std::lrint(std::clamp(x * g * _scale, -32767.0f, 32767.0f)));
+  }
+
   static constexpr size_t kGainBlock = 256;  // samples, about 12 ms
   static constexpr int kEase = 4;            // blocks the limiter eases over on each side
-  size_t _next = 0;
-  std::vector<float> _peaks, _gains;  // by block
-  float _peak = 0, _scale = 0;
+  Piece _piece;
+  std::vector<Event> _events;
+  size_t _size;                      // samples of the piece
+  std::vector<float> _head;          // the piece's first samples, which the end's notes ring into
+  std::vector<float> _window;        // the rest, by position modulo its length
+  std::optional<synth::Tape> _note;  // one note at a time
+  std::array<float, kGainBlock> _block{};                // the block being handed on
+  size_t _next = 0;                                      // the next event to render
+  size_t _reached = 0;                                   // samples past the head handed on so far
+  size_t _scaled = 0;                                    // samples turned to their final scale
+  std::vector<float> _blockPeaks, _blockScales, _gains;  // by block
+  float _scale = 0;
 };
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "player/AnimationStates.h"
 #include "player/PlayerController.h"
 #include "presentation/FaceTowardsCamera.h"
+#include "presentation/SignColors.h"
 #include "road/Enemy.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"
@@ -68,37 +70,66 @@ TextLabel* WorldLabel(Engine& e, SceneObject* parent, const std::string& name, V
   return l;
 }
 
-// One gate of a pair. The gate object itself is the tinted pane (its renderer is the gate's
-// material, which the pair dims): it is scaled to twice the pane's height and stands centred
-// on the road, whose tiles hide its lower half. Everything else hangs under "Frame", which
-// undoes that scale.
+// How much of a lit gate's colour its pane lets through: the road ahead shows behind it.
+constexpr float kPaneOpacity = 0.4f;
+
+// One gate of a pair. The gate object itself carries the gate's material, which the pair dims,
+// on a renderer that draws nothing: it is scaled to twice the pane's height and stands centred
+// on the road. Everything that shows hangs under "Frame", which undoes that scale: the
+// see-through "Pane" in the gate's colour (which follows the gate's material, scaled by
+// kPaneOpacity), the posts and lintel in the gate's colour, and the number on a plate with
+// the gate's sign, so the two gates differ without their colours too.
 Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive, bool simulation,
                  SceneObject* setRoot) {
   const float w = RoadTuning::kGateWidth, h = RoadTuning::kGateHeight;
-  Vec4 tint = positive ? kit::Rgb(80, 200, 255, 0.45f) : kit::Rgb(255, 70, 70, 0.45f);
-  SceneObject* gateObj =
-      kit::Part(e, model, name, kit::Mesh::Cube, Vec3(0), Vec3(w, 2 * h, 0.08f), tint);
+  const Vec4 sign = positive ? kGainColor : kLossColor;
+  SceneObject* gateObj = kit::Part(e, model, name, kit::Mesh::Cube, Vec3(0), Vec3(w, 2 * h, 0.08f),
+                                   Vec4(Vec3(sign), 1));
+  gateObj->GetComponent<MeshRenderer>()->SetEnabled(false);
   gateObj->tag = "Gate";
   auto* trigger = gateObj->AddComponent<BoxCollider>();
   trigger->isTrigger = true;
   trigger->size = Vec3(1, 1, 8);  // 0.6 m deep once scaled
   SceneObject* frame = kit::Empty(e, gateObj, "Frame");
   frame->SetLocalScale(Vec3(1 / w, 1 / (2 * h), 1 / 0.08f));
-  for (float s : {-1.0f, 1.0f})
+  kit::Part(e, frame, "Pane", kit::Mesh::Cube, Vec3(0, h * 0.5f, 0), Vec3(w - 0.2f, h, 0.06f),
+            Vec4(Vec3(glm::mix(sign, Vec4(1), 0.25f)), kPaneOpacity));
+  // A bright band along the foot of the pane, where it meets the road.
+  kit::Part(e, frame, "Sill", kit::Mesh::Cube, Vec3(0, 0.06f, 0), Vec3(w, 0.12f, 0.5f),
+            Vec4(Vec3(glm::mix(sign, Vec4(1), 0.45f)), 1));
+  const Vec4 post = Vec4(Vec3(sign) * 0.82f, 1), cap = kit::Rgb(255, 246, 220);
+  for (float s : {-1.0f, 1.0f}) {
     kit::Part(e, frame, "Post", kit::Mesh::Cube, Vec3(s * w * 0.5f, h * 0.5f, 0),
-              Vec3(0.25f, h, 0.25f), kit::Rgb(250, 250, 255));
-  kit::Part(e, frame, "Lintel", kit::Mesh::Cube, Vec3(0, h, 0), Vec3(w + 0.25f, 0.25f, 0.25f),
-            kit::Rgb(250, 250, 255));
+              Vec3(0.42f, h, 0.42f), post);
+    kit::Part(e, frame, "Cap", kit::Mesh::Sphere, Vec3(s * w * 0.5f, h + 0.12f, 0), Vec3(0.62f),
+              cap);
+  }
+  kit::Part(e, frame, "Lintel", kit::Mesh::Cube, Vec3(0, h, 0), Vec3(w + 0.1f, 0.36f, 0.4f),
+            Vec4(Vec3(sign) * 0.62f, 1));
   // The number turns to the camera, so it reads the right way from the front view as well.
   Canvas* canvas =
-      WorldCanvas(e, frame, "NumberCanvas", Vec3(0, RoadTuning::kGateHeight + 0.6f, 0));
+      WorldCanvas(e, frame, "NumberCanvas", Vec3(0, RoadTuning::kGateHeight + 0.95f, 0));
   canvas->Object().AddComponent<FaceTowardsCamera>();
   SceneObject* bgObj = kit::Empty(e, &canvas->Object(), "Background");
   bgObj->AddComponent<InterfaceGroup>();
-  kit::Picture(e, bgObj, "Plate", Vec2(0.5f), Vec2(0), Vec2(2.6f, 0.9f),
-               positive ? kit::Rgb(40, 120, 220, 0.9f) : kit::Rgb(200, 40, 50, 0.9f), "rounded")
+  kit::Picture(e, bgObj, "PlateRim", Vec2(0.5f), Vec2(0, -0.07f), Vec2(3.9f, 1.45f),
+               Vec4(Vec3(sign) * 0.55f, 0.95f), "rounded")
       ->raycastTarget = false;
-  TextLabel* number = WorldLabel(e, bgObj, "Number", Vec3(0), positive ? "+0" : "0", 0.6f, Vec4(1));
+  kit::Picture(e, bgObj, "Plate", Vec2(0.5f), Vec2(0), Vec2(3.8f, 1.35f), Vec4(Vec3(sign), 0.95f),
+               "rounded")
+      ->raycastTarget = false;
+  // The sign: an up arrow on a gain, a down arrow on a loss, in a white disc.
+  Image* disc = kit::Picture(e, bgObj, "SignDisc", Vec2(0.5f), Vec2(-1.3f, 0), Vec2(0.95f), Vec4(1),
+                             "circle");
+  disc->raycastTarget = false;
+  Image* arrow = kit::Picture(e, &disc->Object(), "Sign", Vec2(0.5f), Vec2(0), Vec2(0.62f),
+                              Vec4(Vec3(sign) * 0.85f, 1), "arrow");
+  arrow->raycastTarget = false;
+  if (!positive) arrow->Object().SetLocalEulerAngles(Vec3(0, 0, 180));
+  TextLabel* number =
+      WorldLabel(e, bgObj, "Number", Vec3(0.45f, 0, 0), positive ? "+0" : "0", 1.0f, Vec4(1));
+  number->Object().GetComponent<RectTransform>()->SetSizeDelta(Vec2(2.6f, 1.3f));
+  number->fitWidth = true;
 
   auto* gate = gateObj->AddComponent<Gates>();
   gate->_isPositive = !positive;  // a false flag prefixes "+"
@@ -141,13 +172,16 @@ SceneObject* BuildGateSet(Engine& e, bool simulation) {
   set->_negativeGate = &negative->Object();
   set->_positiveGateBg = positive->Object().Find("Background")->GetComponent<InterfaceGroup>();
   set->_negativeGateBg = negative->Object().Find("Background")->GetComponent<InterfaceGroup>();
+  set->_positivePane = &positive->Object().Find("Pane")->GetComponent<MeshRenderer>()->material();
+  set->_negativePane = &negative->Object().Find("Pane")->GetComponent<MeshRenderer>()->material();
+  set->paneOpacity = kPaneOpacity;
   SceneObject* positiveFrame = positive->Object().Find("Frame");
   SceneObject* negativeFrame = negative->Object().Find("Frame");
   Canvas* canvas =
-      WorldCanvas(e, root, "QuestionCanvas", Vec3(0, RoadTuning::kGateHeight + 2.2f, 0));
+      WorldCanvas(e, root, "QuestionCanvas", Vec3(0, RoadTuning::kGateHeight + 2.5f, 0));
   canvas->Object().AddComponent<FaceTowardsCamera>();
-  kit::Picture(e, &canvas->Object(), "QuestionPlate", Vec2(0.5f), Vec2(0), Vec2(5.2f, 0.8f),
-               kit::Rgb(30, 40, 80, 0.7f), "rounded")
+  kit::Picture(e, &canvas->Object(), "QuestionPlate", Vec2(0.5f), Vec2(0), Vec2(5.6f, 0.85f),
+               kit::Rgb(22, 26, 52, 0.75f), "rounded")
       ->raycastTarget = false;
   set->_questionText =
       WorldLabel(e, &canvas->Object(), "Question", Vec3(0), "", 0.5f, kit::Rgb(255, 240, 200));
@@ -183,13 +217,7 @@ const Template& EnemyTemplate() {
     SceneObject* root = e.CreateObject("Enemy");
     auto* enemy = root->AddComponent<Enemy>();
     enemy->_XLimit = RoadTuning::kEnemyPatrol;
-    CharacterLook heaven = BystanderLook(1, false);
-    heaven.body = kit::Rgb(250, 250, 255);
-    heaven.halo = true;
-    heaven.height = 2.3f;
-    CharacterLook hell = BystanderLook(2, true);
-    hell.body = kit::Rgb(150, 20, 30);
-    hell.height = 2.4f;
+    const CharacterLook heaven = EnemyLook(false), hell = EnemyLook(true);
     int i = 0;
     for (const CharacterLook* look : {&heaven, &hell}) {
       SceneObject* model = BuildCharacter(e, root, i == 0 ? "Guardian" : "Demon", *look);
@@ -237,15 +265,9 @@ const Template& PartnerTemplate() {
     auto* animator = holder->AddComponent<Animator>();
     AddAnimationStates(*animator);
     partner->_animator = animator;
-    static const Vec4 kDress[3] = {kit::Rgb(255, 150, 200), kit::Rgb(170, 140, 255),
-                                   kit::Rgb(255, 200, 120)};
     for (int v = 0; v < 3; ++v) {
-      CharacterLook look;
-      look.body = kDress[v];
-      look.limbs = kDress[v] * Vec4(0.85f, 0.85f, 0.85f, 1);
-      look.height = 1.9f;
-      SceneObject* model =
-          BuildCharacter(e, holder, "Variant" + std::to_string(v), look, /*animated=*/false);
+      SceneObject* model = BuildCharacter(e, holder, "Variant" + std::to_string(v), PartnerLook(v),
+                                          /*animated=*/false);
       model->SetActive(false);
       partner->_characters.emplace_back(model);
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "presentation/PressDepth.h"
 
 using namespace platform;
 
@@ -69,10 +70,25 @@ TextLabel* Label(Engine& e, SceneObject* parent, const std::string& name, Vec2 a
 
 Button* Pushable(Engine& e, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
                  Vec2 size, Vec4 color, const std::string& caption, float fontSize) {
-  Image* bg = Picture(e, parent, name, anchor, pos, size, color, "rounded");
-  auto* button = bg->Object().AddComponent<Button>();
-  if (!caption.empty())
-    Label(e, &bg->Object(), "Caption", Vec2(0.5f), Vec2(0), size, caption, fontSize, Vec4(1));
+  Image* lip = Picture(e, parent, name, anchor, pos, size, palette::Lip(color), "rounded");
+  auto* button = lip->Object().AddComponent<Button>();
+  const Vec2 faceSize(size.x, size.y - kButtonLip);
+  Image* face =
+      Picture(e, &lip->Object(), "Face", Vec2(0.5f, 1), Vec2(0), faceSize, color, "rounded");
+  face->raycastTarget = false;
+  // A lighter band over the upper part of the face, as light falling on a rounded top.
+  Image* gloss =
+      Picture(e, &face->Object(), "Gloss", Vec2(0.5f, 1), Vec2(0, -6),
+              Vec2(faceSize.x - 24, faceSize.y * 0.34f), Rgb(255, 255, 255, 0.11f), "rounded");
+  gloss->raycastTarget = false;
+  if (!caption.empty()) {
+    TextLabel* text = Label(e, &face->Object(), "Caption", Vec2(0.5f), Vec2(0), faceSize, caption,
+                            fontSize, Vec4(1));
+    text->raycastTarget = false;
+  }
+  auto* depth = lip->Object().AddComponent<Zundral::PressDepth>();
+  depth->face = face->Object().GetComponent<RectTransform>();
+  depth->depth = kButtonLip * 0.7f;
   return button;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/FrontEnd.h"
 #include "desktop/FramePacing.h"
 #include "desktop/FramesInFlight.h"
 #include "desktop/PngWriter.h"
@@ -19,10 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "render/GlRenderer.h"
 #include "render/ProgramCache.h"
@@ -36,9 +34,6 @@ using desktop::Clock;
 using desktop::FrameTimes;
 using desktop::StartupTimes;
 
-// Longest frame time handed to the game, so a stall (a dragged window) does not jump it ahead.
-constexpr float kMaxFrameSeconds = 0.25f;
-
 // Keeps the window, the renderer and the game's Display in step with the window's size.
 void ApplyScreenSize(desktop::SdlWindow& window, platform::Engine& engine,
                      desktop::ScreenMapping& mapping, int& width, int& height) {
@@ -47,8 +42,7 @@ void ApplyScreenSize(desktop::SdlWindow& window, platform::Engine& engine,
   window.WindowSize(ww, wh);
   mapping.window = {static_cast<float>(ww), static_cast<float>(wh)};
   mapping.game = {static_cast<float>(width), static_cast<float>(height)};
-  platform::Canvas::SetScreenSize(engine, mapping.game);
-  platform::EventSystem::Of(engine).RefreshCanvases();
+  SetScreenPixels(engine, mapping.game.x, mapping.game.y);
 }
 
 // Follows what the game asks of the display: v-sync and screen sleep, only when they change.
@@ -81,15 +75,62 @@ struct Prepared {
   render::GlRenderer renderer;
 };
 
-}  // namespace
-
-int RunDesktop(const DesktopOptions& options) {
-  if (!options.makeGame) {
-    std::fprintf(stderr, "soulroad: no game to run\n");
-    return 1;
+// One run of the window: started in steps (the window opening while the renderer's resources
+// and the game are made beside it, then the renderer, then the game's link to the window), then
+// played frame by frame, then reported.
+class DesktopRun {
+ public:
+  explicit DesktopRun(const DesktopOptions& options) : _options(options) {}
+  DesktopRun(const DesktopRun&) = delete;
+  DesktopRun& operator=(const DesktopRun&) = delete;
+  ~DesktopRun() {
+    if (_metricsInstalled) platform::TextMetrics::SetCurrent(nullptr);
   }
+
+  /// Sets everything up; false when the window, the game or the renderer failed (reported).
+  bool Start();
+  /// Plays until the game quits or its script ends; the exit status.
+  int Play();
+  /// The --stats lines.
+  void Report() const;
+
+ private:
+  bool OpenWindowBesideTheGame();
+  bool StartRenderer();
+  void ConnectGame();
+  /// Handles the window's events; false once it was closed.
+  bool PollEvents();
+  /// Draws the state the script left once more, saves the screenshot; the exit status.
+  int FinishScript();
+  void RunFrame(Clock::time_point frameStart);
+  void NoteStartupFrames(float dt, Clock::time_point frameStart);
+  void Pace(Clock::time_point frameStart) const;
+
+  const DesktopOptions& _options;
+  // Declared in the order they must outlive each other: the window (and its context) last.
+  desktop::SdlWindow _window;
+  std::unique_ptr<Prepared> _prepared;
+  std::unique_ptr<DesktopGame> _game;
+  bool _metricsInstalled = false;
+  StartupTimes _startup;
+  platform::Engine* _engine = nullptr;
+  platform::Display* _display = nullptr;
+  int _width = 0, _height = 0;
+  desktop::ScreenMapping _mapping;
+  // After the renderer and the window, so its fences go while the context lives.
+  desktop::FramesInFlight _inFlight;
+  desktop::SdlInput _input;
+  DisplaySettings _displaySettings;
+  FrameTimes _times;
+  Clock::time_point _last;
+  bool _first = true;
+  // Glyphs drawn into the atlas by the end of the first second of play (game time).
+  double _playedSeconds = 0;
+  uint64_t _glyphsInFirstSecond = 0;
+};
+
+bool DesktopRun::OpenWindowBesideTheGame() {
   std::string error;
-  desktop::SdlWindow window;
   // What the renderer needs before a context (the font file, the sprite atlas's pixels) is made
   // on another thread while the window and its context open, which is mostly the driver loading.
   std::future<std::unique_ptr<Prepared>> preparing =
@@ -99,6 +140,7 @@ int RunDesktop(const DesktopOptions& options) {
   // its real size below, as a resize does; text lays out again once the real font's metrics
   // are installed.
   double buildMs = 0;
+  const DesktopOptions& options = _options;
   std::future<std::unique_ptr<DesktopGame>> building =
       std::async(std::launch::async, [&options, &buildMs] {
         Clock::time_point start = Clock::now();
@@ -112,161 +154,196 @@ int RunDesktop(const DesktopOptions& options) {
   settings.height = options.windowHeight;
   settings.fullscreen = options.fullscreen;
   settings.hidden = options.hidden;
-  const bool opened = window.Open(settings, &error);
+  const bool opened = _window.Open(settings, &error);
   // Taken after the window, so the renderer's GL objects go while the context lives.
-  std::unique_ptr<Prepared> prepared = preparing.get();
+  _prepared = preparing.get();
   // The game is taken before the renderer installs its font's metrics, which its text reads.
-  Clock::time_point stepStart = Clock::now();
-  std::unique_ptr<DesktopGame> game = building.get();
-  StartupTimes startup;
-  startup.ms[StartupTimes::kScene] = desktop::MsSince(stepStart);
+  Clock::time_point waitStart = Clock::now();
+  _game = building.get();
+  // The hand-over point: the builder thread is done with the engine, this one runs it now.
+  if (_game) _game->GetEngine().TakeOver();
+  _startup.ms[StartupTimes::kScene] = desktop::MsSince(waitStart);
   char buildNote[64];
   std::snprintf(buildNote, sizeof buildNote, "waited for; built in %.1f ms beside the window",
                 buildMs);
-  startup.notes[StartupTimes::kScene] = buildNote;
+  _startup.notes[StartupTimes::kScene] = buildNote;
   if (!opened) {
     std::fprintf(stderr, "soulroad: %s\n", error.c_str());
-    return 1;
+    return false;
   }
-  if (!game) return 1;
-  startup.ms[StartupTimes::kWindow] = window.WindowMs();
-  startup.ms[StartupTimes::kContext] = window.ContextMs();
-  stepStart = Clock::now();
-  if (!prepared->haveFont)
-    std::fprintf(stderr, "soulroad: %s; text will not show\n", prepared->fontError.c_str());
+  if (!_game) return false;
+  _startup.ms[StartupTimes::kWindow] = _window.WindowMs();
+  _startup.ms[StartupTimes::kContext] = _window.ContextMs();
+  return true;
+}
+
+bool DesktopRun::StartRenderer() {
+  Clock::time_point stepStart = Clock::now();
+  std::string error;
+  if (!_prepared->haveFont)
+    std::fprintf(stderr, "soulroad: %s; text will not show\n", _prepared->fontError.c_str());
   // Programs built in an earlier run load from the user's cache instead of compiling.
   render::SetProgramCacheFolder(render::DefaultProgramCacheFolder());
-  render::GlRenderer& renderer = prepared->renderer;
+  render::GlRenderer& renderer = _prepared->renderer;
   // The totals count every program this process built; this run's are what Init adds.
   const render::ProgramBuildTotals before = render::BuildTotals();
-  if (!renderer.Init(prepared->haveFont ? &prepared->font : nullptr, &error)) {
+  if (!renderer.Init(_prepared->haveFont ? &_prepared->font : nullptr, &error)) {
     std::fprintf(stderr, "soulroad: renderer: %s\n", error.c_str());
-    return 1;
+    return false;
   }
   // Labels lay out with the font they are drawn in, so links are hit where they show.
   platform::TextMetrics::SetCurrent(&renderer.Fonts());
-  struct MetricsReset {
-    ~MetricsReset() { platform::TextMetrics::SetCurrent(nullptr); }
-  } metricsReset;
+  _metricsInstalled = true;
   const render::ProgramBuildTotals& after = render::BuildTotals();
   const double shaderMs = after.ms - before.ms;
-  startup.ms[StartupTimes::kShaders] = shaderMs;
-  startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - shaderMs;
-  startup.notes[StartupTimes::kShaders] =
+  _startup.ms[StartupTimes::kShaders] = shaderMs;
+  _startup.ms[StartupTimes::kRenderer] = desktop::MsSince(stepStart) - shaderMs;
+  _startup.notes[StartupTimes::kShaders] =
       std::to_string(after.compiled - before.compiled) + " compiled, " +
       std::to_string(after.fromCache - before.fromCache) + " from the cache";
-  stepStart = Clock::now();
+  return true;
+}
 
-  int width = 0, height = 0;
-  platform::Engine& engine = game->GetEngine();
-  desktop::ScreenMapping mapping;
-  ApplyScreenSize(window, engine, mapping, width, height);
-  platform::Display& display = platform::Display::Of(engine);
-  if (int hz = window.RefreshRate(); hz > 0) display.currentRefreshRate = hz;
-  auto& services = platform::Services::Of(engine);
-  services.SetHaptics(std::make_unique<desktop::SdlHaptics>());
-  services.SetUrlOpener(std::make_unique<platform::SystemUrlOpener>());
-  startup.ms[StartupTimes::kScene] += desktop::MsSince(stepStart);
+void DesktopRun::ConnectGame() {
+  Clock::time_point stepStart = Clock::now();
+  _engine = &_game->GetEngine();
+  ApplyScreenSize(_window, *_engine, _mapping, _width, _height);
+  _display = &platform::Display::Of(*_engine);
+  if (int hz = _window.RefreshRate(); hz > 0) _display->currentRefreshRate = hz;
+  ConnectDevice(*_engine, std::make_unique<desktop::SdlHaptics>(),
+                std::make_unique<platform::SystemUrlOpener>());
+  _startup.ms[StartupTimes::kScene] += desktop::MsSince(stepStart);
+}
 
-  // Declared after the renderer and the window, so its fences go while the context lives.
-  desktop::FramesInFlight inFlight;
-  desktop::SdlInput input;
-  platform::Input& engineInput = platform::Input::Of(engine);
-  DisplaySettings displaySettings;
-  FrameTimes times;
-  const bool scripted = game->HasScript();
-  Clock::time_point last = Clock::now();
-  bool first = true;
+bool DesktopRun::Start() {
+  if (!_options.makeGame) {
+    std::fprintf(stderr, "soulroad: no game to run\n");
+    return false;
+  }
+  if (!OpenWindowBesideTheGame() || !StartRenderer()) return false;
+  ConnectGame();
+  return true;
+}
+
+bool DesktopRun::PollEvents() {
+  bool open = true;
+  platform::Input& engineInput = platform::Input::Of(*_engine);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) open = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      ApplyScreenSize(_window, *_engine, _mapping, _width, _height);
+    _input.Handle(event, _mapping, engineInput);
+  }
+  return open;
+}
+
+int DesktopRun::FinishScript() {
+  // The last frame drawn showed the state after the script's last line; the swap left its
+  // buffer undefined, so draw that unchanged state once more and keep it.
   int status = 0;
-  // Glyphs drawn into the atlas by the end of the first second of play (game time).
-  double playedSeconds = 0;
-  uint64_t glyphsInFirstSecond = 0;
-  for (bool running = true; running;) {
-    Clock::time_point frameStart = Clock::now();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) running = false;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        ApplyScreenSize(window, engine, mapping, width, height);
-      input.Handle(event, mapping, engineInput);
+  render::GlRenderer& renderer = _prepared->renderer;
+  _inFlight.WaitForRoom();
+  renderer.Render(*_engine, _width, _height);
+  if (!_options.screenshotPath.empty()) {
+    std::vector<uint8_t> pixels = renderer.ReadPixels();
+    if (!desktop::WritePng(_options.screenshotPath, _width, _height, pixels)) {
+      std::fprintf(stderr, "soulroad: could not write %s\n",
+                   platform::Log::Printable(_options.screenshotPath).c_str());
+      status = 1;
     }
-    if (!running) break;
-    displaySettings.Apply(window, display);
-    if (scripted && !game->BeforeFrame()) {
-      // The last frame drawn showed the state after the script's last line; the swap left its
-      // buffer undefined, so draw that unchanged state once more and keep it.
-      inFlight.WaitForRoom();
-      renderer.Render(engine, width, height);
-      if (!options.screenshotPath.empty()) {
-        std::vector<uint8_t> pixels = renderer.ReadPixels();
-        if (!desktop::WritePng(options.screenshotPath, width, height, pixels)) {
-          std::fprintf(stderr, "soulroad: could not write %s\n",
-                       platform::Log::Printable(options.screenshotPath).c_str());
-          status = 1;
-        }
-      }
-      if (std::string problem = game->ScriptError(); !problem.empty()) {
-        std::fprintf(stderr, "soulroad: %s\n", problem.c_str());
-        status = 2;
-      }
-      break;
-    }
+  }
+  if (std::string problem = _game->ScriptError(); !problem.empty()) {
+    std::fprintf(stderr, "soulroad: %s\n", problem.c_str());
+    status = 2;
+  }
+  return status;
+}
 
-    // A script plays at its fixed frame rate; the first frame has nothing to measure from.
-    float dt = scripted || first ? game->ScriptFrameTime()
-                                 : std::min(std::chrono::duration<float>(frameStart - last).count(),
-                                            kMaxFrameSeconds);
-    last = frameStart;
-    first = false;
-    Clock::time_point t0 = Clock::now();
-    game->Step(dt);
-    Clock::time_point t1 = Clock::now();
-    inFlight.WaitForRoom();
-    Clock::time_point t2 = Clock::now();
-    renderer.Render(engine, width, height);
-    Clock::time_point t3 = Clock::now();
-    window.Swap();
-    inFlight.EndFrame();
-    times.Add(FrameTimes::kStep, t1 - t0);
-    times.Add(FrameTimes::kGpuWait, t2 - t1);
-    times.Add(FrameTimes::kRender, t3 - t2);
-    times.Add(FrameTimes::kPresent, Clock::now() - t3);
-    times.EndFrame(frameStart);
-    if (times.Frames() == 1) {
-      // The first frame counts as shown once the GPU has finished it.
-      inFlight.WaitForAll();
-      startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
-      startup.totalMs = desktop::MsSince(desktop::ProgramStart());
-    }
-    const bool inFirstSecond = playedSeconds < 1;
-    playedSeconds += dt;
-    if (inFirstSecond && playedSeconds >= 1)
-      glyphsInFirstSecond = renderer.Fonts().Rasterizations();
-    if (startup.worldFrame == 0 && !renderer.LastFrame().covered) {
-      inFlight.WaitForAll();
-      startup.worldMs = desktop::MsSince(desktop::ProgramStart());
-      startup.worldFrame = times.Frames();
-    }
+void DesktopRun::RunFrame(Clock::time_point frameStart) {
+  // A script plays at its fixed frame rate; the first frame has nothing to measure from.
+  const bool measured = !_game->HasScript() && !_first;
+  const float dt = FrameSeconds(std::chrono::duration<double>(frameStart - _last).count(), measured,
+                                _game->ScriptFrameTime());
+  _last = frameStart;
+  _first = false;
+  render::GlRenderer& renderer = _prepared->renderer;
+  Clock::time_point t0 = Clock::now();
+  _game->Step(dt);
+  Clock::time_point t1 = Clock::now();
+  _inFlight.WaitForRoom();
+  Clock::time_point t2 = Clock::now();
+  renderer.Render(*_engine, _width, _height);
+  Clock::time_point t3 = Clock::now();
+  _window.Swap();
+  _inFlight.EndFrame();
+  _times.Add(FrameTimes::kStep, t1 - t0);
+  _times.Add(FrameTimes::kGpuWait, t2 - t1);
+  _times.Add(FrameTimes::kRender, t3 - t2);
+  _times.Add(FrameTimes::kPresent, Clock::now() - t3);
+  _times.EndFrame(frameStart);
+  NoteStartupFrames(dt, frameStart);
+}
+
+void DesktopRun::NoteStartupFrames(float dt, Clock::time_point frameStart) {
+  if (_times.Frames() == 1) {
+    // The first frame counts as shown once the GPU has finished it.
+    _inFlight.WaitForAll();
+    _startup.ms[StartupTimes::kFirstFrame] = desktop::MsSince(frameStart);
+    _startup.totalMs = desktop::MsSince(desktop::ProgramStart());
+  }
+  const bool inFirstSecond = _playedSeconds < 1;
+  _playedSeconds += dt;
+  if (inFirstSecond && _playedSeconds >= 1)
+    _glyphsInFirstSecond = _prepared->renderer.Fonts().Rasterizations();
+  if (_startup.worldFrame == 0 && !_prepared->renderer.LastFrame().covered) {
+    _inFlight.WaitForAll();
+    _startup.worldMs = desktop::MsSince(desktop::ProgramStart());
+    _startup.worldFrame = static_cast<int>(_times.Frames());
+  }
+}
+
+void DesktopRun::Pace(Clock::time_point frameStart) const {
+  double budget = desktop::FrameBudgetSeconds(_display->targetFrameRate, _display->vSyncCount,
+                                              _display->currentRefreshRate);
+  std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(budget)));
+}
+
+int DesktopRun::Play() {
+  _last = Clock::now();
+  while (true) {
+    Clock::time_point frameStart = Clock::now();
+    if (!PollEvents()) return 0;
+    _displaySettings.Apply(_window, *_display);
+    if (_game->HasScript() && !_game->BeforeFrame()) return FinishScript();
+    RunFrame(frameStart);
     platform::SystemUrlOpener::ReapFinished();
-    if (display.QuitRequested()) running = false;
-    if (running && options.paceFrames) {
-      double budget = desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
-                                                  display.currentRefreshRate);
-      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(budget)));
-    }
+    if (_display->QuitRequested()) return 0;
+    if (_options.paceFrames) Pace(frameStart);
   }
-  if (options.stats) {
-    std::printf("%s%s", startup.Report().c_str(), times.Report().c_str());
-    const render::FontAtlas& fonts = renderer.Fonts();
-    const uint64_t later = playedSeconds >= 1 ? fonts.Rasterizations() - glyphsInFirstSecond : 0;
-    std::printf(
-        "glyphs rasterised: %llu, %llu of them after the first second; atlas %dx%d (%d rows "
-        "used), grown %d times, emptied %d times\n",
-        static_cast<unsigned long long>(fonts.Rasterizations()),
-        static_cast<unsigned long long>(later), render::FontAtlas::kAtlasWidth, fonts.Height(),
-        fonts.RowsInUse(), fonts.Growths(), fonts.Evictions());
-  }
+}
+
+void DesktopRun::Report() const {
+  if (!_options.stats) return;
+  std::printf("%s%s", _startup.Report().c_str(), _times.Report().c_str());
+  const render::FontAtlas& fonts = _prepared->renderer.Fonts();
+  const uint64_t later = _playedSeconds >= 1 ? fonts.Rasterizations() - _glyphsInFirstSecond : 0;
+  std::printf(
+      "glyphs rasterised: %llu, %llu of them after the first second; atlas %dx%d (%d rows "
+      "used), grown %d times, emptied %d times\n",
+      static_cast<unsigned long long>(fonts.Rasterizations()),
+      static_cast<unsigned long long>(later), render::FontAtlas::kAtlasWidth, fonts.Height(),
+      fonts.RowsInUse(), fonts.Growths(), fonts.Evictions());
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+  DesktopRun run(options);
+  if (!run.Start()) return 1;
+  const int status = run.Play();
+  run.Report();
   return status;
 }
 

@@ -19,6 +19,23 @@ double FrameBudgetSeconds(int targetFrameRate, int vSyncCount, int refreshRate) 
   return 1.0 / refresh;
 }
 
+bool CallPacer::Due(double nowMs, double budgetMs) {
+  if (!_called) {
+    _called = true;
+    _lastCallMs = nowMs;
+    _dueMs = nowMs + budgetMs;
+    return true;
+  }
+  // A smoothed period; a gap longer than a few frames (a hidden tab) says nothing about it.
+  const double interval = nowMs - _lastCallMs;
+  _lastCallMs = nowMs;
+  if (interval > 0 && interval < 4 * _periodMs) _periodMs += (interval - _periodMs) * 0.1;
+  if (nowMs + _periodMs / 2 < _dueMs) return false;
+  // The next frame is due one budget after this one was; a loop that fell behind starts over.
+  _dueMs = nowMs - _dueMs > budgetMs ? nowMs + budgetMs : _dueMs + budgetMs;
+  return true;
+}
+
 int FrameTimes::BinOf(double ms) {
   if (!(ms > kFirstBinMs)) return 0;
   int bin = static_cast<int>(std::log(ms / kFirstBinMs) / std::log(kBinGrowth)) + 1;

@@ -14,6 +14,25 @@ using Clock = std::chrono::steady_clock;
 /// which also keeps a display that does not block on swap (offscreen, Xvfb) from spinning.
 double FrameBudgetSeconds(int targetFrameRate, int vSyncCount, int refreshRate);
 
+/// Paces a loop that the display calls (a browser's animation frames) down to the game's frame
+/// budget. A call draws when the next frame falls due within half a call's period (the period
+/// measured from the calls themselves), and frames fall due one budget apart: a budget equal
+/// to the calls' period draws at every call however the calls jitter, a budget of two periods
+/// at every second call, and a stall does not bring a burst of frames to catch up.
+class CallPacer {
+ public:
+  /// Whether the call at `nowMs` draws, for frames that should take `budgetMs` each.
+  bool Due(double nowMs, double budgetMs);
+  /// The calls' mean period so far (a 60 Hz display's before the second call).
+  double PeriodMs() const { return _periodMs; }
+
+ private:
+  double _lastCallMs = 0;
+  double _dueMs = 0;
+  double _periodMs = 1000.0 / 60.0;
+  bool _called = false;
+};
+
 /// Running totals of CPU time per frame, split into game logic, the wait for the GPU to finish
 /// the frame before last, drawing and presenting, and the frame rate over the wall time from the
 /// first frame's start to the last frame's end. Medians come from a fixed histogram, so a frame

@@ -30,7 +30,8 @@ Clock::time_point KernelStart(Clock::time_point fallback) {
   timespec boot{}, mono{};
   if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || clock_gettime(CLOCK_MONOTONIC, &mono) != 0)
     return fallback;
-  const double bootNow = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9;
+  const double bootNow =
+      static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
   const double ago =
       bootNow - static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
   if (ago < 0 || ago > 60) return fallback;

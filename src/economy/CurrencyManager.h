@@ -49,6 +49,15 @@ class CurrencyManager : public platform::Component {
   int64_t currencyEarnedThisLevel = 0;
   /// Factor the end screen applies to the level earnings.
   int multiplier = 1;
+  /// Where this level's earnings came from, as the win screen and the dump show it: what the
+  /// road's gates, enemies and partners paid, what the band earned, the level's bonus and what
+  /// upgrades cost, each counted in full (a loss the empty balance could not cover too).
+  struct LevelEarnings {
+    int64_t road = 0;
+    int64_t band = 0;
+    int64_t bonus = 0;
+    int64_t spent = 0;
+  } earnings;
   std::vector<platform::Ref<IncrementalUpgrade>> _upgradeButtons;
 
   void Awake() override;

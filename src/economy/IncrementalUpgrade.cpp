@@ -73,8 +73,10 @@ void IncrementalUpgrade::UpgradeClicked() {
     if (MergeFollowers* merge = mergeFollowers.Get()) merge->MergeMinions();
   }
 
-  if (CurrencyManager* coins = Coins())
+  if (CurrencyManager* coins = Coins()) {
+    coins->earnings.spent += static_cast<int64_t>(cost);
     coins->UpdateCurrency(-static_cast<int64_t>(cost), true, false);
+  }
   upgradeLevel += 1;
   if (SceneObject* vfx = upgradeVFX.Get()) vfx->SetActive(true);
   Services::Of(GetEngine()).Prefs().SetInt(KEY_UPGRADE_LEVEL, upgradeLevel);

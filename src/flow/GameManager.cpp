@@ -144,8 +144,11 @@ void GameManager::StartGame() {
 
 void GameManager::LevelComplete() {
   // A finished level pays its bonus, which the win screen counts with the level's earnings.
-  if (!_levelEnded && coinManager && levelBonus > 0)
-    coinManager->UpdateCurrency(static_cast<int64_t>(levelBonus) * (_levelIndex + 1), true, false);
+  if (!_levelEnded && coinManager && levelBonus > 0) {
+    const int64_t bonus = static_cast<int64_t>(levelBonus) * (_levelIndex + 1);
+    coinManager->earnings.bonus += bonus;
+    coinManager->UpdateCurrency(bonus, true, false);
+  }
   ShowEndScreen(true);
 }
 void GameManager::LevelFailed() { ShowEndScreen(false); }
@@ -162,7 +165,9 @@ void GameManager::ShowEndScreen(bool won) {
   int64_t product =
       coinManager->currencyEarnedThisLevel * static_cast<int64_t>(coinManager->multiplier);
   double coins = static_cast<double>(product);
-  (won ? _winScreen : _loseScreen)->ShowEndScreen(_levelIndex + 1, coins);
+  LevelEndScreenBase* screen = won ? _winScreen.Get() : _loseScreen.Get();
+  screen->earnings = coinManager->earnings;
+  screen->ShowEndScreen(_levelIndex + 1, coins);
 }
 
 void GameManager::ReloadGame(bool isSuccess) {

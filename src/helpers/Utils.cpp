@@ -14,8 +14,13 @@
 using namespace platform;
 
 namespace Zundral {
-
-Tween Utils::_timeScaleTween;
+namespace {
+// The time-scale tween running on an engine: each engine has its own time scale to tween.
+struct TimeScaleTween final : EngineSystem {
+  explicit TimeScaleTween(Engine& /*engine*/) {}
+  Tween _timeScaleTween;
+};
+}  // namespace
 
 float Utils::ReMap(float value, float inputFrom, float inputTo, float outputFrom, float outputTo) {
   return (value - inputFrom) / (inputTo - inputFrom) * (outputTo - outputFrom) + outputFrom;
@@ -98,16 +103,17 @@ void Utils::ChangeLayerRecursively(SceneObject* obj, int targetLayer) {
 void Utils::ChangeTimeScale(float targetTimeScale, float duration, float delay) {
   Engine& engine = Engine::Current();
   float current = engine.GetTime().timeScale;
-  _timeScaleTween.Kill();
-  _timeScaleTween = TweenEngine::Of(engine)
-                        .Value({}, current, targetTimeScale, duration,
-                               [&engine](float v) {
-                                 engine.GetTime().timeScale = v;
-                                 engine.GetTime().fixedDeltaTime = v * 0.02f;
-                               })
-                        .SetDelay(delay)
-                        .SetEase(Ease::Linear)
-                        .SetUnscaled(true);
+  Tween& tween = engine.System<TimeScaleTween>()._timeScaleTween;
+  tween.Kill();
+  tween = TweenEngine::Of(engine)
+              .Value({}, current, targetTimeScale, duration,
+                     [&engine](float v) {
+                       engine.GetTime().timeScale = v;
+                       engine.GetTime().fixedDeltaTime = v * 0.02f;
+                     })
+              .SetDelay(delay)
+              .SetEase(Ease::Linear)
+              .SetUnscaled(true);
 }
 
 void Utils::StartAnimationFromRandomFrame(Animator& animator, const std::string& clipName,

@@ -40,7 +40,8 @@ class Utils {
                               bool state);
   /// Gives obj and everything below it (inactive too) the mask's integer value as layer number.
   static void ChangeLayerRecursively(platform::SceneObject* obj, int targetLayer);
-  /// Tweens the time scale (and the physics step with it) on unscaled time.
+  /// Tweens the current engine's time scale (and the physics step with it) on unscaled time,
+  /// replacing that engine's last such tween.
   static void ChangeTimeScale(float targetTimeScale, float duration, float delay);
   static void StartAnimationFromRandomFrame(platform::Animator& animator,
                                             const std::string& clipName, int layerIndex);
@@ -50,7 +51,6 @@ class Utils {
  private:
   static bool IsPointerOverUIElement(const std::vector<platform::SceneObject*>& hits);
   static std::vector<platform::SceneObject*> GetEventSystemRaycastResults();
-  static platform::Tween _timeScaleTween;
 };
 
 }  // namespace Zundral

@@ -90,8 +90,8 @@ T* ComponentCast(Component* c) {
     const void* key = c->_class;
     if (key == &ClassKey<Plain>::id) return static_cast<Plain*>(c);
     if (!key) return dynamic_cast<Plain*>(c);
-    // Concrete classes already asked about T, and whether each is one. One thread runs the
-    // game, so a plain static serves.
+    // Concrete classes already asked about T, and whether each is one. One thread at a time
+    // runs engine code (Engine.h), so a plain static serves.
     static std::vector<std::pair<const void*, bool>> known;
     for (const auto& [k, isT] : known)
       if (k == key) return isT ? static_cast<Plain*>(c) : nullptr;

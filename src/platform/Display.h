@@ -35,7 +35,9 @@ class Display : public EngineSystem {
   int vSyncCount = 1;
 
   /// Width over height (1 when the height is not known yet).
-  float Aspect() const { return height > 0 ? static_cast<float>(width) / height : 1.0f; }
+  float Aspect() const {
+    return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  }
 
   // --- quality levels, 0 (lowest) to QualityLevelCount() - 1 ---
   static constexpr int kQualityLevelCount = 6;

@@ -2,39 +2,95 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <unordered_set>
 
+#include "platform/Random.h"
+
 namespace platform {
 namespace {
-Engine*& CurrentSlot() {
-  static Engine* current = nullptr;
-  return current;
-}
+// Plain globals, not thread-locals: by the thread rule one thread at a time runs engine code.
+Engine* g_newest = nullptr;  // the tail of the list of engines alive
+Engine* g_active = nullptr;  // the engine stepping or building now
 }  // namespace
 
-Engine::Engine() : _previous(CurrentSlot()) { CurrentSlot() = this; }
+Engine::ActiveScope::ActiveScope(Engine* engine) : _previous(g_active) { g_active = engine; }
+Engine::ActiveScope::~ActiveScope() { g_active = _previous; }
+
+// A new engine's generator goes on from where the shared one stands, so a seed set before the
+// engine is made holds for it too.
+Engine::Engine() : _random(Random::GetState().engine) { LinkNewest(); }
 
 Engine::~Engine() {
-  for (auto& s : _systems) s->OnShutdown();
-  _routines.Clear();
-  // Destroy roots; each takes its subtree along.
-  while (!_objects.empty()) {
-    SceneObject* root = _objects.back().get();
-    while (root->Parent()) root = root->Parent();
-    DestroyImmediate(root);
+  AssertOwner();
+  {
+    ActiveScope active(this);  // teardown hooks reach this engine, not the newest
+    for (auto& s : _systems) s->OnShutdown();
+    _routines.Clear();
+    // Destroy roots; each takes its subtree along.
+    while (!_objects.empty()) {
+      SceneObject* root = _objects.back().get();
+      while (root->Parent()) root = root->Parent();
+      DestroyImmediate(root);
+    }
+    _systems.clear();
+    _ownedSystems.clear();
   }
-  _systems.clear();
-  CurrentSlot() = _previous;
+  Unlink();
 }
+
+void Engine::LinkNewest() {
+  _older = g_newest;
+  _newer = nullptr;
+  if (g_newest) g_newest->_newer = this;
+  g_newest = this;
+}
+
+void Engine::Unlink() {
+  if (_older) _older->_newer = _newer;
+  if (_newer) _newer->_older = _older;
+  if (g_newest == this) g_newest = _older;
+  if (g_active == this) g_active = nullptr;
+  _older = _newer = nullptr;
+}
+
+void Engine::TakeOver() {
+#ifndef NDEBUG
+  _owner = std::this_thread::get_id();
+#endif
+  Unlink();
+  LinkNewest();
+}
+
+#ifndef NDEBUG
+void Engine::OwnerMismatch() {
+  std::fprintf(stderr,
+               "soulroad: an engine was used by a thread that does not own it; hand it over "
+               "with Engine::TakeOver\n");
+  std::abort();
+}
+#endif
 
 Engine& Engine::Current() {
-  assert(CurrentSlot() && "no engine alive");
-  return *CurrentSlot();
+  Engine* engine = CurrentOrNull();
+  assert(engine && "no engine alive");
+  return *engine;
 }
-Engine* Engine::CurrentOrNull() { return CurrentSlot(); }
+Engine* Engine::CurrentOrNull() { return g_active ? g_active : g_newest; }
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system, int rank) {
+  // After every system of a lower or equal rank: unlisted systems keep their first-use order.
+  auto at = std::upper_bound(_systemRanks.begin(), _systemRanks.end(), rank);
+  auto index = at - _systemRanks.begin();
+  _systemRanks.insert(at, rank);
+  _systems.insert(_systems.begin() + index, system.get());
+  _ownedSystems.push_back(std::move(system));
+}
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+  AssertOwner();
   _objects.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
   SceneObject* obj = _objects.back().get();
   obj->_slot = _objects.size() - 1;
@@ -43,6 +99,8 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
+  AssertOwner();
+  ActiveScope active(this);
   ++_buildDepth;
   SceneObject* root = tmpl(*this);
   if (root && parent) root->SetParent(parent, false);
@@ -53,6 +111,8 @@ SceneObject* Engine::Instantiate(const Template& tmpl, SceneObject* parent) {
 
 SceneObject* Engine::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                                  SceneObject* parent) {
+  AssertOwner();
+  ActiveScope active(this);
   ++_buildDepth;
   SceneObject* root = tmpl(*this);
   if (root) {
@@ -66,6 +126,8 @@ SceneObject* Engine::Instantiate(const Template& tmpl, const Vec3& position, con
 }
 
 void Engine::Build(const std::function<void()>& build) {
+  AssertOwner();
+  ActiveScope active(this);
   size_t firstNew = _objects.size();
   ++_buildDepth;
   build();
@@ -166,6 +228,8 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::Step(float realDeltaSeconds) {
+  AssertOwner();
+  ActiveScope active(this);
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameBegin();
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnInputEvents();
 

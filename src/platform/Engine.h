@@ -1,15 +1,28 @@
 #pragma once
 // The engine context: owns the scene objects, the clock, the routine scheduler, the tween
-// engine and the services, and runs one frame per Step in a fixed order. One Engine is
-// "current" at a time (the newest alive), which is what static-style helpers reach.
+// engine, the services, the random generator and the coroutine frame pool, and runs one frame
+// per Step in the order FrameOrder.h declares. Several engines may live in one process side by
+// side; static-style helpers (Random, WaitForSeconds, Utils) reach the "current" one: the
+// engine stepping or building now, else the newest alive.
+//
+// The thread rule: one thread at a time runs engine code, for every engine of the process (the
+// handle table and the type caches are shared by them). A thread starts using an engine made or
+// last used on another at Engine::TakeOver(), after a hand-over that orders the two threads
+// (joining the other, or a future's get). Debug builds assert it at every entry point.
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
+#ifndef NDEBUG
+#include <thread>
+#endif
 
 #include "platform/Component.h"
 #include "platform/EngineSystem.h"
+#include "platform/FrameOrder.h"
+#include "platform/FramePool.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneObject.h"
 #include "platform/Template.h"
@@ -24,9 +37,25 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  /// The newest engine still alive.
+  /// The engine stepping or building now, else the newest alive (or taken over last).
   static Engine& Current();
   static Engine* CurrentOrNull();
+
+  /// The hand-over point of the thread rule: the calling thread owns this engine from now on,
+  /// and it is the newest engine (the one Current names outside a step).
+  void TakeOver();
+  /// Debug builds stop here when a thread other than the owner uses the engine.
+  void AssertOwner() const {
+#ifndef NDEBUG
+    if (std::this_thread::get_id() != _owner) OwnerMismatch();
+#endif
+  }
+
+  /// This engine's random generator, which the static Random functions draw from while it is
+  /// current; it starts as a copy of the generator current when the engine was made.
+  std::mt19937& RandomGenerator() { return _random; }
+  /// The pool of this engine's coroutine frames.
+  FramePool& Frames() { return _framePool; }
 
   // --- objects ---
   /// A new empty object, active, at the parent's origin (or the world origin).
@@ -81,7 +110,8 @@ class Engine {
   RoutineScheduler& Routines() { return _routines; }
 
   /// The engine's subsystem of type T, created (default-constructed with this engine) on first
-  /// use. Systems are called in the order in which they were first used.
+  /// use. Systems run at each phase of the frame in the fixed order of FrameOrder.h, whoever
+  /// used them first.
   template <class T>
   T& System() {
     size_t i = static_cast<size_t>(SystemTypeIndex::Of<T>());
@@ -89,15 +119,35 @@ class Engine {
     // A system's constructor may fetch other systems (growing the table): index again after it.
     auto owned = std::make_unique<T>(*this);
     T* raw = owned.get();
-    _systems.push_back(std::move(owned));
+    AddSystem(std::move(owned), FrameRankOf<T>());
     if (i >= _systemsByType.size()) _systemsByType.resize(i + 1);
     _systemsByType[i] = raw;
     return *raw;
   }
+  /// The systems in the order they run, for tests and tools.
+  const std::vector<EngineSystem*>& Systems() const { return _systems; }
 
  private:
   friend class SceneObject;
   friend class Component;
+  /// Makes an engine current for the length of a step or a build, then puts the last one back.
+  class ActiveScope {
+   public:
+    explicit ActiveScope(Engine* engine);
+    ~ActiveScope();
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+
+   private:
+    Engine* _previous;
+  };
+
+  void AddSystem(std::unique_ptr<EngineSystem> system, int rank);
+  void LinkNewest();
+  void Unlink();
+#ifndef NDEBUG
+  [[noreturn]] static void OwnerMismatch();
+#endif
 
   void OnComponentAttached(Component* c);
   void WakeTree(SceneObject* root);
@@ -113,9 +163,15 @@ class Engine {
   void CompactLists();
   void CloseObjectGaps();
 
+  // Declared first so that it goes last: every frame of the routines and systems below
+  // returns to it before it frees its chunks.
+  FramePool _framePool;
+  std::mt19937 _random;
   Time _time;
   RoutineScheduler _routines;
-  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;  // in the order they were made
+  std::vector<EngineSystem*> _systems;                       // in frame order
+  std::vector<int> _systemRanks;  // each system's rank in FrameOrder.h, in frame order
   std::vector<EngineSystem*> _systemsByType;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<Component*> _updateList, _lateUpdateList, _fixedUpdateList;
@@ -133,7 +189,11 @@ class Engine {
   int _destroyDepth = 0;     // > 0 while objects are being destroyed
   bool _objectGaps = false;  // _objects has empty slots to close
   bool _listsDirty = false;
-  Engine* _previous = nullptr;
+  Engine* _older = nullptr;  // the engines alive, oldest to newest
+  Engine* _newer = nullptr;
+#ifndef NDEBUG
+  std::thread::id _owner = std::this_thread::get_id();
+#endif
 };
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 // Weak handles without reference counting: every tracked thing (scene object, component,
-// material...) takes a slot in one process-wide table. A slot's generation is odd while its
-// owner lives and is bumped when it dies, so a Ref compares two integers to know whether its
-// target is still there. Single-threaded by design: the game runs on the main thread only.
+// material...) takes a slot in one table. A slot's generation is odd while its owner lives and
+// is bumped when it dies, so a Ref compares two integers to know whether its target is still
+// there. The table is one id space for every engine of the process: an id is never reused
+// while its generation could still match, so a handle from one engine never names a thing of
+// another, and a check costs no lookup of its engine. It follows the engine's thread rule
+// (Engine.h): one thread at a time.
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -69,7 +73,12 @@ class Ref {
 
   T* Get() const { return LifetimeTable::IsAlive(_id) ? _ptr : nullptr; }
   T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// The target; it must still be alive.
+  T& operator*() const {
+    T* target = Get();
+    assert(target && "Ref dereferenced after its target was destroyed");
+    return *target;
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }

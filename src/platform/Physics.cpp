@@ -111,6 +111,13 @@ void Physics::OnFixedStep(float dt) {
 }
 
 void Physics::FindPairs() {
+  const int axis = GatherEntries();
+  SweepAlong(axis);
+  CollectOverlaps(axis);
+  _firstNewSequence = _nextSequence;
+}
+
+int Physics::GatherEntries() {
   _entries.clear();
   Vec3 sum(0), sumSq(0);
   for (Collider* c : _colliders) {
@@ -134,6 +141,10 @@ void Physics::FindPairs() {
     if (variance.y > variance[axis]) axis = 1;
     if (variance.z > variance[axis]) axis = 2;
   }
+  return axis;
+}
+
+void Physics::SweepAlong(int axis) {
   // Sorted by where each starts on that axis: small keys sort faster than whole entries, and
   // the pairs found do not depend on how ties fall (they are sorted by sequence below).
   bool sameEntries = _sweptSequences.size() == _entries.size();
@@ -152,25 +163,31 @@ void Physics::FindPairs() {
   SortSweep();
   _sweptOrder.clear();
   for (const auto& s : _sweep) _sweptOrder.push_back(s.second);
+}
 
+inline bool Physics::MayEnter(const Entry& e, const Entry& f) const {
+  if (!e.trigger && !f.trigger) return false;
+  // Two colliders that both stayed where they were overlap now exactly when they did in the
+  // last step: the cost of the step follows what moves, not all there is.
+  if (!e.moved && !f.moved) {
+    if (!WasOverlapping(e.sequence, f.sequence)) return false;
+  } else if (!e.shape->Overlaps(*f.shape)) {
+    return false;
+  }
+  // Shapes of one object, or of one body, never enter each other.
+  if (&e.collider->Object() == &f.collider->Object()) return false;
+  Rigidbody* body = e.collider->AttachedRigidbody();
+  return !body || body != f.collider->AttachedRigidbody();
+}
+
+void Physics::CollectOverlaps(int axis) {
   _pairs.clear();
   for (size_t i = 0; i < _sweep.size(); ++i) {
     const Entry& e = _entries[_sweep[i].second];
     const float end = e.shape->bounds.max[axis];
     for (size_t j = i + 1; j < _sweep.size() && _sweep[j].first < end; ++j) {
       const Entry& f = _entries[_sweep[j].second];
-      if (!e.trigger && !f.trigger) continue;
-      // Two colliders that both stayed where they were overlap now exactly when they did in the
-      // last step: the cost of the step follows what moves, not all there is.
-      if (!e.moved && !f.moved) {
-        if (!WasOverlapping(e.sequence, f.sequence)) continue;
-      } else if (!e.shape->Overlaps(*f.shape)) {
-        continue;
-      }
-      // Shapes of one object, or of one body, never enter each other.
-      if (&e.collider->Object() == &f.collider->Object()) continue;
-      Rigidbody* body = e.collider->AttachedRigidbody();
-      if (body && body == f.collider->AttachedRigidbody()) continue;
+      if (!MayEnter(e, f)) continue;
       const bool eFirst = e.sequence < f.sequence;
       const Entry& lo = eFirst ? e : f;
       const Entry& hi = eFirst ? f : e;
@@ -179,7 +196,6 @@ void Physics::FindPairs() {
     }
   }
   std::sort(_pairs.begin(), _pairs.end());
-  _firstNewSequence = _nextSequence;
 }
 
 void Physics::SortSweep() {

@@ -63,7 +63,15 @@ class Physics final : public EngineSystem {
     bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
   };
 
+  /// This step's overlapping pairs with a trigger among them, sorted: the three steps below.
   void FindPairs();
+  /// Every live collider's shape into _entries; the axis they spread most along.
+  int GatherEntries();
+  /// _sweep: the entries by where they start on that axis.
+  void SweepAlong(int axis);
+  /// _pairs: the entries that overlap along the sweep and may enter each other.
+  void CollectOverlaps(int axis);
+  bool MayEnter(const Entry& e, const Entry& f) const;
   /// Whether the colliders of these sequence numbers overlapped in the last step.
   bool WasOverlapping(uint64_t a, uint64_t b) const;
   void FindEntered();

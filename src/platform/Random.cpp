@@ -1,10 +1,14 @@
 #include "platform/Random.h"
 
+#include "platform/Engine.h"
+
 namespace platform {
 
 std::mt19937& Random::Engine() {
-  static std::mt19937 engine(5489u);
-  return engine;
+  if (platform::Engine* current = platform::Engine::CurrentOrNull())
+    return current->RandomGenerator();
+  static std::mt19937 process(5489u);
+  return process;
 }
 
 void Random::InitState(uint32_t seed) { Engine().seed(seed); }
@@ -21,7 +25,7 @@ int Random::Range(int min, int max) {
 
 float Random::Value() {
   // 24 random bits over 2^24 - 1 reach both 0 and 1 exactly.
-  uint32_t bits = Engine()() >> 8;
+  auto bits = static_cast<uint32_t>(Engine()() >> 8);
   return static_cast<float>(bits) / 16777215.0f;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The one shared random generator of the game. Its whole state can be saved and restored, so a
-// seeded side draw can leave the shared sequence exactly where it was.
+// The one shared random generator of the game: the current engine's (Engine::RandomGenerator),
+// or the process's while no engine is alive. A new engine's generator starts from the state of
+// the one current at its making, so seeding before an engine is built seeds it. Its whole
+// state can be saved and restored, so a seeded side draw can leave the shared sequence exactly
+// where it was.
 #include <cstdint>
 #include <random>
 

@@ -33,10 +33,12 @@ class Renderer : public Component {
   Material _material;
 };
 
-/// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ).
+/// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ). The
+/// last four are the rounded parts figures are made of: a torso, a tapered limb, a cone and a
+/// ring (see render/MeshLibrary.h for their sizes).
 class MeshRenderer : public Renderer {
  public:
-  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane };
+  enum class Mesh { Cube, Sphere, Cylinder, Capsule, Quad, Plane, Torso, Limb, Cone, Ring };
 
   MeshRenderer() : Renderer("Standard") {}
   Mesh mesh = Mesh::Cube;

@@ -6,7 +6,9 @@ namespace platform {
 
 void Routine::Awaiter::await_suspend(Handle h) const noexcept {
   auto& p = h.promise();
-  const Time& t = Engine::Current().GetTime();
+  // The clock of the engine running the routine, not the current one: another engine may be
+  // stepping while this one waits.
+  const Time& t = p.clock ? *p.clock : Engine::Current().GetTime();
   p.wait = kind;
   p.suspendFrame = t.frameCount;
   switch (kind) {

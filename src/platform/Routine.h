@@ -16,6 +16,8 @@
 
 namespace platform {
 
+struct Time;
+
 /// Waits this many scaled seconds (resumes in the first frame at or past that game time).
 struct WaitForSeconds {
   explicit WaitForSeconds(float s) : seconds(s) {}
@@ -56,6 +58,7 @@ class Routine {
     double wakeAt = 0;
     long suspendFrame = 0;
     LifeId self{};
+    const Time* clock = nullptr;  // the clock of the engine that runs this routine
 
     promise_type() = default;
     // Member-function routines receive their object first: remember it so that the routine

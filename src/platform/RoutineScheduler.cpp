@@ -24,6 +24,7 @@ bool IsDue(const Wait& p, const Time& t) {
 RoutineHandle RoutineScheduler::Start(LifeId owner, Routine routine, const Time& time) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
+  h.promise().clock = &time;
   uint32_t id = _nextId++;
   if (_nextId == 0) _nextId = 1;
   _entries.push_back(Entry{h, owner, 0, 0, id, Routine::WaitKind::None, false, false});

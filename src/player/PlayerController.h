@@ -18,6 +18,7 @@
 #include "platform/MathUtil.h"
 #include "platform/Routine.h"
 #include "platform/Template.h"
+#include "platform/Tween.h"
 #include "player/AnimationStates.h"
 #include "player/ControlHolder.h"
 #include "player/PlayerUpgrades.h"
@@ -36,6 +37,7 @@ class TextLabel;
 namespace Zundral {
 
 class CameraFollow;
+class CoinBurst;
 class Gate_Set;
 class Gates;
 class IncrementalUpgrade;
@@ -102,6 +104,10 @@ class PlayerController : public platform::Component {
   Ref<platform::Light> backGroundLight;
   std::vector<PlayerEffects> _soulLoseEffect;
   SceneObjectRef _screenShakeEffect;
+  /// Flashes the colour of a gate passed over the scene; may be empty.
+  Ref<platform::Image> _gateFlash;
+  /// Flies coins into the counter when a gain is credited; may be empty.
+  Ref<CoinBurst> _coinBurst;
   int effectMask = -1;
   int lightMask = -1;
   Ref<platform::Light> mainLight;
@@ -191,8 +197,12 @@ class PlayerController : public platform::Component {
   // --- gate outcomes and soul gain ---
   /// The outcome of a plain gate the player passed (3.1 s for a gain, 2 s for a loss).
   platform::Routine GateCollision(platform::Ref<Gates> gate);
-  /// Shows the floating soul gain over the player for `sign`.
+  /// Shows the floating soul gain over the player for `sign`: a gain green with a plus, a loss
+  /// red with its minus, popping up with an overshoot.
   void ShowSoulGainText(float sign);
+  /// The feel of a gate passed: the scene flashes the gate's colour and the player's figure
+  /// squashes and stretches (its visual root only: colliders and path are untouched).
+  void GateFeedback(float sign);
   /// The soul gain for `sign` (as a rule 1 or -1) from the player's and followers' tables.
   float CalculatePlayerGain(float sign) const;
   /// Turns a soul gain into coins; a minionGain of 0 means "compute it from sign".
@@ -254,6 +264,8 @@ class PlayerController : public platform::Component {
   std::array<uint8_t, kControlHolderCount> _controlHolds{};
   /// Partners laid out by this player; a lay-out puts no second one on a spot still taken.
   std::vector<Ref<InteratableCharacter>> _partnersOnRoad;
+  /// The running squash and stretch of a gate passed.
+  platform::Sequence _squash;
 };
 
 }  // namespace Zundral

@@ -19,9 +19,14 @@ float PlayerController::CalculatePlayerGain(float sign) const {
 }
 
 void PlayerController::IncreasePlayerKillCount(float sign, float minionGain) {
-  if (minionGain == 0) minionGain = CalculatePlayerGain(sign);
-  if (CurrencyManager* coins = GameManager::Instance->coinManager.Get())
-    coins->UpdateCurrency(static_cast<int64_t>(minionGain), true, false);
+  // A gain given is a follower's income; one computed here is what the road paid.
+  const bool fromRoad = minionGain == 0;
+  if (fromRoad) minionGain = CalculatePlayerGain(sign);
+  if (CurrencyManager* coins = GameManager::Instance->coinManager.Get()) {
+    const auto coinsGained = static_cast<int64_t>(minionGain);
+    (fromRoad ? coins->earnings.road : coins->earnings.band) += coinsGained;
+    coins->UpdateCurrency(coinsGained, true, false);
+  }
   float total = _playerKillCount + minionGain;
   _playerKillCount = total < 0 ? 0 : total;
 }

@@ -18,7 +18,9 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CoinBurst.h"
 #include "presentation/GameSounds.h"
+#include "presentation/SignColors.h"
 #include "road/Enemy.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"
@@ -118,6 +120,7 @@ Routine PlayerController::GateCollision(Ref<Gates> gate) {
   if (!gate) co_return;
   float value = gate->gateValue;
   ShowSoulGainText(value);
+  GateFeedback(value);
   if (gate->gateSet) gate->gateSet->SetActive(false);
   Services& services = Services::Of(GetEngine());
   TweenEngine& tweens = TweenEngine::Of(GetEngine());
@@ -144,6 +147,7 @@ Routine PlayerController::GateCollision(Ref<Gates> gate) {
     co_await WaitForSeconds{1};
     if (!_gainEffect.empty() && _gainEffect[0]) _gainEffect[0]->Object().SetActive(false);
     IncreasePlayerKillCount(value, 0);
+    if (_coinBurst) _coinBurst->FromWorld(Object().Position() + Vec3(0, 1.5f, 0));
     UpdateAnimationSpeed(1, 0);
     UpdateAnimation(isScreenHeld ? AnimationState::Walk : AnimationState::Idle);
     co_await WaitForSeconds{2};
@@ -236,6 +240,8 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
   backGroundLight->SetEnabled(false);
   if (gate && gate->otherBook) gate->otherBook->SetActive(true);
   IncreasePlayerKillCount(sign, 0);
+  if (sign == 1 && _coinBurst) _coinBurst->FromWorld(Object().Position() + Vec3(0, 1.5f, 0));
+  GateFeedback(sign);
   GameManager& gm = *GameManager::Instance;
   CameraExtensions::TransitionCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
   _playerCanvas->SetActive(true);
@@ -273,8 +279,43 @@ void PlayerController::ShowSoulGainText(float sign) {
     _playerSoulGainText->SetText(NumberText(gain) + " <sprite=0>");
     offset = -5;
   }
+  // A gain and a loss differ in colour as well as in sign.
+  _playerSoulGainText->color = sign == 1 ? kGainColor : kLossColor;
   tweens.LocalMoveY(g, yPos + offset, 1).SetEase(Ease::Linear);
   tweens.LocalMoveY(g, yPos, 0).SetEase(Ease::Linear).SetDelay(2);
+  // The number pops: it springs up past its size and settles.
+  g->SetLocalScale(Vec3(0.35f));
+  tweens.Scale(g, 1.0f, 0.35f).SetEase(Ease::OutBack);
+}
+
+void PlayerController::GateFeedback(float sign) {
+  const bool gain = sign == 1;
+  TweenEngine& tweens = TweenEngine::Of(GetEngine());
+  if (Image* flash = _gateFlash.Get()) {
+    flash->color = gain ? kGainColor : kLossColor;
+    SceneObject* o = &flash->Object();
+    if (auto* group = o->GetComponent<InterfaceGroup>()) {
+      tweens.Kill(group);
+      o->SetActive(true);
+      group->alpha = 0.8f;
+      Ref<SceneObject> shown(o);
+      DoFade(*group, 0, 0.5f).SetEase(Ease::OutQuad).OnComplete([shown] {
+        if (shown) shown->SetActive(false);
+      });
+    }
+  }
+  // The figure squashes as it takes the gate in, stretches and settles: the visual root only,
+  // so the collider and the path see nothing of it.
+  SceneObject* figure = _playerStageParent.Get();
+  if (!figure) return;
+  _squash.Kill();
+  figure->SetLocalScale(Vec3(1));
+  const Vec3 squash = gain ? Vec3(1.25f, 0.78f, 1.25f) : Vec3(0.84f, 1.16f, 0.84f);
+  const Vec3 stretch = gain ? Vec3(0.88f, 1.16f, 0.88f) : Vec3(1.12f, 0.9f, 1.12f);
+  _squash = tweens.NewSequence(this);
+  _squash.Append(tweens.Scale(figure, squash, 0.08f).SetEase(Ease::OutQuad))
+      .Append(tweens.Scale(figure, stretch, 0.12f).SetEase(Ease::InOutQuad))
+      .Append(tweens.Scale(figure, Vec3(1), 0.28f).SetEase(Ease::OutBack));
 }
 
 void PlayerController::SetSoulCollectionPower(float sign) {

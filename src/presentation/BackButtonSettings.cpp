@@ -8,6 +8,11 @@
 
 namespace Zundral {
 
+bool BackButtonSettings::ScreenOpen() {
+  const GameManager* gm = GameManager::Instance.Get();
+  return gm && ((gm->_settingScreen && gm->_settingScreen->ActiveSelf()) || gm->_levelEnded);
+}
+
 void BackButtonSettings::Update() {
   if (!GetEngine().System<platform::Input>().GetKeyDown(platform::Key::Escape)) return;
   GameManager* gm = GameManager::Instance.Get();

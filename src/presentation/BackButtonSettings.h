@@ -10,6 +10,9 @@ namespace Zundral {
 class BackButtonSettings : public platform::Component {
  public:
   void Update() override;
+  /// Whether back now closes a screen (the settings, an end screen) rather than opening the
+  /// settings over the road: an installed app's back gesture leaves from the plain road.
+  static bool ScreenOpen();
 };
 
 }  // namespace Zundral

@@ -26,6 +26,7 @@ Routine GenericEndScreen::AnimateBanner(int levelNumber, double coinsEarned) {
   // A loss reads as its own minus sign, a gain or nothing at all with a plus (a -0 too).
   if (coinsEarned == 0) coinsEarned = 0;
   moneyEarnedText->SetText((coinsEarned < 0 ? "" : "+") + NumberText(coinsEarned) + " <sprite=0>");
+  if (TextLabel* line = earningsText.Get()) line->SetText(EarningsLine(earnings));
   // Sized to the new text before anything animates.
   moneyEarnedTransform->ForceRebuildLayout();
   headerText->SetText("LEVEL " + std::to_string(levelNumber) +

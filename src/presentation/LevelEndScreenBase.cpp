@@ -1,5 +1,6 @@
 #include "presentation/LevelEndScreenBase.h"
 
+#include "economy/CurrencyFormat.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "platform/Services.h"
@@ -15,6 +16,17 @@ void LevelEndScreenBase::ShowEndScreen(int /*levelNumber*/, double /*coinsEarned
   Object().SetActive(true);
   for (auto& hidden : hiddenWhileShown)
     if (SceneObject* o = hidden.Get()) o->SetActive(false);
+}
+
+std::string LevelEndScreenBase::EarningsLine(const CurrencyManager::LevelEarnings& earnings) {
+  auto part = [](const char* name, int64_t coins) {
+    return std::string(name) + (coins < 0 ? " " : " +") + NumberText(static_cast<double>(coins));
+  };
+  std::string line = part("Road", earnings.road);
+  if (earnings.band != 0) line += "  " + part("Band", earnings.band);
+  line += "  " + part("Bonus", earnings.bonus);
+  if (earnings.spent != 0) line += "  " + part("Spent", -earnings.spent);
+  return line;
 }
 
 bool LevelEndScreenBase::PressInteractionButton() {

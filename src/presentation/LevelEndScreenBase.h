@@ -3,6 +3,9 @@
 // level number and the coins earned.
 #include <vector>
 
+#include <string>
+
+#include "economy/CurrencyManager.h"
 #include "platform/Component.h"
 #include "platform/Lifetime.h"
 
@@ -26,6 +29,11 @@ class LevelEndScreenBase : public platform::Component {
   /// Layout container of the coins line.
   platform::Ref<platform::RectTransform> moneyEarnedTransform;
   platform::Ref<platform::TextLabel> moneyEarnedText;
+  /// Under the coins line: where the level's coins came from (may be empty).
+  platform::Ref<platform::TextLabel> earningsText;
+  /// What the level's road, band and bonus paid and its upgrades cost, given by the game
+  /// manager before the screen shows.
+  CurrencyManager::LevelEarnings earnings;
   /// Objects switched off while the screen shows (labels over the scene that would otherwise
   /// stand out over its dimmed backdrop); empty references are skipped.
   std::vector<platform::Ref<platform::SceneObject>> hiddenWhileShown;
@@ -35,6 +43,9 @@ class LevelEndScreenBase : public platform::Component {
   /// Presses the screen's button as a tap on it would, if a tap would reach it now (the screen
   /// shows and the button has popped in); true if it was pressed.
   bool PressInteractionButton();
+  /// The line under the coins: what the road earned and the bonus added, then what the band
+  /// earned and upgrades cost where there was any, such as "Road +84  Bonus +100  Spent -200".
+  static std::string EarningsLine(const CurrencyManager::LevelEarnings& earnings);
 
  protected:
   void ShowConfetti();

@@ -47,13 +47,20 @@ CharacterPose PoseForState(std::string_view state, float normalizedTime) {
   float phase = kTwoPi * t;
   float wave = std::sin(phase);
   if (state == "Walk") {
-    Stride(p, phase, 30, 24);
-    p.Of(BodyPart::Root).offset.y = 0.04f * std::abs(wave);
+    // Arms swing against the legs, the shoulders turn with the arms and the head turns back to
+    // keep looking ahead; the body dips where the legs spread widest and leans into the walk.
+    Arms(p, 0, 6);
+    Stride(p, phase, 30, 26);
+    p.Of(BodyPart::Root).offset.y = -0.05f * std::abs(wave);
+    Lean(p, 4);
+    p.Of(BodyPart::Body).eulerDegrees = {0, -7 * wave, 2 * wave};
+    p.Of(BodyPart::Head).eulerDegrees = {0, 5 * wave, -2 * wave};
   } else if (state == "Idle") {
-    // One slow breath per clip: chest and head rise, arms drift out a little.
+    // One slow breath per clip: chest and head rise, arms drift out a little, the head tilts.
     p.Of(BodyPart::Body).offset.y = 0.015f * wave;
     p.Of(BodyPart::Head).offset.y = 0.02f * wave;
-    Arms(p, 0, 4 + 2 * wave);
+    p.Of(BodyPart::Head).eulerDegrees = {2 * std::cos(phase), 0, 3 * wave};
+    Arms(p, 0, 5 + 2 * wave);
   } else if (state == "Back") {
     Lean(p, -12);
     Arms(p, -30, 8);
@@ -77,11 +84,17 @@ CharacterPose PoseForState(std::string_view state, float normalizedTime) {
     Arms(p, -170 + 8 * wave, 12);
     p.Of(BodyPart::Root).offset.y = 0.06f * std::abs(wave);
   } else if (state == "SoulIn") {
+    // Arms raised to the souls pouring in, leaning back to look up at them.
     Arms(p, -150, 15 + 5 * wave);
-    p.Of(BodyPart::Head).eulerDegrees.x = -12;
+    Lean(p, -6);
+    p.Of(BodyPart::Head).eulerDegrees.x = -14;
+    p.Of(BodyPart::Root).offset.y = 0.03f * std::abs(wave);
   } else if (state == "SoulOut") {
+    // Arms flung wide as the souls leave, the chest pushed out, swaying.
     Arms(p, -10, 85 + 5 * wave);
+    p.Of(BodyPart::Body).eulerDegrees.x = -5;
     p.Of(BodyPart::Head).eulerDegrees.x = -6;
+    p.Of(BodyPart::Root).eulerDegrees.z = 3 * wave;
   } else if (state == "Attack") {
     // Wind up over the head, strike down through the first half, recover in the second.
     float strike = t < 0.5f ? t * 2 : 2 - t * 2;

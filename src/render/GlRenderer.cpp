@@ -47,8 +47,10 @@ void GlRenderer::FollowQualityLevel(platform::Engine& engine) {
     _effects.trails = _quality->trails;
     _effects.drawDistance = _quality->drawDistance;
   }
-  _sceneWidth = std::max(1, static_cast<int>(std::lround(_width * _quality->renderScale)));
-  _sceneHeight = std::max(1, static_cast<int>(std::lround(_height * _quality->renderScale)));
+  _sceneWidth = std::max(
+      1, static_cast<int>(std::lround(static_cast<float>(_width) * _quality->renderScale)));
+  _sceneHeight = std::max(
+      1, static_cast<int>(std::lround(static_cast<float>(_height) * _quality->renderScale)));
 }
 
 void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& engine) {

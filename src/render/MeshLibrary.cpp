@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "render/FigureMeshes.h"
+
 namespace soulroad::render {
 namespace {
 
@@ -44,38 +46,13 @@ void AddBox(MeshData& m) {
   }
 }
 
-// Rings of a surface of revolution around Y: each ring gives a radius, a height and the normal's
-// (radial, y) components; neighbouring rings are joined by quads.
-struct Ring {
-  float radius, y, normalRadial, normalY, v;
-};
-
-void AddRevolution(MeshData& m, const std::vector<Ring>& rings, int segments) {
-  auto first = static_cast<uint16_t>(m.vertices.size());
-  for (const Ring& r : rings)
-    for (int s = 0; s <= segments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / segments;
-      float cx = std::cos(a), sz = std::sin(a);
-      Vec3 n = glm::normalize(Vec3(cx * r.normalRadial, r.normalY, sz * r.normalRadial));
-      Add(m, {cx * r.radius, r.y, sz * r.radius}, n, {static_cast<float>(s) / segments, r.v});
-    }
-  const int stride = segments + 1;
-  for (size_t i = 0; i + 1 < rings.size(); ++i)
-    for (int s = 0; s < segments; ++s) {
-      auto at = [&](size_t ring, int seg) {
-        return static_cast<uint16_t>(first + ring * stride + static_cast<size_t>(seg));
-      };
-      Quad(m, at(i, s), at(i, s + 1), at(i + 1, s + 1), at(i + 1, s));
-    }
-}
-
 // A flat disc at height y facing up (+1) or down (-1).
 void AddCap(MeshData& m, float y, float radius, float facing, int segments) {
   Vec3 n{0, facing, 0};
   uint16_t centre = Add(m, {0, y, 0}, n, {0.5f, 0.5f});
   auto first = static_cast<uint16_t>(m.vertices.size());
   for (int s = 0; s <= segments; ++s) {
-    float a = 2 * kPi * static_cast<float>(s) / segments;
+    float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
     Add(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n,
         {0.5f + std::cos(a) * 0.5f, 0.5f + std::sin(a) * 0.5f});
   }
@@ -85,7 +62,8 @@ void AddCap(MeshData& m, float y, float radius, float facing, int segments) {
 }
 
 // Hemisphere rings from the equator (at `y`) to the pole, upwards or downwards.
-void AppendHemisphere(std::vector<Ring>& rings, float y, float radius, float dir, int steps) {
+void AppendHemisphere(std::vector<RevolutionRing>& rings, float y, float radius, float dir,
+                      int steps) {
   for (int i = 0; i <= steps; ++i) {
     float phi = kPi * 0.5f * static_cast<float>(i) / static_cast<float>(steps);  // 0: equator
     float r = std::cos(phi), h = std::sin(phi);
@@ -108,6 +86,26 @@ void FixWinding(MeshData& m) {
 
 }  // namespace
 
+void AddRevolution(MeshData& m, const std::vector<RevolutionRing>& rings, int segments) {
+  auto first = static_cast<uint16_t>(m.vertices.size());
+  for (const RevolutionRing& r : rings)
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      float cx = std::cos(a), sz = std::sin(a);
+      Vec3 n = glm::normalize(Vec3(cx * r.normalRadial, r.normalY, sz * r.normalRadial));
+      Add(m, {cx * r.radius, r.y, sz * r.radius}, n,
+          {static_cast<float>(s) / static_cast<float>(segments), r.v});
+    }
+  const int stride = segments + 1;
+  for (size_t i = 0; i + 1 < rings.size(); ++i)
+    for (int s = 0; s < segments; ++s) {
+      auto at = [&](size_t ring, int seg) {
+        return static_cast<uint16_t>(first + ring * stride + static_cast<size_t>(seg));
+      };
+      Quad(m, at(i, s), at(i, s + 1), at(i + 1, s + 1), at(i + 1, s));
+    }
+}
+
 MeshData BuildMesh(MeshKind kind, bool coarse) {
   MeshData m;
   const Detail detail = coarse ? kCoarse : kFine;
@@ -115,11 +113,13 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
   switch (kind) {
     case MeshKind::Cube: AddBox(m); break;
     case MeshKind::Sphere: {
-      std::vector<Ring> rings;
+      std::vector<RevolutionRing> rings;
       for (int i = 0; i <= detail.rings; ++i) {
-        float phi = kPi * static_cast<float>(i) / detail.rings;  // 0 at the bottom pole
+        float phi =
+            kPi * static_cast<float>(i) / static_cast<float>(detail.rings);  // 0 at the bottom pole
         float r = std::sin(phi), h = -std::cos(phi);
-        rings.push_back({r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / detail.rings});
+        rings.push_back(
+            {r * 0.5f, h * 0.5f, r, h, static_cast<float>(i) / static_cast<float>(detail.rings)});
       }
       AddRevolution(m, rings, segments);
       break;
@@ -131,11 +131,12 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
       break;
     case MeshKind::Capsule: {
       // Two hemispheres of radius 0.5 joined by a straight section, 2 high in all.
-      std::vector<Ring> rings;
-      std::vector<Ring> top;
+      std::vector<RevolutionRing> rings;
+      std::vector<RevolutionRing> top;
       AppendHemisphere(top, 0.5f, 0.5f, 1, detail.rings / 2);
       AppendHemisphere(rings, -0.5f, 0.5f, -1, detail.rings / 2);
-      std::vector<Ring> ordered(rings.rbegin(), rings.rend());  // bottom pole up to the equator
+      std::vector<RevolutionRing> ordered(rings.rbegin(),
+                                          rings.rend());  // bottom pole up to the equator
       ordered.insert(ordered.end(), top.begin(), top.end());
       AddRevolution(m, ordered, segments);
       break;
@@ -166,6 +167,10 @@ MeshData BuildMesh(MeshKind kind, bool coarse) {
         }
       break;
     }
+    case MeshKind::Torso:
+    case MeshKind::Limb:
+    case MeshKind::Cone:
+    case MeshKind::Ring: AddFigureMesh(m, kind); break;
   }
   FixWinding(m);
   return m;
@@ -196,6 +201,10 @@ float MeshHalfHeight(MeshKind kind) {
     case MeshKind::Quad:
     case MeshKind::Cube:
     case MeshKind::Sphere: return 0.5f;
+    case MeshKind::Torso:
+    case MeshKind::Limb:
+    case MeshKind::Cone:
+    case MeshKind::Ring: return FigureHalfHeight(kind);
   }
   return 0.5f;
 }
@@ -208,6 +217,10 @@ float MeshBoundingRadius(MeshKind kind) {
     case MeshKind::Capsule: return 1.0f;
     case MeshKind::Quad: return 0.7072f;
     case MeshKind::Plane: return 7.0711f;
+    case MeshKind::Torso:
+    case MeshKind::Limb:
+    case MeshKind::Cone:
+    case MeshKind::Ring: return FigureBoundingRadius(kind);
   }
   return 1;
 }

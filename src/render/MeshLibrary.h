@@ -1,7 +1,9 @@
 #pragma once
 // The built-in meshes, generated once, with the same sizes as the engine's primitives:
 // Cube side 1; Sphere diameter 1; Cylinder and Capsule diameter 1 and height 2 (along Y);
-// Quad 1 by 1 on XY facing -Z; Plane 10 by 10 on XZ facing +Y. All centred on the origin.
+// Quad 1 by 1 on XY facing -Z; Plane 10 by 10 on XZ facing +Y; the figure parts Torso, Limb
+// and Cone 1 wide and 2 high along Y like the capsule, Ring 1 across on XZ (see FigureMeshes.h).
+// All centred on the origin.
 // Triangles wind so that front faces are counter-clockwise on screen in the engine's
 // left-handed frame; back faces are culled.
 #include <array>
@@ -16,7 +18,7 @@ namespace soulroad::render {
 
 using MeshKind = platform::MeshRenderer::Mesh;
 /// Number of built-in meshes.
-inline constexpr int kMeshKindCount = 6;
+inline constexpr int kMeshKindCount = 10;
 /// Meshes on the GPU: every kind, then coarse versions of the round ones for far objects.
 inline constexpr int kMeshSlotCount = kMeshKindCount + 3;
 /// Below this many pixels of radius on screen a round mesh is drawn coarse.
@@ -39,6 +41,15 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint16_t> indices;
 };
+
+/// One ring of a surface of revolution about Y: its radius and height, the (radial, Y) parts of
+/// its normal, and the texture's v there.
+struct RevolutionRing {
+  float radius, y, normalRadial, normalY, v;
+};
+/// Appends the surface through `rings` (in order), `segments` facets round, joining neighbouring
+/// rings by quads.
+void AddRevolution(MeshData& m, const std::vector<RevolutionRing>& rings, int segments);
 
 /// Generates a built-in mesh, with fewer facets when `coarse`.
 MeshData BuildMesh(MeshKind kind, bool coarse = false);

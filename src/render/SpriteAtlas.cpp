@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace soulroad::render {
 namespace {
@@ -12,9 +13,10 @@ using platform::Vec4;
 
 // Names by cell index; cell 0 is the white fallback.
 constexpr std::string_view kNames[] = {
-    "",     "circle", "coin",        "rounded",     "heart",
-    "hand", "arrow",  "coin_shine1", "coin_shine2", "coin_shine3",
-    "ring", "glow",   "vignette"};
+    "",         "circle",      "coin",        "rounded",       "heart",      "hand",
+    "arrow",    "coin_shine1", "coin_shine2", "coin_shine3",   "ring",       "glow",
+    "vignette", "plus",        "minus",       "icon_follower", "icon_power", "icon_merge",
+    "shine",    "star"};
 constexpr int kSamples = 4;  // per axis, for smooth edges
 
 float Box(Vec2 p, Vec2 centre, Vec2 half, float radius) {
@@ -60,6 +62,27 @@ Vec4 Coin(Vec2 p, float glint) {
     c = glm::mix(c, Vec4(1, 1, 0.92f, 1), 0.85f * band);
   }
   return c;
+}
+
+// A plus sign of two rounded bars, `grow` thicker on every side (for an outline).
+float PlusSign(Vec2 p, Vec2 centre, float size, float grow = 0) {
+  const float bar = size * 0.3f;
+  return std::min(Box(p, centre, Vec2(size + grow, bar + grow), bar + grow),
+                  Box(p, centre, Vec2(bar + grow, size + grow), bar + grow));
+}
+
+// A five-pointed star round the middle of the cell.
+bool InStar(Vec2 p) {
+  constexpr float kTurn = 6.2831853f;
+  Vec2 points[10];
+  for (int i = 0; i < 10; ++i) {
+    float a = kTurn * static_cast<float>(i) / 10.0f + kTurn / 4;
+    float r = i % 2 == 0 ? 0.95f : 0.42f;
+    points[i] = Vec2(std::cos(a), std::sin(a)) * r + Vec2(0, -0.06f);
+  }
+  for (int i = 0; i < 10; ++i)
+    if (Triangle(p, Vec2(0, -0.06f), points[i], points[(i + 1) % 10]) < 0) return true;
+  return false;
 }
 
 // The colour of a sprite at a point of its cell, p in [-1, 1]^2 (y up); alpha 0 outside.
@@ -115,6 +138,39 @@ Vec4 Shade(int cell, Vec2 p) {
       float t = std::clamp((glm::length(p) - 0.35f) / 0.65f, 0.0f, 1.0f);
       return {1, 1, 1, t * t * (3 - 2 * t)};
     }
+    case 13: return PlusSign(p, Vec2(0), 0.78f) < 0 ? Vec4(1) : clear;
+    case 14: return Box(p, Vec2(0), Vec2(0.78f, 0.24f), 0.24f) < 0 ? Vec4(1) : clear;
+    case 15: {
+      // A figure (head and shoulders) with a plus at its side: one more follower.
+      float head = Disc(p, {-0.2f, 0.36f}, 0.3f);
+      float body = std::max(Box(p, {-0.2f, -0.52f}, {0.56f, 0.42f}, 0.38f), -0.84f - p.y);
+      float plus = PlusSign(p, {0.58f, 0.5f}, 0.32f);
+      if (std::min({head, body}) < 0 && PlusSign(p, {0.58f, 0.5f}, 0.32f, 0.12f) >= 0)
+        return Vec4(1);
+      return plus < 0 ? Vec4(1) : clear;
+    }
+    case 16: {
+      // A lightning bolt: more power.
+      bool in = Triangle(p, {0.34f, 0.96f}, {-0.56f, -0.08f}, {0.12f, -0.08f}) < 0 ||
+                Triangle(p, {-0.12f, 0.12f}, {0.56f, 0.12f}, {-0.34f, -0.96f}) < 0;
+      return in ? Vec4(1) : clear;
+    }
+    case 17: {
+      // Three small figures' heads below one big one, with a chevron between: three make one.
+      float big = Disc(p, {0, 0.5f}, 0.4f);
+      float small = std::min({Disc(p, {-0.62f, -0.62f}, 0.22f), Disc(p, {0, -0.62f}, 0.22f),
+                              Disc(p, {0.62f, -0.62f}, 0.22f)});
+      bool chevron = Triangle(p, {-0.34f, -0.12f}, {0.34f, -0.12f}, {0, 0.1f}) < 0 &&
+                     Triangle(p, {-0.34f, -0.3f}, {0.34f, -0.3f}, {0, -0.08f}) >= 0;
+      return big < 0 || small < 0 || chevron ? Vec4(1) : clear;
+    }
+    case 18: {
+      // A soft upright band of light, for a shine that sweeps across a banner.
+      float across = std::max(1.0f - std::abs(p.x), 0.0f);
+      float along = std::clamp((1.0f - std::abs(p.y)) * 4, 0.0f, 1.0f);
+      return {1, 1, 1, across * across * along};
+    }
+    case 19: return InStar(p) ? Vec4(1) : clear;
     default: return clear;
   }
 }
@@ -122,8 +178,9 @@ Vec4 Shade(int cell, Vec2 p) {
 }  // namespace
 
 SpriteAtlasImage::SpriteAtlasImage() {
+  static_assert(std::size(kNames) <= kColumns * kRows, "every named sprite needs a cell");
   _pixels.assign(static_cast<size_t>(_width * _height * 4), 0);
-  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+  for (int cell = 0; cell < static_cast<int>(std::size(kNames)); ++cell) {
     int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
     for (int y = 0; y < kCell; ++y)
       for (int x = 0; x < kCell; ++x) {

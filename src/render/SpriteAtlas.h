@@ -3,7 +3,9 @@
 // "coin" (gold disc with a rim) and "coin_shine1" to "coin_shine3" (the frames of a glint
 // passing over it), "circle", "rounded" (a panel with round corners, drawn nine-sliced),
 // "hand", "heart", "arrow" (pointing up), "ring" (fading round its turn, for a spinner), "glow"
-// (a soft round light), "vignette" (clear in the middle, opaque at the edges), and a plain white
+// (a soft round light), "vignette" (clear in the middle, opaque at the edges), "plus" and
+// "minus" (the signs of a gain and a loss), "icon_follower", "icon_power" and "icon_merge" (the
+// upgrade buttons' pictures), "shine" (a soft upright band of light), "star", and a plain white
 // cell that any other sprite name falls back to.
 #include <cstdint>
 #include <string_view>
@@ -42,7 +44,7 @@ class SpriteAtlasImage {
 
  private:
   static constexpr int kCell = 64;
-  static constexpr int kColumns = 4, kRows = 4;
+  static constexpr int kColumns = 4, kRows = 5;
   std::vector<uint8_t> _pixels;
   int _width = kCell * kColumns, _height = kCell * kRows;
   SpriteRegion _regions[kColumns * kRows];

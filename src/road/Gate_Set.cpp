@@ -23,26 +23,27 @@ Material* MaterialOf(const Ref<SceneObject>& gate) {
 
 // Callbacks run while the sequence updates, where a new tween would first move next frame:
 // write the alphas directly so that they change in the frame the slide arrives.
-void SetAlpha(const Ref<InterfaceGroup>& img, const Ref<Material>& mat, float alpha) {
+void SetAlpha(const Ref<InterfaceGroup>& img, const Ref<Material>& mat, const Ref<Material>& pane,
+              float alpha, float paneOpacity) {
   if (img) img->alpha = alpha;
   if (mat) mat->color.w = alpha;
+  if (pane) pane->color.w = alpha * paneOpacity;
 }
 
-// Appends two 0-second fades that play together; a missing one is left out.
+// Appends 0-second fades that play together; a missing one is left out.
 void AppendFades(Sequence& s, const Ref<InterfaceGroup>& img, const Ref<Material>& mat,
-                 float alpha) {
+                 const Ref<Material>& pane, float alpha, float paneOpacity) {
   bool placed = false;
-  if (img) {
-    s.Append(DoFade(*img, alpha, 0));
-    placed = true;
-  }
-  if (mat) {
-    Tween fade = DoFade(*mat, alpha, 0);
+  auto add = [&](Tween fade) {
     if (placed)
       s.Join(fade);
     else
       s.Append(fade);
-  }
+    placed = true;
+  };
+  if (img) add(DoFade(*img, alpha, 0));
+  if (mat) add(DoFade(*mat, alpha, 0));
+  if (pane) add(DoFade(*pane, alpha * paneOpacity, 0));
 }
 
 }  // namespace
@@ -58,6 +59,8 @@ void Gate_Set::Start() {
   _leftImg = positiveRight ? _negativeGateBg : _positiveGateBg;
   _rightMat = MaterialOf(positiveRight ? _positiveGate : _negativeGate);
   _leftMat = MaterialOf(positiveRight ? _negativeGate : _positiveGate);
+  _rightPane = positiveRight ? _positivePane : _negativePane;
+  _leftPane = positiveRight ? _negativePane : _positivePane;
 
   if (_model) {
     _model->SetLocalPosition(Vec3(0));
@@ -73,6 +76,7 @@ void Gate_Set::OnReuse() {
   _startXpos = 0;
   _rightImg = _leftImg = {};
   _rightMat = _leftMat = {};
+  _rightPane = _leftPane = {};
   seq = {};
 }
 
@@ -93,13 +97,14 @@ void Gate_Set::PlayGateAnimation() {
   seq.Append(tweens.LocalMoveX(model, _startXpos + gateMoveValue, 0.5f)
                  .SetEase(Ease::Linear)
                  .SetDelay(2)
-                 .OnComplete([this] { SetAlpha(_leftImg, _leftMat, 1); }));
-  AppendFades(seq, _rightImg, _rightMat, 0.3f);
-  seq.Append(tweens.LocalMoveX(model, _startXpos - gateMoveValue, 0.5f)
-                 .SetEase(Ease::Linear)
-                 .SetDelay(2)
-                 .OnComplete([this] { SetAlpha(_rightImg, _rightMat, 1); }));
-  AppendFades(seq, _leftImg, _leftMat, 0.3f);
+                 .OnComplete([this] { SetAlpha(_leftImg, _leftMat, _leftPane, 1, paneOpacity); }));
+  AppendFades(seq, _rightImg, _rightMat, _rightPane, 0.3f, paneOpacity);
+  seq.Append(
+      tweens.LocalMoveX(model, _startXpos - gateMoveValue, 0.5f)
+          .SetEase(Ease::Linear)
+          .SetDelay(2)
+          .OnComplete([this] { SetAlpha(_rightImg, _rightMat, _rightPane, 1, paneOpacity); }));
+  AppendFades(seq, _leftImg, _leftMat, _leftPane, 0.3f, paneOpacity);
   seq.OnComplete([this] {
     seq.Kill();
     PlayGateAnimation();

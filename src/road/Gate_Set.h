@@ -55,6 +55,13 @@ class Gate_Set : public platform::Component, public platform::Reusable {
   platform::Ref<platform::Material> _rightMat;
   /// Material of the -x gate's renderer.
   platform::Ref<platform::Material> _leftMat;
+  /// The see-through panes that show each gate's colour (may be empty): they follow their
+  /// gate's material alpha scaled by `paneOpacity`, so a lit gate never hides the road.
+  platform::Ref<platform::Material> _positivePane;
+  platform::Ref<platform::Material> _negativePane;
+  float paneOpacity = 1;
+  platform::Ref<platform::Material> _rightPane;
+  platform::Ref<platform::Material> _leftPane;
   /// The running cycle of the gate animation.
   platform::Sequence seq;
   /// Scene data only.

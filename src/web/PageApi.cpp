@@ -1,7 +1,7 @@
 // What the page's own scripts can ask of the running game (page.js wraps these as
 // Module.soulroadDump() and friends): its state as the simulator's `dump` prints it, where an
-// interface element is on the page, and the frame times so far. Each returns JSON text that
-// stays valid until the next call.
+// interface element is on the page, whether a screen is open, and the frame times so far. The
+// text answers are JSON that stays valid until the next call.
 #include <emscripten.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/BackButtonSettings.h"
 #include "web/WebGame.h"
 
 namespace {
@@ -29,6 +30,13 @@ EMSCRIPTEN_KEEPALIVE const char* soulroad_dump() {
   soulroad::web::WebGame* game = soulroad::web::WebGame::Current();
   Reply() = game && game->Running() ? game->Session()->DumpJson() : "null";
   return Reply().c_str();
+}
+
+/// 1 when back now closes an open screen of the game (the settings, an end screen), 0 on the
+/// plain road or before the game runs.
+EMSCRIPTEN_KEEPALIVE int soulroad_screen_open() {
+  soulroad::web::WebGame* game = soulroad::web::WebGame::Current();
+  return game && game->Running() && Zundral::BackButtonSettings::ScreenOpen() ? 1 : 0;
 }
 
 /// The shown interface element named `name` as {"x","y","width","height"} in CSS pixels from

@@ -22,6 +22,8 @@ WebCanvas::~WebCanvas() {
 }
 
 bool WebCanvas::Open(std::string* error) {
+  // The page has made the context with the same attributes already (shell.html); this takes
+  // it over.
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;

@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/FrontEnd.h"
 #include "audio/OpenAlSound.h"
 #include "platform/Display.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLayout.h"
 #include "web/WebServices.h"
 
@@ -21,12 +19,6 @@ namespace {
 
 using desktop::Clock;
 using desktop::FrameTimes;
-
-// Longest frame time handed to the game, so a hidden tab coming back does not jump it ahead.
-constexpr double kMaxFrameMs = 250;
-// An animation frame this close to the frame budget counts as due: the browser's frame times
-// jitter around the display's period.
-constexpr double kBudgetSlackMs = 4;
 
 WebGame* g_current = nullptr;
 
@@ -42,9 +34,7 @@ EM_JS(void, JsFirstFrame, (), {
 // clang-format on
 
 void ApplyScreenSize(platform::Engine& engine, const WebCanvas& canvas) {
-  platform::Canvas::SetScreenSize(
-      engine, {static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())});
-  platform::EventSystem::Of(engine).RefreshCanvases();
+  SetScreenPixels(engine, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()));
 }
 
 }  // namespace
@@ -98,7 +88,14 @@ void WebGame::Begin(bool haveFont) {
   }
   // Labels lay out with the font they are drawn in, so links are hit where they show.
   platform::TextMetrics::SetCurrent(&_renderer.Fonts());
+  // The scene is built in a task of its own: the browser paints and handles input between the
+  // renderer's set-up and the scene's, rather than blocking for both at once.
+  emscripten_async_call(&WebGame::BuildScene, this, 0);
+}
 
+void WebGame::BuildScene(void* self) { static_cast<WebGame*>(self)->BuildScene(); }
+
+void WebGame::BuildScene() {
   SessionOptions session;
   session.seed = _options.seed;
   session.screenWidth = _canvas.Width();
@@ -116,9 +113,7 @@ void WebGame::Begin(bool haveFont) {
   platform::Engine& engine = _session->GetEngine();
   if (_options.qualityLevel >= 0)
     platform::Display::Of(engine).SetQualityLevel(_options.qualityLevel);
-  auto& services = platform::Services::Of(engine);
-  services.SetHaptics(std::make_unique<WebHaptics>());
-  services.SetUrlOpener(std::make_unique<WebUrlOpener>());
+  ConnectDevice(engine, std::make_unique<WebHaptics>(), std::make_unique<WebUrlOpener>());
   ApplyScreenSize(engine, _canvas);
   _input = std::make_unique<WebInput>(_canvas, platform::Input::Of(engine));
   emscripten_set_main_loop_arg(&WebGame::Frame, this, 0, EM_FALSE);
@@ -131,17 +126,15 @@ void WebGame::RunFrame() {
   platform::Display& display = platform::Display::Of(engine);
   const double nowMs = emscripten_get_now();
   const double elapsedMs = nowMs - _lastMs;
-  if (_drawn) {
-    // The browser calls at the display's rate; the game may ask for fewer frames.
-    const double budgetMs =
-        1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
-                                             display.currentRefreshRate);
-    if (elapsedMs + kBudgetSlackMs < budgetMs) return;
-  }
+  // The browser calls at the display's rate; the game may ask for fewer frames.
+  const double budgetMs =
+      1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+                                           display.currentRefreshRate);
+  if (!_pacer.Due(nowMs, budgetMs)) return;
   const Clock::time_point frameStart = Clock::now();
   // The first frame has nothing to measure from: it takes one display period.
-  const float dt = _drawn ? static_cast<float>(std::min(elapsedMs, kMaxFrameMs) / 1000.0)
-                          : 1.0f / static_cast<float>(display.currentRefreshRate);
+  const float dt = FrameSeconds(elapsedMs / 1000.0, _drawn,
+                                1.0f / static_cast<float>(display.currentRefreshRate));
   _lastMs = nowMs;
 
   // Follows the page's size every frame: rotation, a browser bar showing, a zoom, another screen.

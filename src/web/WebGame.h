@@ -1,7 +1,8 @@
 #pragma once
 // The web front end: the game on the page's canvas. It opens the WebGL 2 context, fetches the
-// interface font beside the page, then runs one engine step and one drawing per animation frame
-// of the browser, paced down to the frame rate the game asks for. The page reads the game's
+// interface font beside the page, sets up the renderer and then, in a task of its own, builds
+// the scene; then it runs one engine step and one drawing per animation frame of the browser,
+// paced down to the frame rate the game asks for. The page reads the game's
 // state through PageApi.cpp; problems that stop the game are shown on the page.
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,8 @@ class WebGame {
   static void FontArrived(void* self, void* bytes, int size);
   static void FontFailed(void* self);
   void Begin(bool haveFont);
+  static void BuildScene(void* self);
+  void BuildScene();
   static void Frame(void* self);
   void RunFrame();
 
@@ -58,6 +61,7 @@ class WebGame {
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<WebInput> _input;
   desktop::FrameTimes _times;
+  desktop::CallPacer _pacer;
   double _lastMs = 0;
   bool _drawn = false;
   int _sleepTimeout = -100;

@@ -40,15 +40,24 @@ if (typeof navigator !== "undefined" && navigator.locks) {
   });
 }
 
+// The calls below answer as if no game ran until the .wasm has come and started: the page may
+// ask as soon as this script runs.
+
 // The game state as one JSON line, the same as `soulroad sim` prints for `dump`; "null"
 // before the game runs.
 Module["soulroadDump"] = function () {
-  return UTF8ToString(_soulroad_dump());
+  return runtimeInitialized ? UTF8ToString(_soulroad_dump()) : "null";
+};
+
+// Whether back now closes an open screen of the game rather than opening the settings.
+Module["soulroadScreenOpen"] = function () {
+  return runtimeInitialized && _soulroad_screen_open() !== 0;
 };
 
 // Where the shown interface element of that object name is, in CSS pixels from the page's
 // top-left corner ({x, y, width, height}), or null.
 Module["soulroadElementRect"] = function (name) {
+  if (!runtimeInitialized) return null;
   var pointer = soulroadNewString(String(name));
   var text = UTF8ToString(_soulroad_element_rect(pointer));
   _free(pointer);
@@ -57,7 +66,7 @@ Module["soulroadElementRect"] = function (name) {
 
 // Frames drawn so far, their rate, and the mean milliseconds of game logic and drawing.
 Module["soulroadStats"] = function () {
-  return JSON.parse(UTF8ToString(_soulroad_stats()));
+  return runtimeInitialized ? JSON.parse(UTF8ToString(_soulroad_stats())) : {};
 };
 
 // The game's audio contexts (emscripten's OpenAL makes one per device).

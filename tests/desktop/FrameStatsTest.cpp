@@ -40,6 +40,36 @@ TEST(FrameTimesTest, MedianAndWorstOfAPart) {
   }
 }
 
+TEST(CallPacerTest, DrawsAtTheCallsThatTheBudgetAsksFor) {
+  // A browser's animation frames at 60 Hz, late and early by up to 6 ms, then a stall.
+  const double jitter[] = {0, 5, -4, 6, -6, 2, -5, 4, 0, -3, 6, -2};
+  struct Case {
+    const char* what;
+    double budgetMs;
+    int drawnOf120;
+  } cases[] = {
+      {"the display's rate: every call", 1000.0 / 60, 120},
+      {"half the display's rate: every second call", 1000.0 / 30, 60},
+      {"a third of it", 1000.0 / 20, 40},
+      {"a higher rate than the display's: every call still", 1000.0 / 120, 120},
+  };
+  for (const Case& c : cases) {
+    CallPacer pacer;
+    int drawn = 0;
+    for (int i = 0; i < 120; ++i)
+      drawn += pacer.Due(1000.0 + i * 1000.0 / 60 + jitter[i % 12], c.budgetMs);
+    EXPECT_EQ(drawn, c.drawnOf120) << c.what;
+    EXPECT_NEAR(pacer.PeriodMs(), 1000.0 / 60, 1.0) << c.what;
+    // After a hidden tab's long gap the next call draws, and the ones after it keep the pace
+    // instead of catching up on the frames missed.
+    const double back = 1000.0 + 120 * 1000.0 / 60 + 5000;
+    EXPECT_TRUE(pacer.Due(back, c.budgetMs)) << c.what;
+    int after = 0;
+    for (int i = 1; i <= 12; ++i) after += pacer.Due(back + i * 1000.0 / 60, c.budgetMs);
+    EXPECT_EQ(after, c.drawnOf120 / 10) << c.what;
+  }
+}
+
 TEST(StartupTimesTest, ReportsEachStepAndWhatCameBefore) {
   StartupTimes startup;
   EXPECT_NE(startup.Report().find("no frame shown"), std::string::npos);

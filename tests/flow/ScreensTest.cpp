@@ -1,12 +1,16 @@
 // The screens over the road in the real game scene: the back button (Escape) closes the one
 // that is open, and the dump's panels and buttons say what a tap on a button would do under
 // each of them.
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "app/StateDump.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "presentation/BackButtonSettings.h"
+#include "presentation/LevelEndScreenBase.h"
 #include "support/MiniJson.h"
 #include "support/PlayedScene.h"
 
@@ -52,14 +56,17 @@ TEST_F(ScreensTest, BackOpensTheSettingsOnTheRoadAndClosesThemHoweverTheyOpened)
     NewSave();
     Start();
     Run(0.6f);
+    EXPECT_FALSE(BackButtonSettings::ScreenOpen()) << "the plain road";
     if (c.byButton)
       Tap("SettingsButton");
     else
       PressKey(Key::Escape);
     ASSERT_TRUE(SettingsShown());
+    EXPECT_TRUE(BackButtonSettings::ScreenOpen());
     EXPECT_FALSE(Player()._canMove);
     PressKey(Key::Escape);
     EXPECT_FALSE(SettingsShown());
+    EXPECT_FALSE(BackButtonSettings::ScreenOpen());
     EXPECT_TRUE(Player()._canMove);
     EXPECT_FALSE(Dump()["panels"]["settings"].b);
     // Closed, the road plays on: a press walks.
@@ -90,6 +97,7 @@ TEST_F(ScreensTest, BackOnAnEndScreenPressesItsButtonOnceItShows) {
     // Before the button has popped in, back does nothing, and never opens the settings over
     // the finished level.
     Run(0.5f);
+    EXPECT_TRUE(BackButtonSettings::ScreenOpen()) << "back closes the end screen, not the app";
     PressKey(Key::Escape);
     EXPECT_FALSE(SettingsShown());
     EXPECT_EQ(EndScreen(), c.shows);
@@ -143,6 +151,40 @@ TEST_F(ScreensTest, TheDumpsPanelsAndButtonsSayWhatATapDoes) {
       session.reset();
     }
   }
+}
+
+// The win screen keeps the level's amount (its earnings less its purchases) and says under it
+// what the road paid, what the bonus added and what upgrades cost; the dump shows the same.
+TEST_F(ScreensTest, TheWinScreenSaysWhatTheRoadAndTheBonusMadeOfItsAmount) {
+  StoreString("CoinsOwned", "1000");
+  Start();
+  Run(0.6f);
+  Tap("PowerButton");
+  Run(1.5f);
+  Gate_Set* first = NextAhead<Gate_Set>();
+  ASSERT_NE(first, nullptr);
+  GoTo(DistanceOf(first->Object().Position()) - 3);
+  ASSERT_TRUE(WalkUntil([&] { return !first->Object().ActiveSelf(); }, 2));
+  Release();
+  Run(1.5f);  // the gate's coins are counted
+  Manager().LevelComplete();
+  Run(2);
+  const testjson::Value coins = Dump()["coins"];
+  const double road = coins["road"].n;
+  EXPECT_EQ(std::abs(road), Player().CalculatePlayerGain(1)) << "one gate, paid or charged";
+  EXPECT_EQ(coins["bonus"].n, Manager().levelBonus);
+  EXPECT_EQ(coins["spent"].n, 200);
+  EXPECT_EQ(coins["earnedThisLevel"].n,
+            road + coins["band"].n + coins["bonus"].n - coins["spent"].n);
+  auto* screen = Manager()._winScreen.Get();
+  const std::string amount = std::to_string(static_cast<int>(coins["earnedThisLevel"].n));
+  EXPECT_EQ(screen->moneyEarnedText->Text(),
+            (amount[0] == '-' ? "" : "+") + amount + " <sprite=0>");
+  const std::string roadText =
+      (road < 0 ? "Road " : "Road +") + std::to_string(static_cast<int>(road));
+  EXPECT_EQ(screen->earningsText->Text(),
+            roadText + "  Bonus +" + std::to_string(Manager().levelBonus) + "  Spent -200");
+  EXPECT_TRUE(screen->earningsText->Object().ActiveInHierarchy());
 }
 
 }  // namespace

@@ -205,6 +205,21 @@ TEST_F(LifecycleTest, HandleToADestroyedComponentReadsEmpty) {
   EXPECT_TRUE(a->IsAlive());
 }
 
+#ifndef NDEBUG
+// Debug builds stop at once where a handle to a destroyed object is dereferenced, instead of
+// going on through a null reference.
+TEST(LifecycleDeathTest, DereferencingAHandleToADestroyedObjectStops) {
+  EXPECT_DEATH(
+      {
+        Engine engine;
+        Ref<SceneObject> ref(engine.CreateObject("gone"));
+        engine.DestroyImmediate(ref.Get());
+        (*ref).SetActive(false);
+      },
+      "Ref dereferenced after its target was destroyed");
+}
+#endif
+
 TEST_F(LifecycleTest, TimeScaleAndMaximumFrameTime) {
   Time& t = engine.GetTime();
   t.timeScale = 0.5f;

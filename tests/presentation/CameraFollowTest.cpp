@@ -109,4 +109,30 @@ TEST(FaceTowardsCameraTest, BillboardLooksAlongTheLineOfSight) {
   ExpectNear(obj->Forward(), glm::normalize(Vec3(10, 0, 10)));
 }
 
+// Out of the view a billboard keeps its rotation; it must face the camera again by the time the
+// camera turns to it, and small moves of the camera that it does not follow one by one must
+// never add up to a visible error.
+TEST(FaceTowardsCameraTest, BillboardFacesAgainAfterTheCameraTurnsOrCreeps) {
+  Engine engine;
+  SceneObject* camObj = engine.CreateObject("cam");
+  camObj->tag = "MainCamera";
+  camObj->AddComponent<Camera>();
+  SceneObject* obj = engine.CreateObject("label");
+  obj->SetPosition({0, 0, -60});  // behind the camera, which looks along +Z
+  obj->AddComponent<FaceTowardsCamera>();
+  engine.Step(0.01f);
+  camObj->SetPosition({3, 0, 0});
+  engine.Step(0.01f);
+  camObj->SetLocalEulerAngles({0, 180, 0});
+  engine.Step(0.01f);
+  ExpectNear(obj->Forward(), glm::normalize(obj->Position() - camObj->Position()));
+  // Creeping sideways by a hundredth of a degree of sight a frame, for three degrees.
+  for (int i = 0; i < 300; ++i) {
+    camObj->SetPosition(camObj->Position() + Vec3(0.0105f, 0, 0));
+    engine.Step(0.01f);
+  }
+  const Vec3 sight = glm::normalize(obj->Position() - camObj->Position());
+  EXPECT_GT(glm::dot(obj->Forward(), sight), std::cos(glm::radians(0.3f)));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "render/GlTestContext.h"
+#include "support/PlayedScene.h"
 
 using namespace soulroad;
 using namespace platform;
@@ -111,6 +112,29 @@ TEST(GameFrameTest, TheFirstFrameShowsTheClosedCoverThenItOpens) {
   for (int i = 0; i < 30; ++i) session.Step(1.0f / 60);
   EXPECT_FALSE(cover._transitionPanel->ActiveSelf());
   Log::SetQuiet(false);
+}
+
+// The busiest walk of a fresh band: ten followers of stages 1 to 3 behind a stage-4 player,
+// walking into the first gates with bystanders ahead. The renderer draws one call per mesh kind
+// in view, and the whole frame, interface included, keeps within twenty.
+class BusyFrameTest : public scene::PlayedScene {};
+
+TEST_F(BusyFrameTest, ABandWalkingIntoTheGatesTakesAtMostTwentyDrawCalls) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  options.screenWidth = gltest::kWidth;
+  options.screenHeight = gltest::kHeight;
+  StoreString("PlayerFollowers", "1,2,3,1,2,3,1,2,3,1,");
+  StoreInt("PlayerLevel", 4);
+  Start();
+  GoTo(60);
+  Run(0.5f);
+  Hold();
+  Run(2);
+  ASSERT_EQ(Player().playerFollowers.size(), 10u);
+  gltest::RenderFrame(session->GetEngine());
+  const soulroad::render::FrameStats& stats = gltest::SharedGl().renderer.LastFrame();
+  EXPECT_GT(stats.meshInstances, 300);  // the band and the bystanders are in view
+  EXPECT_LE(stats.drawCalls, 20);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "platform/Animator.h"
 #include "platform/Renderer.h"
@@ -29,6 +31,10 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
       {MeshKind::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
       {MeshKind::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
       {MeshKind::Plane, {-5, 0, -5}, {5, 0, 5}},
+      {MeshKind::Torso, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {MeshKind::Limb, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {MeshKind::Cone, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+      {MeshKind::Ring, {-0.5f, -0.12f, -0.5f}, {0.5f, 0.12f, 0.5f}},
   };
   for (const Case& c : cases) {
     MeshData m = BuildMesh(c.kind);
@@ -52,6 +58,47 @@ TEST(RenderMeshTest, BuiltInMeshesHaveTheEngineSizesAndFaceOutwards) {
       if (glm::length(n) < 1e-7f) continue;
       ASSERT_LT(glm::dot(n, a.normal + b.normal + d.normal), 0) << static_cast<int>(c.kind);
     }
+  }
+}
+
+// Solid meshes are watertight: with vertices at one place taken as one, every edge of a real
+// triangle is shared by exactly two of them, running opposite ways, and the enclosed volume
+// comes out positive with the engine's winding (so no face is turned inside out). Every mesh,
+// coarse or fine, lies within its bounding radius, or culling would cut it off at the screen's
+// edge.
+TEST(RenderMeshTest, SolidMeshesAreClosedAndEveryMeshLiesWithinItsBound) {
+  for (int slot = 0; slot < kMeshSlotCount; ++slot) {
+    const MeshKind kind = SlotKind(slot);
+    SCOPED_TRACE(slot);
+    MeshData m = BuildMesh(kind, slot >= kMeshKindCount);
+    for (const MeshVertex& v : m.vertices)
+      ASSERT_LE(glm::length(v.position), MeshBoundingRadius(kind) + 1e-4f);
+    if (kind == MeshKind::Quad || kind == MeshKind::Plane) continue;  // flat, open by design
+    std::map<std::array<long, 3>, int> places;
+    auto place = [&](uint16_t index) {
+      const Vec3& p = m.vertices[index].position;
+      std::array<long, 3> key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                              std::lround(p.z * 1e4f)};
+      return places.emplace(key, static_cast<int>(places.size())).first->second;
+    };
+    std::map<std::pair<int, int>, int> edges;  // directed edge -> uses
+    float volume = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      int a = place(m.indices[i]), b = place(m.indices[i + 1]), c = place(m.indices[i + 2]);
+      if (a == b || b == c || c == a) continue;  // collapsed at a pole
+      for (auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+        ++edges[{from, to}];
+      const Vec3 &pa = m.vertices[m.indices[i]].position,
+                 &pb = m.vertices[m.indices[i + 1]].position,
+                 &pc = m.vertices[m.indices[i + 2]].position;
+      volume -= glm::dot(pa, glm::cross(pb, pc)) / 6;  // counter-clockwise in a left-handed frame
+    }
+    for (const auto& [edge, uses] : edges) {
+      ASSERT_EQ(uses, 1) << "edge " << edge.first << "-" << edge.second << " runs twice one way";
+      ASSERT_EQ(edges.count({edge.second, edge.first}), 1u)
+          << "edge " << edge.first << "-" << edge.second << " has no neighbour";
+    }
+    EXPECT_GT(volume, 0.01f);
   }
 }
 

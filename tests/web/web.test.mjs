@@ -6,8 +6,11 @@
 // a saved game this build cannot read is set aside and the player told, a second tab plays
 // without saving, the page starts offline from its service worker, a new build deployed behind a
 // host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
-// and a browser without WebGL 2 is told so. It prints the site's download size, the time to the first frame and the
-// frame rate of the walk. Where chromium, emscripten or the test's npm tools are missing it
+// installed as an app the back gesture closes the open screen and on the road asks before it
+// leaves, a browser without WebGL 2 is told so and fetches nothing of the game, the game draws at
+// every animation frame, the host compresses, the font holds only the game's glyphs and a pinch
+// does not zoom. It prints the site's download size, the time to the first frame, the frame rate
+// of the walk and the share of the browser's animation frames drawn. Where chromium, emscripten or the test's npm tools are missing it
 // fails, saying which (scripts/setup installs them all).
 //
 //   cd tests/web && npm ci && node --test      (scripts/test does this)
@@ -16,10 +19,12 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 import { formatSizes, siteSizes, writeWorker } from "../../src/web/tools/assemble.mjs";
 import { serve } from "../../src/web/tools/serve.mjs";
@@ -107,7 +112,8 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
         `web figures: download ${(gzip / 1048576).toFixed(2)} MiB gzip, ` +
           `${(brotli / 1048576).toFixed(2)} MiB brotli; first frame ${figures.firstFrameMs} ms ` +
           `after navigation (offline start ${figures.offlineFirstFrameMs} ms); ` +
-          `walk at ${figures.walkFps} frames/s (${figures.buffer} pixels, headless swiftshader)`,
+          `walk at ${figures.walkFps} frames/s (${figures.buffer} pixels, headless swiftshader); ` +
+          `${figures.drawnShare} of ${figures.animationFps} animation frames/s drawn at 390 x 844`,
       );
     }
   });
@@ -210,6 +216,28 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     const stopped = (await dump()).player.distance;
     await sleep(1000);
     assert.equal((await dump()).player.distance, stopped, "the player stays where it stopped");
+  });
+
+  // The browser calls the game at each of its animation frames, at the display's rate, which
+  // is the 60 frames a second the game asks for: each call draws, however the calls jitter. At
+  // one device pixel a CSS pixel, so that headless swiftshader keeps up with the display's rate.
+  test("the game draws a frame at every animation frame of the browser", async () => {
+    await page.setViewport({ ...phone, deviceScaleFactor: 1 });
+    await sleep(1000);
+    const counted = await page.evaluate(() => new Promise((resolve) => {
+      const first = Module.soulroadStats().frames;
+      let calls = 0;
+      const start = performance.now();
+      requestAnimationFrame(function count() {
+        if (++calls < 180) return requestAnimationFrame(count);
+        resolve({ calls, drawn: Module.soulroadStats().frames - first,
+                  ms: performance.now() - start });
+      });
+    }));
+    await page.setViewport(phone);
+    figures.animationFps = ((counted.calls * 1000) / counted.ms).toFixed(1);
+    figures.drawnShare = (counted.drawn / counted.calls).toFixed(2);
+    assert.ok(counted.drawn >= counted.calls * 0.95, JSON.stringify(counted));
   });
 
   test("a hidden tab's audio is suspended and resumes when it shows", async () => {
@@ -395,7 +423,58 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     });
   });
 
+  // Installed to the home screen (display-mode standalone), the phone's back gesture steps back
+  // through the page's history, as the browser's back does here.
+  test("installed, back closes the open screen, and on the road asks once and then leaves", async () => {
+    const app = await browser.newPage();
+    try {
+      await app.emulate({ viewport: phone, userAgent: phoneAgent });
+      await app.evaluateOnNewDocument(() => {
+        const original = window.matchMedia.bind(window);
+        window.matchMedia = (query) => /display-mode: *standalone/.test(query)
+          ? { matches: true, media: query, addEventListener() {}, removeEventListener() {} }
+          : original(query);
+      });
+      await app.goto(url);
+      const state = async () => app.evaluate(() => ({
+        settings: JSON.parse(Module.soulroadDump()).panels.settings,
+        hint: !document.getElementById("leave-hint").hidden,
+        address: location.href,
+      }));
+      await app.waitForFunction(() => JSON.parse(Module.soulroadDump() || "null")?.player?.alive,
+        { timeout: frameTimeoutMs });
+      // The player's first key opens the settings.
+      await app.keyboard.press("Escape");
+      await app.waitForFunction(() => JSON.parse(Module.soulroadDump()).panels.settings,
+        { timeout: 10000 });
+      await app.goBack();
+      await app.waitForFunction(() => !JSON.parse(Module.soulroadDump()).panels.settings,
+        { timeout: 10000 });
+      assert.deepEqual(await state(), { settings: false, hint: false, address: url },
+        "back closed the settings and stayed");
+      await app.goBack();
+      await app.waitForFunction(() => !document.getElementById("leave-hint").hidden,
+        { timeout: 10000 });
+      assert.deepEqual(await state(), { settings: false, hint: true, address: url },
+        "back on the road asks, and opens no settings");
+      // A touch on the game plays on: the hint goes, and back asks again.
+      await app.touchscreen.tap(phone.width / 2, phone.height * 0.55);
+      assert.deepEqual(await state(), { settings: false, hint: false, address: url });
+      await app.goBack();
+      await app.waitForFunction(() => !document.getElementById("leave-hint").hidden,
+        { timeout: 10000 });
+      await app.goBack();
+      assert.equal(app.url(), "about:blank", "the second back left the game");
+    } finally {
+      await app.close();
+    }
+  });
+
   test("a browser without WebGL 2 is told so and downloads no game", async () => {
+    // A host of its own, new to the browser: no worker of an earlier test controls its pages,
+    // and it hears every request, the page's and any service worker's.
+    const asked = [];
+    const host = await serve(site, 0, { onRequest: (name) => asked.push(name) });
     const other = await browser.newPage();
     try {
       await other.emulate({ viewport: phone, userAgent: phoneAgent });
@@ -405,17 +484,23 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
           return kind === "webgl2" ? null : original.call(this, kind, ...rest);
         };
       });
-      const wasm = [];
-      other.on("request", (r) => r.url().endsWith(".wasm") && wasm.push(r.url()));
-      await other.goto(url);
+      await other.goto(host.url, { waitUntil: "load" });
       await other.waitForFunction(() => !document.getElementById("problem").hidden, {
         timeout: 30000,
       });
       const text = await other.evaluate(() => document.getElementById("problem-text").textContent);
       assert.match(text, /no WebGL 2/);
-      assert.deepEqual(wasm, []);
+      // A worker registered at the page's load would be fetching by now.
+      await sleep(1500);
+      const kept = await other.evaluate(async () => ({
+        workers: (await navigator.serviceWorker.getRegistrations()).length,
+        caches: await caches.keys(),
+      }));
+      assert.deepEqual({ asked: asked.filter((name) => !/\.(png|webmanifest)$|favicon/.test(name)), ...kept },
+        { asked: ["/"], workers: 0, caches: [] });
     } finally {
       await other.close();
+      host.server.close();
     }
   });
 
@@ -471,7 +556,46 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     }
   });
 
-  test("the whole site downloads in under 2 MB compressed", () => {
+  test("the whole site downloads in under 2 MB compressed, its font in under 60 KiB", () => {
     assert.ok(figures.sizes.total.gzip < 2 * 1024 * 1024, formatSizes(figures.sizes));
+    const font = figures.sizes.rows.find((row) => row.name.endsWith(".ttf"));
+    assert.ok(font.raw < 60 * 1024, formatSizes(figures.sizes));
+  });
+
+  test("the host sends the .wasm compressed as the browser asks, and typed for streaming", async () => {
+    const wasm = fs.readFileSync(path.join(site, "soulroad.wasm"));
+    const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+    for (const [asked, sent] of [["gzip, deflate, br", "br"], ["gzip", "gzip"], ["", "none"]]) {
+      const answer = await new Promise((resolve, reject) => {
+        http.get(`${url}soulroad.wasm`, { headers: { "accept-encoding": asked } }, (response) => {
+          const parts = [];
+          response.on("data", (part) => parts.push(part));
+          response.on("end", () => resolve({ headers: response.headers, body: Buffer.concat(parts) }));
+        }).on("error", reject);
+      });
+      assert.deepEqual(
+        [answer.headers["content-type"], answer.headers["content-encoding"] || "none"],
+        ["application/wasm", sent], asked);
+      assert.ok(decode[sent](answer.body).equals(wasm), `${asked}: the .wasm's own bytes`);
+    }
+  });
+
+  test("a pinch does not zoom the page, whose viewport lets the reader's tools zoom", async () => {
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    assert.doesNotMatch(viewport, /user-scalable|maximum-scale/);
+    const cdp = await page.createCDPSession();
+    const fingers = (spread) => [
+      { x: phone.width / 2 - spread, y: phone.height / 2, id: 1 },
+      { x: phone.width / 2 + spread, y: phone.height / 2, id: 2 },
+    ];
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(20) });
+    for (let spread = 30; spread <= 150; spread += 10) {
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(spread) });
+      await sleep(16);
+    }
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(300);
+    assert.equal(await page.evaluate(() => visualViewport.scale), 1);
+    await cdp.detach();
   });
 });
