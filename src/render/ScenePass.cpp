@@ -42,11 +42,11 @@ bool IsTransparent(const platform::Material& m) {
   return m.color.w < 0.999f || ShaderTraits::Of(m.shader).transparent;
 }
 
-// Round meshes are the ones whose light bands curve across a face; on flat faces the ramp
-// worked out per vertex is the ramp per pixel.
+// Round meshes (every kind but the flat-faced ones) are those whose light bands curve across a
+// face; on flat faces the ramp worked out per vertex is the ramp per pixel.
 bool Round(int slot) {
   MeshKind kind = SlotKind(slot);
-  return kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cylinder;
+  return kind != MeshKind::Cube && kind != MeshKind::Quad && kind != MeshKind::Plane;
 }
 
 bool Mirrored(const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
