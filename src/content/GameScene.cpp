@@ -18,7 +18,9 @@
 #include "platform/SceneManager.h"
 #include "player/PlayerController.h"
 #include "presentation/BackButtonSettings.h"
+#include "presentation/CameraFollow.h"
 #include "presentation/SideMusic.h"
+#include "presentation/SideSky.h"
 #include "presentation/SoundSwitch.h"
 #include "quality/DynamicGraphicsQuality.h"
 
@@ -47,6 +49,9 @@ void BuildLights(Engine& e, PlayerController& player) {
   // During soul and merge scenes the main light leaves the world dark but for the characters.
   player.lightMask = -1;
   player.effectMask = 1 << 0;
+  // The sky and fog of the side the camera is on.
+  if (SceneObject* camera = player.cameraFollow->Object().Find("Main Camera"))
+    camera->AddComponent<SideSky>();
 }
 
 // A rock across the heaven road a little ahead of the start line, and the trigger just before it

@@ -20,6 +20,13 @@ class Camera : public Component {
   float nearClipPlane = 0.3f, farClipPlane = 1000;
   /// Colour the screen is cleared to (RGBA, linear).
   Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  /// The sky behind the scene fades from `backgroundColor` at the horizon to this overhead, as
+  /// far as its alpha says (0, the default, leaves the background flat).
+  Vec4 skyColor{0, 0, 0, 0};
+  /// Distance fog: surfaces fade towards `fogColor` from `fogStart` to `fogEnd` units from the
+  /// camera, by at most `fogDensity`; none while fogEnd is not beyond fogStart.
+  Vec4 fogColor{0, 0, 0, 1};
+  float fogStart = 0, fogEnd = 0, fogDensity = 1;
   /// Layers drawn by this camera (bit per layer).
   int cullingMask = -1;
   /// Full-screen passes the renderer applies in this order after drawing; empty Refs are skipped.

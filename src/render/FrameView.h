@@ -20,6 +20,12 @@ struct FrameView {
   float pixelsPerUnitAtUnitDepth = 1;
   /// Scaled seconds since the level loaded, for surfaces that move by themselves (water).
   float time = 0;
+  /// Distance fog: the colour surfaces fade to, and (start, 1 / (end - start), density); a
+  /// density of 0 is no fog.
+  platform::Vec3 fogColor{0};
+  platform::Vec3 fog{0};
+  /// The rim light on figures.
+  platform::Vec3 rimColor{0.34f, 0.32f, 0.28f};
 
   /// Lights in shader form (see the mesh shader), and the layers each one lights.
   int lightCount = 0;

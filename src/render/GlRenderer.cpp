@@ -21,8 +21,8 @@ bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   _meshes.Init();
   _sprites.Init();
-  _ready = _scene.Init(_meshes, _sprites, error) && _effects.Init(error) && _post.Init(error) &&
-           _ui.Init(_sprites, glyphs, error);
+  _ready = _scene.Init(_meshes, _sprites, error) && _sky.Init(error) && _effects.Init(error) &&
+           _post.Init(error) && _ui.Init(_sprites, glyphs, error);
   return _ready;
 }
 
@@ -71,6 +71,14 @@ void GlRenderer::SetUpView(const platform::Camera& camera, platform::Engine& eng
   _view.pixelsPerUnitAtUnitDepth =
       static_cast<float>(_sceneHeight) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   _view.time = static_cast<float>(engine.GetTime().timeSinceLevelLoad);
+  _view.fogColor = Vec3(camera.fogColor);
+  bool fogged = camera.fogEnd > camera.fogStart && camera.fogDensity > 0;
+  _view.fog = fogged ? Vec3(camera.fogStart, 1 / (camera.fogEnd - camera.fogStart),
+                            std::min(camera.fogDensity, 1.0f))
+                     : Vec3(0);
+  // The rim takes a little of the sky's colour, so figures belong to the side they are on.
+  const Vec4& sky = camera.skyColor;
+  _view.rimColor = glm::mix(Vec3(0.34f, 0.32f, 0.28f), Vec3(0.12f) + 0.4f * Vec3(sky), sky.a);
   GatherLights(engine);
 }
 
@@ -142,10 +150,13 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera) {
       _stats.drawCalls += _scene.DrawOpaque(_view);
+      _stats.drawCalls += _sky.Draw(_view, camera->backgroundColor, camera->skyColor);
+      _stats.drawCalls += _scene.DrawShadows(_view);
       _stats.drawCalls += _scene.DrawTransparent(_view);
       _stats.drawCalls += _effects.Draw(_view);
       _stats.drawCalls += _ui.DrawWorld(_view);
       _stats.meshInstances = _scene.InstanceCount();
+      _stats.shadows = _scene.ShadowCount();
       _stats.pixelLighting = _scene.pixelLighting;
       _stats.particles = _effects.ParticleCount();
       _stats.ribbonVertices = _effects.RibbonVertexCount();

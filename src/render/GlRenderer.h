@@ -18,6 +18,7 @@
 #include "render/PostProcess.h"
 #include "render/QualityPresets.h"
 #include "render/ScenePass.h"
+#include "render/SkyPass.h"
 #include "render/SpriteAtlas.h"
 #include "render/UiRenderer.h"
 
@@ -31,6 +32,8 @@ namespace soulroad::render {
 struct FrameStats {
   int drawCalls = 0;
   int meshInstances = 0;
+  /// Contact shadows drawn under figures and road objects.
+  int shadows = 0;
   int particles = 0;
   int ribbonVertices = 0;
   int uiVertices = 0;
@@ -82,6 +85,7 @@ class GlRenderer {
   SpriteAtlas _sprites;
   PosedTransforms _poses;
   ScenePass _scene;
+  SkyPass _sky;
   EffectsPass _effects;
   PostProcess _post;
   UiRenderer _ui;

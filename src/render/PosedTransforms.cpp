@@ -49,7 +49,8 @@ const PosedTransforms::Posed* PosedTransforms::PosedOn(const platform::SceneObje
   return it != _posed.end() && it->object == object ? &*it : nullptr;
 }
 
-Mat4 PosedTransforms::WorldMatrix(const platform::SceneObject& object) {
+Mat4 PosedTransforms::WorldMatrix(const platform::SceneObject& object, int* figure) {
+  if (figure) *figure = -1;
   if (_posed.empty()) return object.LocalToWorldMatrix();
   _chain.clear();
   for (const platform::SceneObject* o = &object; o; o = o->Parent()) _chain.push_back(o);
@@ -90,6 +91,7 @@ Mat4 PosedTransforms::WorldMatrix(const platform::SceneObject& object) {
     m *= PosedLocalMatrix(node.LocalPosition(), node.LocalRotation(), node.LocalScale(), turn,
                           part->offset, pivot);
   }
+  if (figure && character) *figure = static_cast<int>(character - _posed.data());
   return m;
 }
 

@@ -17,8 +17,14 @@ class PosedTransforms {
  public:
   /// Notes this frame's playing animators; call once per frame before WorldMatrix.
   void BeginFrame(platform::Engine& engine);
-  /// World matrix of `object` as drawn.
-  platform::Mat4 WorldMatrix(const platform::SceneObject& object);
+  /// World matrix of `object` as drawn; `figure`, when given, gets the index of the playing
+  /// animator at or above the object (see Figure), or -1 when there is none.
+  platform::Mat4 WorldMatrix(const platform::SceneObject& object, int* figure = nullptr);
+  /// This frame's playing animators, each a figure drawn with its pose.
+  int FigureCount() const { return static_cast<int>(_posed.size()); }
+  const platform::SceneObject& Figure(int index) const {
+    return *_posed[static_cast<size_t>(index)].object;
+  }
 
  private:
   // A hand goal as the controller holds it: world position and how much it counts.

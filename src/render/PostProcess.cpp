@@ -40,8 +40,9 @@ void PostProcess::Create(Target& t, bool withDepth) {
   glBindTexture(GL_TEXTURE_2D, t.color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _madeWidth, _madeHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
-  // At the screen's size each pixel reads exactly one texel; a smaller scene is blended up.
-  GLint filter = _madeFiltered ? GL_LINEAR : GL_NEAREST;
+  // Each pixel reads its nearest texel, at the screen's size and scaled up alike: a filtered
+  // copy costs a software or weak GPU several times as much, more than the smaller scene saved.
+  const GLint filter = GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -82,13 +83,11 @@ void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>
     glViewport(0, 0, _width, _height);
     return;
   }
-  if (sceneWidthPx != _madeWidth || sceneHeightPx != _madeHeight || scaled != _madeFiltered ||
-      !_scene.framebuffer) {
+  if (sceneWidthPx != _madeWidth || sceneHeightPx != _madeHeight || !_scene.framebuffer) {
     Destroy(_scene);
     Destroy(_ping);
     _madeWidth = sceneWidthPx;
     _madeHeight = sceneHeightPx;
-    _madeFiltered = scaled;
     Create(_scene, true);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer);

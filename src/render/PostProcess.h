@@ -3,7 +3,7 @@
 // offscreen texture, then the camera's post-process materials run over it in order, chosen by
 // shader name ("Hidden/Grayscale" turns the image to luminance; names it does not know pass
 // the image through unchanged). The last pass writes to the target framebuffer. A scene drawn
-// smaller than the target (a lower quality level) is scaled up, filtered, by that last pass.
+// smaller than the target (a lower quality level) is scaled up, pixel by pixel, by that last pass.
 #include <string>
 #include <vector>
 
@@ -49,7 +49,6 @@ class PostProcess {
   int _width = 0, _height = 0;            // the target
   int _sceneWidth = 0, _sceneHeight = 0;  // this frame's scene
   int _madeWidth = 0, _madeHeight = 0;    // size the offscreen targets were made at
-  bool _madeFiltered = false;             // they were made to be scaled up (linear filtering)
   bool _targetHasDepth = false;
   bool _offscreen = false;  // this frame's scene went to _scene
   std::vector<const platform::Material*> _active;

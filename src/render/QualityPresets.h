@@ -19,10 +19,10 @@ struct QualityPreset {
   bool postProcess;
   /// Point lights shaded besides the directional ones, nearest the camera first.
   int pointLights;
-  /// Glossy highlights and the rim light of the mesh shader.
+  /// Glossy glints, and the rim light and dark edge of figures.
   bool highlights;
-  /// Meshes lit per pixel; else per vertex and blended across each triangle, which costs a
-  /// fraction on a GPU bound by the pixels it shades.
+  /// Round meshes take the light ramp per pixel; else every mesh is lit per vertex and blended
+  /// across each triangle, which costs a fraction on a GPU bound by the pixels it shades.
   bool pixelLighting;
   /// Round meshes smaller than this on screen (radius in scene pixels) are drawn coarse.
   float coarseBelowPixels;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/Collider.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
 #include "render/ShaderTraits.h"
@@ -41,6 +42,13 @@ bool IsTransparent(const platform::Material& m) {
   return m.color.w < 0.999f || ShaderTraits::Of(m.shader).transparent;
 }
 
+// Round meshes (every kind but the flat-faced ones) are those whose light bands curve across a
+// face; on flat faces the ramp worked out per vertex is the ramp per pixel.
+bool Round(int slot) {
+  MeshKind kind = SlotKind(slot);
+  return kind != MeshKind::Cube && kind != MeshKind::Quad && kind != MeshKind::Plane;
+}
+
 bool Mirrored(const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
 
 // Largest stretch of the placement, so a bounding radius grows with the object.
@@ -63,20 +71,31 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
       !_vertexLit.Build("mesh lit per vertex", shaders::kMeshVertexLitVertex,
                         shaders::kMeshVertexLitFragment, error) ||
-      !_water.Build("water", shaders::kMeshVertex, shaders::kWaterFragment, error) ||
+      !_water.Build("water", shaders::kWaterVertex, shaders::kWaterFragment, error) ||
+      !_shadow.Build("contact shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
       !_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
     return false;
   _sprite.BindSampler("uAtlas", 0);
   _spriteViewProjection = _sprite.Uniform("uViewProjection");
   auto uniformsOf = [](const ShaderProgram& p) {
-    return MeshUniforms{
-        p.Uniform("uViewProjection"), p.Uniform("uCameraPosition"), p.Uniform("uAmbientSky"),
-        p.Uniform("uAmbientGround"),  p.Uniform("uLightCount"),     p.Uniform("uLightVector"),
-        p.Uniform("uLightColor"),     p.Uniform("uHighlights"),     p.Uniform("uTime")};
+    return MeshUniforms{p.Uniform("uViewProjection"),
+                        p.Uniform("uCameraPosition"),
+                        p.Uniform("uAmbientSky"),
+                        p.Uniform("uAmbientGround"),
+                        p.Uniform("uLightCount"),
+                        p.Uniform("uLightVector"),
+                        p.Uniform("uLightColor"),
+                        p.Uniform("uKeyLight"),
+                        p.Uniform("uHighlights"),
+                        p.Uniform("uFogColor"),
+                        p.Uniform("uFog"),
+                        p.Uniform("uRimColor"),
+                        p.Uniform("uTime")};
   };
   _litUniforms = uniformsOf(_lit);
   _vertexLitUniforms = uniformsOf(_vertexLit);
   _waterUniforms = uniformsOf(_water);
+  _shadowUniforms = uniformsOf(_shadow);
   glGenBuffers(1, &_instanceBuffer);
   for (int slot = 0; slot < kMeshSlotCount; ++slot) {
     const auto& mesh = meshes.Get(slot);
@@ -106,6 +125,10 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   return true;
 }
 
+ScenePass::Program ScenePass::LitProgram(int slot) const {
+  return pixelLighting && Round(slot) ? Program::Lit : Program::VertexLit;
+}
+
 void ScenePass::PointInstances(int first) const {
   // GLES 3.0 has no base instance, so each run points the instance attributes at its slice.
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
@@ -130,26 +153,35 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
   _upload.clear();
   _opaqueRuns.clear();
   _transparentRuns.clear();
+  _shadows.Begin(poses);
 
   for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items()) {
     if (!r || !r->IsVisible()) continue;
     const platform::SceneObject& object = r->Object();
     if (!view.SeesLayer(object.layer)) continue;
     const platform::Material& material = r->material();
-    MeshInstance instance{poses.WorldMatrix(object), material.color, ShadingOf(material),
+    int figure = -1;
+    MeshInstance instance{poses.WorldMatrix(object, &figure), material.color, ShadingOf(material),
                           view.LightMaskFor(object.layer)};
     // Far enough along the view that even the object's nearest side lies beyond the limit.
     auto tooFar = [&](const Vec3& centre, float radius) {
       return drawDistance > 0 && view.Depth(centre) - radius > drawDistance;
     };
     int kind = 0;
-    Program program = Program::Lit;
+    Program program = Program::VertexLit;
     if (auto* mesh = platform::ComponentCast<platform::MeshRenderer>(r)) {
       float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
       Vec3 centre(instance.model[3]);
       if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
       float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
       kind = MeshSlot(mesh->mesh, pixels < coarseBelowPixels);
+      program = LitProgram(kind);
+      if (figure >= 0) {
+        _shadows.AddFigurePart(figure, centre, radius);
+        instance.params.w = 1;
+      } else if (auto* collider = object.GetComponent<platform::Collider>()) {
+        _shadows.AddFootprint(*collider, centre);
+      }
       if (IsWater(material)) {
         program = Program::Water;
         instance.params = WaterOf(material);
@@ -186,10 +218,20 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
       return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0,
-                           (g & 1) != 0 ? Program::Water : Program::Lit,
+                           (g & 1) != 0 ? Program::Water : LitProgram(static_cast<int>(g / 4)),
                            static_cast<int>(_upload.size()), static_cast<int>(group.size())});
     for (const Opaque& o : group) _upload.push_back(o.instance);
   }
+  // The shadows lie flat on the ground: the quad's x along world x, its y along world z.
+  _shadows.Finish(poses);
+  _shadowFirst = static_cast<int>(_upload.size());
+  for (const ContactShadows::Blob& b : _shadows.Blobs()) {
+    if (!view.SphereVisible(b.centre, std::max(b.halfSize.x, b.halfSize.y))) continue;
+    Mat4 model(Vec4(2 * b.halfSize.x, 0, 0, 0), Vec4(0, 0, 2 * b.halfSize.y, 0), Vec4(0, -1, 0, 0),
+               Vec4(b.centre, 1));
+    _upload.push_back({model, shadowColor, Vec4(0), 0});
+  }
+  _shadowCount = static_cast<int>(_upload.size()) - _shadowFirst;
   // Lower sorting orders first, then far to near; the index keeps ties stable.
   std::sort(_sorted.begin(), _sorted.end(), [](const Sorted& a, const Sorted& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
@@ -217,12 +259,14 @@ void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
     glUniformMatrix4fv(_spriteViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     return;
   }
-  bool water = program == Program::Water;
-  const ShaderProgram& p = water ? _water : pixelLighting ? _lit : _vertexLit;
+  const bool water = program == Program::Water, shadow = program == Program::Shadow;
+  const bool perPixel = program == Program::Lit;
+  const ShaderProgram& p = water ? _water : shadow ? _shadow : perPixel ? _lit : _vertexLit;
   p.Use();
-  const MeshUniforms& u = water           ? _waterUniforms
-                          : pixelLighting ? _litUniforms
-                                          : _vertexLitUniforms;
+  const MeshUniforms& u = water      ? _waterUniforms
+                          : shadow   ? _shadowUniforms
+                          : perPixel ? _litUniforms
+                                     : _vertexLitUniforms;
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform1i(u.highlights, highlights ? 1 : 0);
   glUniform1f(u.time, view.time);
@@ -230,6 +274,11 @@ void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
   glUniform3fv(u.ambientSky, 1, glm::value_ptr(ambientSky));
   glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambientGround));
   glUniform1i(u.lightCount, view.lightCount);
+  // The first light is the key, shaded through the ramp, when it is a directional one.
+  glUniform1i(u.keyLight, view.lightCount > 0 && view.lightVector[0].w < 0.5f ? 1 : 0);
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
+  glUniform3fv(u.fog, 1, glm::value_ptr(view.fog));
+  glUniform3fv(u.rimColor, 1, glm::value_ptr(view.rimColor));
   glUniform4fv(u.lightVector, kMaxLights, glm::value_ptr(view.lightVector[0]));
   glUniform4fv(u.lightColor, kMaxLights, glm::value_ptr(view.lightColor[0]));
 }
@@ -237,7 +286,7 @@ void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
 int ScenePass::DrawRuns(const std::vector<Run>& runs, const FrameView& view) {
   int calls = 0;
   bool any = false;
-  Program current = Program::Lit;
+  Program current = Program::VertexLit;
   for (const Run& run : runs) {
     bool sprite = run.program == Program::Sprite;
     if (!any || current != run.program) {
@@ -271,6 +320,29 @@ int ScenePass::DrawOpaque(const FrameView& view) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   return DrawRuns(_opaqueRuns, view);
+}
+
+int ScenePass::DrawShadows(const FrameView& view) {
+  if (_shadowCount == 0) return 0;
+  SetFrameUniforms(Program::Shadow, view);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDisable(GL_CULL_FACE);
+  // Pulled towards the camera so the ground under a shadow never wins the depth test.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  const int slot = MeshSlot(MeshKind::Quad, false);
+  glBindVertexArray(_vaos[static_cast<size_t>(slot)]);
+  PointInstances(_shadowFirst);
+  glDrawElementsInstanced(GL_TRIANGLES, _meshes->Get(slot).indexCount, GL_UNSIGNED_SHORT, nullptr,
+                          _shadowCount);
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  return 1;
 }
 
 int ScenePass::DrawTransparent(const FrameView& view) {

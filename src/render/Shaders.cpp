@@ -20,12 +20,16 @@ constexpr auto Join(const char (&... parts)[N]) {
 
 }  // namespace
 
-// The light model both mesh programs share, run per pixel or per vertex: a sky-to-ground
-// ambient, every light that reaches the layer (points fading out over their range), glossy
-// highlights and a faint rim, and a shoulder that rolls bright colours off instead of clipping.
-// Highlights use exp2 of the half-vector's distance from the normal (close to pow(nh, k) where
-// it shows, one transcendental instead of two) and the rim a cube: a software or phone GPU pays
-// for every transcendental on every pixel.
+// The stylised light model both mesh programs share. Light() runs per vertex and works out
+// everything that changes slowly over a surface: `base`, the colour without the key light
+// (sky-to-ground ambient, every other light that reaches the layer, emission, and the distance
+// fog folded in), `key`, what the key light (light 0, a directional one) adds at full strength,
+// and the three dot products the toon ramp reads. Finish() turns those into the colour with one
+// clamped ramp over four bands at once: the key light's terminator and its lit band, and on
+// figures a rim light just inside a dark edge at the silhouette; a small hard glint follows the
+// material's glossiness. The lit program calls Finish() per pixel, so the band edges stay
+// crisp; the per-vertex program calls it per vertex. Dot products of interpolated unit vectors
+// are the interpolated dot products, so nothing per pixel needs a normalize or a transcendental.
 constexpr char kMeshLighting[] = R"(
 const int kMaxLights = 8;
 uniform vec3 uCameraPosition;
@@ -34,21 +38,21 @@ uniform vec3 uAmbientGround;
 uniform int uLightCount;
 uniform vec4 uLightVector[kMaxLights];  // xyz towards the light (w 0) or its position (w 1)
 uniform vec4 uLightColor[kMaxLights];   // rgb times intensity, w range
-uniform bool uHighlights;               // glossy highlights and the rim (off at low quality)
-vec3 Shoulder(vec3 c) {
-  vec3 over = max(c - 0.8, 0.0);
-  return min(c, vec3(0.8)) + 0.2 * (1.0 - exp(-over / 0.2));
-}
-// params: x unlit, y glossiness, z emission.
-vec3 Shade(vec3 albedo, vec3 normal, vec3 world, vec4 params, uint lightMask) {
-  vec3 n = normalize(normal);
-  vec3 v = normalize(uCameraPosition - world);
-  vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 specular = vec3(0.0);
-  float gloss = uHighlights ? params.y : 0.0;
-  float sharpness = (8.0 + 88.0 * gloss) * 1.442695;
-  for (int i = 0; i < kMaxLights; ++i) {
-    if (i >= uLightCount) break;
+uniform bool uKeyLight;                 // light 0 is directional: it goes through the ramp
+uniform bool uHighlights;               // glint, rim and dark edge (off at low quality)
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // x start distance, y 1 / (end - start), z density (0 no fog)
+// What the key light adds in its lit band, as a share of its colour.
+const float kKeyShare = 0.45;
+// params: x unlit, y glossiness, z emission, w 1 on figures.
+void Light(vec3 albedo, vec3 n, vec3 world, vec4 params, uint lightMask, out vec4 base,
+           out vec4 key, out vec3 dots) {
+  vec3 toCamera = uCameraPosition - world;
+  float distance = length(toCamera);
+  vec3 v = toCamera / max(distance, 1e-4);
+  float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  for (int i = uKeyLight ? 1 : 0; i < uLightCount; ++i) {
     if (((lightMask >> uint(i)) & 1u) == 0u) continue;
     vec3 l = uLightVector[i].xyz;
     float attenuation = 1.0;
@@ -59,21 +63,38 @@ vec3 Shade(vec3 albedo, vec3 normal, vec3 world, vec4 params, uint lightMask) {
       float f = clamp(1.0 - distance2 / (uLightColor[i].w * uLightColor[i].w), 0.0, 1.0);
       attenuation = f * f;
     }
-    float ndl = max(dot(n, l), 0.0);
-    diffuse += uLightColor[i].rgb * (ndl * attenuation);
-    float nh = max(dot(n, normalize(l + v)), 0.0);
-    float lobe = exp2(sharpness * (nh - 1.0)) * gloss * attenuation * step(1e-6, ndl);
-    specular += uLightColor[i].rgb * lobe;
+    light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * attenuation);
   }
-  vec3 lit = albedo * diffuse + specular * 0.6;
-  // A faint rim keeps dark shapes readable against a dark side of the world.
-  float rim = uHighlights ? 1.0 - max(dot(n, v), 0.0) : 0.0;
-  lit += rim * rim * rim * (0.22 * albedo + 0.05);
-  return clamp(mix(Shoulder(lit), albedo, params.x) + albedo * params.z, 0.0, 1.0);
+  bool keyReaches = uKeyLight && (lightMask & 1u) != 0u;
+  vec3 l = uKeyLight ? uLightVector[0].xyz : vec3(0.0, 1.0, 0.0);
+  float lit = 1.0 - params.x;
+  float keep = 1.0 - fog;
+  base.rgb = (mix(albedo, albedo * light, lit) + albedo * params.z) * keep + uFogColor * fog;
+  key.rgb = keyReaches ? albedo * uLightColor[0].rgb * (kKeyShare * lit * keep) : vec3(0.0);
+  float shine = uHighlights && keyReaches ? keep * lit : 0.0;
+  key.a = params.y * shine * 0.9;
+  base.a = params.w * shine;  // the rim's strength
+  dots = vec3(dot(n, l), dot(n, v), dot(n, normalize(l + v)));
 }
 )";
 
-// Per-instance inputs of both mesh vertex programs.
+// The ramp: colour from Light()'s outputs.
+constexpr char kMeshRamp[] = R"(
+// Band edges as scale and offset of (n.l, n.l, n.v, n.v): past the terminator, into the lit
+// band, into the rim band, clear of the dark edge.
+const vec4 kRampScale = vec4(14.0, 14.0, -8.0, 9.0);
+const vec4 kRampBias = vec4(0.35, -6.1, 3.6, -1.2);
+uniform vec3 uRimColor;  // the rim light, tinted by the sky
+vec3 Finish(vec4 base, vec4 key, vec3 dots, float edge) {
+  vec4 s = clamp(dots.xxyy * kRampScale + kRampBias, 0.0, 1.0);
+  float glint = clamp(dots.z * 40.0 - 38.8, 0.0, 1.0);
+  vec3 c = base.rgb + key.rgb * (0.45 * s.x + 0.55 * s.y);
+  c += vec3(0.9, 0.9, 0.85) * (glint * key.a) + uRimColor * (s.z * s.w * base.a);
+  return clamp(c * (1.0 - 0.65 * edge * (1.0 - s.w)), 0.0, 1.0);
+}
+)";
+
+// Per-instance inputs of the mesh vertex programs.
 constexpr char kMeshInputs[] = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -85,7 +106,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 layout(location = 9) in uint iLightMask;
 uniform mat4 uViewProjection;
-// The placed position and normal. The normal goes through the cofactor matrix: the inverse
+// The placed position and unit normal. The normal goes through the cofactor matrix: the inverse
 // transpose up to scale, so squashed shapes keep true normals.
 void Place(out vec4 world, out vec3 normal) {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -93,50 +114,49 @@ void Place(out vec4 world, out vec3 normal) {
   mat3 m = mat3(model);
   mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float mirror = dot(m[0], cof[0]) < 0.0 ? -1.0 : 1.0;
-  normal = cof * aNormal * mirror;
+  normal = normalize(cof * aNormal * mirror);
 }
 )";
 
 constexpr char kVersion[] = "#version 300 es\n";
-constexpr char kFragmentPrecision[] =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+constexpr char kFragmentPrecision[] = "#version 300 es\nprecision mediump float;\n";
 
-constexpr auto kMeshVertexText = Join(kVersion, kMeshInputs, R"(
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vParams;
-flat out uint vLightMask;
+constexpr auto kMeshVertexText = Join(kVersion, kMeshInputs, kMeshLighting, R"(
+out vec4 vBase;
+out vec4 vKey;
+out vec3 vDots;
+flat out vec2 vEdgeAlpha;
 void main() {
   vec4 world;
-  Place(world, vNormal);
-  vWorld = world.xyz;
-  vColor = iColor;
-  vParams = iParams;
-  vLightMask = iLightMask;
+  vec3 normal;
+  Place(world, normal);
+  Light(iColor.rgb, normal, world.xyz, iParams, iLightMask, vBase, vKey, vDots);
+  vEdgeAlpha = vec2(uHighlights ? iParams.w : 0.0, iColor.a);
   gl_Position = uViewProjection * world;
 }
 )");
 const char* const kMeshVertex = kMeshVertexText.data();
 
-constexpr auto kMeshFragmentText = Join(kFragmentPrecision, kMeshLighting, R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vParams;
-flat in uint vLightMask;
+constexpr auto kMeshFragmentText = Join(kFragmentPrecision, kMeshRamp, R"(
+in vec4 vBase;
+in vec4 vKey;
+in vec3 vDots;
+flat in vec2 vEdgeAlpha;
 out vec4 fragColor;
-void main() { fragColor = vec4(Shade(vColor.rgb, vNormal, vWorld, vParams, vLightMask), vColor.a); }
+void main() { fragColor = vec4(Finish(vBase, vKey, vDots, vEdgeAlpha.x), vEdgeAlpha.y); }
 )");
 const char* const kMeshFragment = kMeshFragmentText.data();
 
-constexpr auto kMeshVertexLitVertexText = Join(kVersion, kMeshInputs, kMeshLighting, R"(
+constexpr auto kMeshVertexLitVertexText = Join(kVersion, kMeshInputs, kMeshLighting, kMeshRamp, R"(
 out vec4 vLit;
 void main() {
   vec4 world;
   vec3 normal;
   Place(world, normal);
-  vLit = vec4(Shade(iColor.rgb, normal, world.xyz, iParams, iLightMask), iColor.a);
+  vec4 base, key;
+  vec3 dots;
+  Light(iColor.rgb, normal, world.xyz, iParams, iLightMask, base, key, dots);
+  vLit = vec4(Finish(base, key, dots, uHighlights ? iParams.w : 0.0), iColor.a);
   gl_Position = uViewProjection * world;
 }
 )");
@@ -148,6 +168,22 @@ in vec4 vLit;
 out vec4 fragColor;
 void main() { fragColor = vLit; }
 )";
+
+constexpr auto kWaterVertexText = Join(kVersion, kMeshInputs, R"(
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+  vec4 world;
+  Place(world, vNormal);
+  vWorld = world.xyz;
+  vColor = iColor;
+  vParams = iParams;
+  gl_Position = uViewProjection * world;
+}
+)");
+const char* const kWaterVertex = kWaterVertexText.data();
 
 const char* const kWaterFragment = R"(#version 300 es
 precision highp float;
@@ -193,6 +229,67 @@ void main() {
   rgb += vec3(smoothstep(0.6, 1.0, wave) * strength * 0.45);
   rgb += vec3(0.7 * vParams.w * (1.0 - smoothstep(0.15, 0.7, d)));
   fragColor = vec4(clamp(rgb, 0.0, 1.0), vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;  // as the mesh programs': a shadow fades with the surface under it
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  float fog = clamp((length(uCameraPosition - world.xyz) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vCorner = aUv * 2.0 - 1.0;
+  vColor = vec4(iColor.rgb, iColor.a * (1.0 - fog));
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  // Dark under the middle, fading smoothly to nothing at the rim of the disc.
+  float a = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
+  fragColor = vec4(vColor.rgb, vColor.a * a * a * (3.0 - 2.0 * a));
+}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
+void main() {
+  // One triangle over the screen on the far plane, so only pixels nothing covers draw sky.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - uCameraPosition;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec4 uZenith;  // alpha: how far the sky reaches from the horizon colour
+out vec4 fragColor;
+void main() {
+  // Height of the view ray above the horizon: the horizon colour up to it, the overhead colour
+  // most of the way by a third of the way up.
+  float up = clamp(vRay.y * inversesqrt(dot(vRay, vRay)) * 1.9, 0.0, 1.0);
+  fragColor = vec4(mix(uHorizon, uZenith.rgb, up * (2.0 - up) * uZenith.a), 1.0);
 }
 )";
 

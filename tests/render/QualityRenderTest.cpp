@@ -70,8 +70,8 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
     int particles;
     bool trails, gray, farTower, pixelLighting;
   } cases[] = {
-      {0, 270, 480, 10, false, false, false, false},  // Very Low: half size, a quarter, no extras
-      {1, 324, 576, 20, true, true, false, false},   {2, 405, 720, 30, true, true, false, false},
+      {0, 216, 384, 10, false, false, false, false},  // Very Low: 0.4 size, a quarter, no extras
+      {1, 270, 480, 20, true, true, false, false},   {2, 324, 576, 30, true, true, false, false},
       {3, 540, 960, 40, true, true, true, true},     {5, 540, 960, 40, true, true, true, true},
   };
   for (const Case& c : cases) {
