@@ -52,13 +52,13 @@ SplinePath* BuildRoad(Engine& e) {
   path->Rebuild();
 
   BuildRoadSurface(e, kit::Empty(e, road, "Tiles"), *path);
-  // Ground of each side: a plane is 10 by 10 at scale 1.
-  // Each reaches 200 units past both ends of the road.
-  const float groundZ = RoadShape::kLength * 0.5f, groundLength = (RoadShape::kLength + 400) / 10;
-  kit::Part(e, road, "HeavenGround", kit::Mesh::Plane, Vec3(-60, -0.3f, groundZ),
-            Vec3(27, 1, groundLength), kit::Rgb(135, 190, 245));
-  kit::Part(e, road, "HellGround", kit::Mesh::Plane, Vec3(210, -0.3f, groundZ),
-            Vec3(27, 1, groundLength), kit::Rgb(48, 14, 16));
+  // Ground of each side: a flat slab whose top lies at -0.3, reaching 200 units past both ends
+  // of the road. A slab rather than a plane, so it draws in the one call of every cube.
+  const float groundZ = RoadShape::kLength * 0.5f, groundLength = RoadShape::kLength + 400;
+  kit::Part(e, road, "HeavenGround", kit::Mesh::Cube, Vec3(-60, -0.35f, groundZ),
+            Vec3(270, 0.1f, groundLength), kit::Rgb(135, 190, 245));
+  kit::Part(e, road, "HellGround", kit::Mesh::Cube, Vec3(210, -0.35f, groundZ),
+            Vec3(270, 0.1f, groundLength), kit::Rgb(48, 14, 16));
   BuildScenery(e, kit::Empty(e, road, "Scenery"), PlanScenery(*path, AmbientFootprints()));
   return path;
 }

@@ -1,5 +1,7 @@
 #include "presentation/CameraSight.h"
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +62,9 @@ Vec3 Transform(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1)); }
 bool IsGround(const MeshRenderer& r) {
   // The road's tiles and the ground planes lie flat under everything; a sight line that meets
   // them has gone under the road, which no view does.
-  return r.mesh == MeshRenderer::Mesh::Plane || r.Object().name == "Tile" ||
+  const std::string& name = r.Object().name;
+  return r.mesh == MeshRenderer::Mesh::Plane || name == "Tile" || name == "HeavenGround" ||
+         name == "HellGround" ||
          (r.Object().Parent() && r.Object().Parent()->name == "Tile");
 }
 

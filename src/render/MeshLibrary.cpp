@@ -184,15 +184,13 @@ int MeshSlot(MeshKind kind, bool coarse) {
   if (!coarse) return static_cast<int>(kind);
   switch (kind) {
     case MeshKind::Sphere: return kMeshKindCount;
-    case MeshKind::Cylinder: return kMeshKindCount + 1;
-    case MeshKind::Capsule: return kMeshKindCount + 2;
+    case MeshKind::Capsule: return kMeshKindCount + 1;
     default: return static_cast<int>(kind);
   }
 }
 
 MeshKind SlotKind(int slot) {
-  static constexpr MeshKind kCoarseKinds[] = {MeshKind::Sphere, MeshKind::Cylinder,
-                                              MeshKind::Capsule};
+  static constexpr MeshKind kCoarseKinds[] = {MeshKind::Sphere, MeshKind::Capsule};
   return slot < kMeshKindCount ? static_cast<MeshKind>(slot)
                                : kCoarseKinds[static_cast<size_t>(slot - kMeshKindCount)];
 }

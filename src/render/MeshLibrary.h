@@ -20,8 +20,9 @@ namespace soulroad::render {
 using MeshKind = platform::MeshRenderer::Mesh;
 /// Number of built-in meshes.
 inline constexpr int kMeshKindCount = 13;
-/// Meshes on the GPU: every kind, then coarse versions of the round ones for far objects.
-inline constexpr int kMeshSlotCount = kMeshKindCount + 3;
+/// Meshes on the GPU: every kind, then coarse versions of the sphere and the capsule for far
+/// objects. A cylinder has too few facets for a coarse one to save more than the call it takes.
+inline constexpr int kMeshSlotCount = kMeshKindCount + 2;
 /// Below this many pixels of radius on screen a round mesh is drawn coarse.
 inline constexpr float kCoarseBelowPixels = 20;
 

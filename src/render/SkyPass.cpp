@@ -1,5 +1,7 @@
 #include "render/SkyPass.h"
 
+#include <algorithm>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/Shaders.h"
@@ -24,8 +26,17 @@ bool SkyPass::Init(std::string* error) {
 int SkyPass::Draw(const FrameView& view, const platform::Vec4& horizon,
                   const platform::Vec4& zenith) {
   if (zenith.a <= 0) return 0;
-  _program.Use();
   platform::Mat4 inverse = glm::inverse(view.viewProjection);
+  // Below the horizon the gradient is the horizon colour, which the frame was cleared to: a
+  // view whose every ray points down (the walking views) has no sky to draw.
+  float highest = -1;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f}) {
+      platform::Vec4 far = inverse * platform::Vec4(x, y, 1, 1);
+      highest = std::max(highest, far.y / far.w - view.position.y);
+    }
+  if (highest < 0) return 0;
+  _program.Use();
   glUniformMatrix4fv(_inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3fv(_cameraPosition, 1, glm::value_ptr(view.position));
   glUniform3f(_horizon, horizon.r, horizon.g, horizon.b);
