@@ -98,14 +98,22 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
 // frame, would grow with the frames.
 TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
   TempDir dir;
+  // Mesa's driver is unloaded before a leak check at exit could name its frames; the in-process
+  // tests check the game's own memory.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  testsupport::ProcessSetup setup;
+  setup.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
   long peakKb[2] = {};
   const int frames[2] = {290, 890};
-  for (int i = 0; i < 2; ++i) {
+  // Under the sanitizer the peak tells nothing: the short walk alone shows the run works.
+  const int runs = kPeakTellsGrowth ? 2 : 1;
+  for (int i = 0; i < runs; ++i) {
     const std::string script = dir.File("walk" + std::to_string(i) + ".sim");
     std::ofstream(script) << "frames 10\npress\nframes " << frames[i] << "\n";
     const testsupport::ProcessRun run = testsupport::RunSoulroad(
         {"play", "--prefs", dir.File("prefs" + std::to_string(i) + ".db"), "--window", "540", "960",
-         "--script", script, "--unpaced"});
+         "--script", script, "--unpaced"},
+        setup);
     ASSERT_EQ(run.status, 0) << run.err;
     peakKb[i] = run.maxRssKb;
   }
