@@ -300,7 +300,9 @@ void BuildScenery(Engine& e, SceneObject* parent, const std::vector<PropSpot>& s
   for (const PropSpot& s : spots) {
     SceneObject* root = kit::Empty(e, parent, "Prop", s.position);
     root->SetLocalEulerAngles(Vec3(0, s.yaw, 0));
-    Rng rng(static_cast<uint32_t>(s.position.x * 131 + s.position.z * 7919) ^ SceneryTuning::kSeed);
+    // Through a signed whole number: a float below zero has no unsigned value.
+    const auto place = static_cast<int64_t>(s.position.x * 131 + s.position.z * 7919);
+    Rng rng(static_cast<uint32_t>(place) ^ SceneryTuning::kSeed);
     switch (s.kind) {
       case PropKind::Cloud: Cloud(e, root, rng, s.size); break;
       case PropKind::Column: Column(e, root, rng, s.size); break;
