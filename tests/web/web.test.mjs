@@ -153,7 +153,8 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       r > 90 && r < 220 && Math.abs(r - g) < 14 && Math.abs(g - b) < 14 && Math.abs(r - b) < 14;
     return {
       width: png.width,
-      road: share([0.25, 0.62, 0.75, 0.8], road),
+      // The road on both sides of the player, whose figure and shadow fill the middle.
+      road: Math.min(share([0.1, 0.62, 0.38, 0.8], road), share([0.62, 0.62, 0.9, 0.8], road)),
       player: share([0.4, 0.48, 0.6, 0.62], grey),
     };
   }
@@ -173,7 +174,7 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
     figures.firstFrameMs = Math.round(await waitForGame());
     const screen = await waitForScene();
     assert.equal(screen.width, phone.width * phone.deviceScaleFactor);
-    assert.ok(screen.road > 0.8, `road pixels below the player: ${screen.road}`);
+    assert.ok(screen.road > 0.8, `road pixels beside the player: ${screen.road}`);
     assert.ok(screen.player > 0.05, `player pixels where the player stands: ${screen.player}`);
     const layout = await page.evaluate(() => ({
       canvas: [document.getElementById("canvas").width, document.getElementById("canvas").height],
