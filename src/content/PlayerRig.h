@@ -32,7 +32,7 @@ struct PlayerTuning {
   static constexpr ViewShape kLongViewWide{0, 11, 7, 11};
   static constexpr ViewShape kCloseViewTall{0, 9.5f, 7.5f, 25};
   static constexpr ViewShape kCloseViewWide{0, 15, 7, 17};
-  static constexpr ViewShape kFrontViewTall{55, 7, 1.6f, 6};
+  static constexpr ViewShape kFrontViewTall{55, 10, 2.2f, 4};
   static constexpr ViewShape kFrontViewWide{55, 8.5f, 3.2f, 8};
   /// How far the runner turns towards the camera in the soul scene (degrees, to its left).
   static constexpr float kSoulSceneTurn = -90;
