@@ -160,11 +160,11 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
   }
 
   // The scene fades in from dark as it starts: looks until the road and the player show.
-  async function waitForScene() {
+  async function waitForScene(road = 0.8, player = 0.05) {
     const until = Date.now() + 20000;
     for (;;) {
       const screen = await lookAtScreen();
-      if ((screen.road > 0.8 && screen.player > 0.05) || Date.now() > until) return screen;
+      if ((screen.road > road && screen.player > player) || Date.now() > until) return screen;
       await sleep(200);
     }
   }
@@ -376,13 +376,18 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
   test("the page starts again offline from its service worker", async () => {
     await page.waitForFunction(() => !!navigator.serviceWorker?.controller, { timeout: 30000 });
     const before = saved(await dump());
+    // Where the earlier tests left the player, a bend or the band may cover some of the road:
+    // the offline start must show what the online page showed there.
+    const online = await lookAtScreen();
+    assert.ok(online.road > 0.4 && online.player > 0.05, `online: ${JSON.stringify(online)}`);
     await page.setOfflineMode(true);
     try {
       await page.reload();
       figures.offlineFirstFrameMs = Math.round(await waitForGame());
       assert.deepEqual(saved(await dump()), before);
-      const screen = await waitForScene();
-      assert.ok(screen.road > 0.8, `road pixels offline: ${screen.road}`);
+      const screen = await waitForScene(online.road * 0.9, online.player * 0.5);
+      assert.ok(screen.road > online.road * 0.9 && screen.player > online.player * 0.5,
+        `offline ${JSON.stringify(screen)}, online ${JSON.stringify(online)}`);
     } finally {
       await page.setOfflineMode(false);
     }
