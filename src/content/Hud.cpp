@@ -492,7 +492,8 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   notice->outlineWidth = 2.5f;
   notice->outlineColor = kRim;
   notice->raycastTarget = false;
-  notice->glyphSet = std::string(SaveNotice::kWaiting) + SaveNotice::kNotKept;
+  notice->glyphSet = SaveNotice::kWaiting;
+  notice->glyphSet += SaveNotice::kNotKept;
   notice->Object().SetActive(false);
   root->AddComponent<SaveNotice>()->label = notice;
 

@@ -359,8 +359,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(const std::string&
     return fail(rc);
   }
   if (fresh) {
-    std::string schema = std::string("BEGIN IMMEDIATE;") + kCreateTable +
-                         ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
+    std::string schema = "BEGIN IMMEDIATE;";
+    schema.append(kCreateTable).append(";PRAGMA user_version = ");
+    schema.append(std::to_string(kSchemaVersion)).append(";COMMIT;");
     if ((rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
       Attempt failed = fail(rc);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -40,7 +40,7 @@ std::string StoredBand(const std::string& path) {
 TEST(RestoreKillTest, AKillAtAnyWriteOfTheStartOrOfNextLeavesTheWholeBand) {
   TempDir dir;
   const std::string save = dir.File("prefs.db"), pristine = dir.File("pristine.db");
-  const std::string binary = std::string(SR_BINARY_DIR) + "/soulroad";
+  const std::string binary = SR_BINARY_DIR "/soulroad";
   platform::Log::SetQuiet(true);
   {
     // A saved game holding every key the game keeps, with a band of ten of mixed stages.

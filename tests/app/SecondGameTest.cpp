@@ -37,7 +37,7 @@ class SecondGameTest : public LoggedTempDirTest {
   // output and error in `simOut` and `simErr`.
   int Sim(const std::string& script) {
     std::ofstream(File("play.sim")) << script;
-    const std::string binary = std::string(SR_BINARY_DIR) + "/soulroad";
+    const std::string binary = SR_BINARY_DIR "/soulroad";
     std::vector<std::string> args = {binary, "sim", "--prefs", Path()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -92,7 +92,7 @@ bool PlayInto(const TempDir& dir, const std::string& script, const std::string& 
   const std::string conf = dir.File("alsoft.conf"), file = dir.File("play.sim");
   std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << wav << "\n";
   std::ofstream(file) << script;
-  const std::string binary = std::string(SR_BINARY_DIR) + "/soulroad";
+  const std::string binary = SR_BINARY_DIR "/soulroad";
   std::vector<std::string> args = {binary,   "play",     "--prefs",  dir.File("prefs.db"),
                                    "--seed", "1",        "--window", "270",
                                    "480",    "--script", file};

@@ -71,7 +71,7 @@ inline ProcessRun RunSoulroad(const std::vector<std::string>& args,
 
   ProcessRun run;
   // The executable is opened here, so that nobody runs it even where its folder shuts others out.
-  const std::string binary = std::string(SR_BINARY_DIR) + "/soulroad";
+  const std::string binary = SR_BINARY_DIR "/soulroad";
   int exe = open(binary.c_str(), O_RDONLY);
   int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
                 open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
