@@ -95,7 +95,8 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
 
 // Memory stays flat over a walk: the game run three times as long, in a process of its own
 // each time, holds hardly more at its peak. A frame queue without a bound, or memory kept a
-// frame, would grow with the frames.
+// frame, would grow with the frames. Both runs hold one quality level: on a slow machine the
+// longer run would otherwise step to another and hold both levels' buffers at its peak.
 TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
   TempDir dir;
   // Mesa's driver is unloaded before a leak check at exit could name its frames; the in-process
@@ -112,7 +113,7 @@ TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
     std::ofstream(script) << "frames 10\npress\nframes " << frames[i] << "\n";
     const testsupport::ProcessRun run = testsupport::RunSoulroad(
         {"play", "--prefs", dir.File("prefs" + std::to_string(i) + ".db"), "--window", "540", "960",
-         "--script", script, "--unpaced"},
+         "--script", script, "--unpaced", "--quality", "2", "--hold-quality"},
         setup);
     ASSERT_EQ(run.status, 0) << run.err;
     peakKb[i] = run.maxRssKb;
