@@ -5,8 +5,8 @@
 // batches by mesh and by stretch of ground and then culls and draws a batch at a time, so the
 // cost of a frame does not grow with the number of parts that never move.
 //
-// A static renderer must not move, switch off or change its material afterwards: what it showed
-// when combined is what it shows. To change one, destroy it (it leaves the list) or combine again.
+// A static renderer may be switched on and off, or destroyed, and the batches follow; it must not
+// move or change its material unless Invalidate is called after, as batches keep what it showed.
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +28,10 @@ class StaticGeometry : public EngineSystem {
   /// renderer list, with no drawing work; the batches are gathered when next drawn. Renderers not
   /// awake yet (a template build) join when they wake. Returns how many were newly made static.
   int Combine(SceneObject& root);
+
+  /// Tells the renderer that static parts moved or changed their look (a level laid out again
+  /// from pooled copies): it gathers the batches again when next drawn.
+  void Invalidate() { Changed(); }
 
   /// Static renderers in the order they joined; may hold null where one left.
   const std::vector<Renderer*>& Items() const { return _items; }

@@ -8,7 +8,6 @@
 #include "platform/Collider.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
-#include "render/ShaderTraits.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 

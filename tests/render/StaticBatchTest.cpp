@@ -144,6 +144,18 @@ TEST_F(RenderTest, ChangesToTheStaticListReachTheNextFrame) {
       {"combined", [] {}, parts + 1, true},
       {"hidden", [&] { marker->SetActive(false); }, parts, false},
       {"shown again", [&] { marker->SetActive(true); }, parts + 1, true},
+      {"moved away",
+       [&] {
+         marker->SetLocalPosition({6, 6, 4});
+         StaticGeometry::Of(e).Invalidate();
+       },
+       parts + 1, false},
+      {"moved back",
+       [&] {
+         marker->SetLocalPosition({0, 2, 4});
+         StaticGeometry::Of(e).Invalidate();
+       },
+       parts + 1, true},
       {"destroyed",
        [&] {
          e.Destroy(marker);
