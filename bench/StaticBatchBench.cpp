@@ -66,6 +66,19 @@ void BM_StaticBatches(benchmark::State& state) {
   state.counters["parts"] = batches.PartCount();
   state.counters["chunks"] = batches.ChunkCount();
   state.counters["chunks_in_view"] = batches.ChunksInView();
+  state.counters["instances_in_view"] = batches.InstancesInView();
+  // What a test of each part against the view would keep, for comparison.
+  int oneByOne = 0;
+  for (platform::Renderer* r : platform::StaticGeometry::Of(engine).Items()) {
+    auto* mesh = platform::ComponentCast<platform::MeshRenderer>(r);
+    if (!mesh) continue;
+    const platform::Mat4 m = r->Object().LocalToWorldMatrix();
+    const platform::Vec3 centre(m[3]);
+    const float radius =
+        soulroad::render::MeshBoundingRadius(mesh->mesh) * soulroad::render::MaxScale(m);
+    oneByOne += view.SphereVisible(centre, radius) && view.Depth(centre) - radius <= 240;
+  }
+  state.counters["parts_in_view_one_by_one"] = oneByOne;
   platform::Log::SetQuiet(false);
 }
 BENCHMARK(BM_StaticBatches)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

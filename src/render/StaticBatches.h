@@ -20,7 +20,7 @@
 namespace soulroad::render {
 
 /// Side of a chunk of static parts on the ground, in world units.
-inline constexpr float kStaticChunkSize = 32;
+inline constexpr float kStaticChunkSize = 20;
 
 class StaticBatches {
  public:
