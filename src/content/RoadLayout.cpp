@@ -9,6 +9,7 @@
 #include "content/Scenery.h"
 #include "platform/Engine.h"
 #include "platform/SplinePath.h"
+#include "platform/StaticGeometry.h"
 
 using namespace platform;
 
@@ -60,6 +61,8 @@ SplinePath* BuildRoad(Engine& e) {
   kit::Part(e, road, "HellGround", kit::Mesh::Cube, Vec3(210, -0.35f, groundZ),
             Vec3(270, 0.1f, groundLength), kit::Rgb(48, 14, 16));
   BuildScenery(e, kit::Empty(e, road, "Scenery"), PlanScenery(*path, AmbientFootprints()));
+  // None of it moves again: drawn from batches a stretch of road at a time.
+  StaticGeometry::Of(e).Combine(*road);
   return path;
 }
 

@@ -127,6 +127,8 @@ class DesktopRun {
   // Glyphs drawn into the atlas by the end of the first second of play (game time).
   double _playedSeconds = 0;
   uint64_t _glyphsInFirstSecond = 0;
+  // The busiest drawn frame's figures, and the static batches of the last one.
+  render::FrameStats _mostDrawn;
 };
 
 bool DesktopRun::OpenWindowBesideTheGame() {
@@ -296,6 +298,15 @@ void DesktopRun::NoteStartupFrames(float dt, Clock::time_point frameStart) {
   _playedSeconds += dt;
   if (inFirstSecond && _playedSeconds >= 1)
     _glyphsInFirstSecond = _prepared->renderer.Fonts().Rasterizations();
+  const render::FrameStats& drawn = _prepared->renderer.LastFrame();
+  if (!drawn.covered) {
+    _mostDrawn.drawCalls = std::max(_mostDrawn.drawCalls, drawn.drawCalls);
+    _mostDrawn.renderersVisited = std::max(_mostDrawn.renderersVisited, drawn.renderersVisited);
+    _mostDrawn.staticChunksInView =
+        std::max(_mostDrawn.staticChunksInView, drawn.staticChunksInView);
+    _mostDrawn.staticParts = drawn.staticParts;
+    _mostDrawn.staticChunks = drawn.staticChunks;
+  }
   if (_startup.worldFrame == 0 && !_prepared->renderer.LastFrame().covered) {
     _inFlight.WaitForAll();
     _startup.worldMs = desktop::MsSince(desktop::ProgramStart());
@@ -335,6 +346,11 @@ void DesktopRun::Report() const {
       static_cast<unsigned long long>(fonts.Rasterizations()),
       static_cast<unsigned long long>(later), render::FontAtlas::kAtlasWidth, fonts.Height(),
       fonts.RowsInUse(), fonts.Growths(), fonts.Evictions());
+  std::printf(
+      "scene: at most %d draw calls and %d renderers walked one by one a frame; static batches "
+      "of %d parts in %d chunks, at most %d chunks in view\n",
+      _mostDrawn.drawCalls, _mostDrawn.renderersVisited, _mostDrawn.staticParts,
+      _mostDrawn.staticChunks, _mostDrawn.staticChunksInView);
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ class ComponentRegistry : public EngineSystem {
       _items.erase(it);
     }
   }
+  /// Drops, in one pass, every item for which pred(T*) holds; safe during a walk.
+  template <class Pred>
+  void RemoveIf(Pred&& pred) {
+    if (_walking > 0) {
+      for (T*& item : _items)
+        if (item && pred(item)) {
+          item = nullptr;
+          _holes = true;
+        }
+      return;
+    }
+    _items.erase(std::remove_if(_items.begin(), _items.end(), pred), _items.end());
+  }
   /// Calls fn(T&) for each item in registration order; items added meanwhile are visited too.
   template <class Fn>
   void ForEach(Fn&& fn) {

@@ -1,8 +1,31 @@
 #include "platform/Renderer.h"
 
+#include "platform/StaticGeometry.h"
+
 namespace platform {
 
-void Renderer::Awake() { RendererRegistry::Of(GetEngine()).Add(this); }
-void Renderer::OnDestroy() { RendererRegistry::Of(GetEngine()).Remove(this); }
+void Renderer::Awake() {
+  _listed = true;
+  if (_static)
+    StaticGeometry::Of(GetEngine()).Add(this);
+  else
+    RendererRegistry::Of(GetEngine()).Add(this);
+}
+
+void Renderer::OnDestroy() {
+  if (_static)
+    StaticGeometry::Of(GetEngine()).Remove(this);
+  else
+    RendererRegistry::Of(GetEngine()).Remove(this);
+  _listed = false;
+}
+
+void Renderer::OnEnable() {
+  if (_staticIndex >= 0) StaticGeometry::Of(GetEngine()).Changed();
+}
+
+void Renderer::OnDisable() {
+  if (_staticIndex >= 0) StaticGeometry::Of(GetEngine()).Changed();
+}
 
 }  // namespace platform

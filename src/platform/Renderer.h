@@ -2,7 +2,8 @@
 // Things the renderer draws. Each renderer owns its own Material, so a change through
 // material() shows on that renderer alone; CopyFrom shares a look by value. A renderer is
 // listed in RendererRegistry from its Awake to its destruction, so the list order is stable
-// while it is switched on and off; the renderer draws only the visible ones.
+// while it is switched on and off; the renderer draws only the visible ones. Renderers made
+// static (StaticGeometry.h) are listed there instead.
 #include <string>
 #include <utility>
 
@@ -22,15 +23,24 @@ class Renderer : public Component {
   int sortingOrder = 0;
   /// Drawn this frame: enabled, on an active object, not being destroyed.
   bool IsVisible() const { return IsActiveAndEnabled(); }
+  /// Drawn from the static batches (StaticGeometry.h) rather than one by one.
+  bool IsStatic() const { return _static; }
 
   void Awake() final;
   void OnDestroy() final;
+  // A static renderer switched on or off has the batches gathered again.
+  void OnEnable() final;
+  void OnDisable() final;
 
  protected:
   explicit Renderer(std::string shader) : _material(std::move(shader)) {}
 
  private:
+  friend class StaticGeometry;
   Material _material;
+  bool _static = false;
+  bool _listed = false;   // in RendererRegistry or StaticGeometry: awake and not destroyed
+  int _staticIndex = -1;  // in StaticGeometry's list
 };
 
 /// One of the built-in meshes, unit sized (a cube of side 1, a plane of 10 by 10 on XZ). The

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
+#include "platform/StaticGeometry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
@@ -72,7 +73,7 @@ bool IsGround(const MeshRenderer& r) {
 
 bool DrawnBounds(const SceneObject& root, Vec3& lo, Vec3& hi) {
   bool any = false;
-  RendererRegistry::Of(root.GetEngine()).ForEach([&](Renderer& r) {
+  StaticGeometry::ForEachRenderer(root.GetEngine(), [&](Renderer& r) {
     auto* mesh = dynamic_cast<MeshRenderer*>(&r);
     if (!mesh || !r.IsVisible() || !Under(&r.Object(), &root)) return;
     Mat4 m = r.Object().LocalToWorldMatrix();
@@ -96,7 +97,7 @@ const SceneObject* FirstDrawnBetween(Engine& e, Vec3 from, Vec3 to, const SceneO
     float d = glm::length(o.Position() - from);
     if (d < bestDistance) bestDistance = d, best = &o;
   };
-  RendererRegistry::Of(e).ForEach([&](Renderer& r) {
+  StaticGeometry::ForEachRenderer(e, [&](Renderer& r) {
     auto* mesh = dynamic_cast<MeshRenderer*>(&r);
     if (!mesh || !r.IsVisible() || r.material().color.w < kFaded || IsGround(*mesh)) return;
     const SceneObject& o = r.Object();

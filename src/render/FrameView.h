@@ -65,6 +65,15 @@ struct FrameView {
       if (glm::dot(platform::Vec3(p), centre) + p.w < -radius) return false;
     return true;
   }
+  /// Whether an axis-aligned box reaches into the view at all: for each plane, its corner
+  /// furthest along the plane's normal lies inside.
+  bool BoxVisible(const platform::Vec3& lo, const platform::Vec3& hi) const {
+    for (const auto& p : frustum) {
+      platform::Vec3 corner(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+      if (glm::dot(platform::Vec3(p), corner) + p.w < 0) return false;
+    }
+    return true;
+  }
   /// Distance of a world point along the view axis.
   float Depth(const platform::Vec3& world) const { return glm::dot(world - position, forward); }
 };

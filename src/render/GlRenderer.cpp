@@ -157,6 +157,12 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
       _stats.drawCalls += _ui.DrawWorld(_view);
       _stats.meshInstances = _scene.InstanceCount();
       _stats.shadows = _scene.ShadowCount();
+      _stats.renderersVisited = _scene.RenderersVisited();
+      const StaticBatches& statics = _scene.Statics();
+      _stats.staticParts = statics.PartCount();
+      _stats.staticChunks = statics.ChunkCount();
+      _stats.staticChunksInView = statics.ChunksInView();
+      _stats.staticInstances = statics.InstancesInView();
       _stats.pixelLighting = _scene.pixelLighting;
       _stats.particles = _effects.ParticleCount();
       _stats.ribbonVertices = _effects.RibbonVertexCount();

@@ -34,6 +34,11 @@ struct FrameStats {
   int meshInstances = 0;
   /// Contact shadows drawn under figures and road objects.
   int shadows = 0;
+  /// Renderers walked one by one: the moving things and static parts no batch holds.
+  int renderersVisited = 0;
+  /// Static parts gathered in batches and their chunks; the chunks in view this frame and the
+  /// batched instances drawn from them (part of meshInstances).
+  int staticParts = 0, staticChunks = 0, staticChunksInView = 0, staticInstances = 0;
   int particles = 0;
   int ribbonVertices = 0;
   int uiVertices = 0;

@@ -8,7 +8,6 @@
 #include "platform/Collider.h"
 #include "platform/Renderer.h"
 #include "platform/SceneObject.h"
-#include "render/ShaderTraits.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 
@@ -19,42 +18,11 @@ using platform::Mat4;
 using platform::Vec3;
 using platform::Vec4;
 
-const platform::InternedName kGlossiness("_Glossiness"), kEmission("_Emission");
-const platform::InternedName kCentreU("_CU"), kCentreV("_CV");
-
-// Shading parameters from the material's shader name and floats.
-Vec4 ShadingOf(const platform::Material& m) {
-  float unlit = ShaderTraits::Of(m.shader).unlit ? 1.0f : 0.0f;
-  float gloss = m.HasFloat(kGlossiness) ? std::clamp(m.GetFloat(kGlossiness), 0.0f, 1.0f) : 0.15f;
-  float emission = std::max(m.GetFloat(kEmission), 0.0f);
-  return {unlit, gloss, emission, 0};
-}
-
-bool IsWater(const platform::Material& m) { return ShaderTraits::Of(m.shader).water; }
-
-// The water program's parameters: the ripple centre, and whether the material has one.
-Vec4 WaterOf(const platform::Material& m) {
-  bool centred = m.HasFloat(kCentreU) && m.HasFloat(kCentreV);
-  return {m.GetFloat(kCentreU), m.GetFloat(kCentreV), 0, centred ? 1.0f : 0.0f};
-}
-
-bool IsTransparent(const platform::Material& m) {
-  return m.color.w < 0.999f || ShaderTraits::Of(m.shader).transparent;
-}
-
 // Round meshes (every kind but the flat-faced ones) are those whose light bands curve across a
 // face; on flat faces the ramp worked out per vertex is the ramp per pixel.
 bool Round(int slot) {
   MeshKind kind = SlotKind(slot);
   return kind != MeshKind::Cube && kind != MeshKind::Quad && kind != MeshKind::Plane;
-}
-
-bool Mirrored(const Mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
-
-// Largest stretch of the placement, so a bounding radius grows with the object.
-float MaxScale(const Mat4& m) {
-  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
-                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
 }  // namespace
@@ -146,6 +114,63 @@ void ScenePass::PointInstances(int first) const {
                          reinterpret_cast<void*>(base + offsetof(MeshInstance, lightMask)));
 }
 
+void ScenePass::CollectOne(platform::Renderer& r, const FrameView& view, PosedTransforms& poses) {
+  ++_visited;
+  if (!r.IsVisible()) return;
+  const platform::SceneObject& object = r.Object();
+  if (!view.SeesLayer(object.layer)) return;
+  const platform::Material& material = r.material();
+  int figure = -1;
+  MeshInstance instance{poses.WorldMatrix(object, &figure), material.color, ShadingOf(material),
+                        view.LightMaskFor(object.layer)};
+  // Far enough along the view that even the object's nearest side lies beyond the limit.
+  auto tooFar = [&](const Vec3& centre, float radius) {
+    return drawDistance > 0 && view.Depth(centre) - radius > drawDistance;
+  };
+  int kind = 0;
+  Program program = Program::VertexLit;
+  if (auto* mesh = platform::ComponentCast<platform::MeshRenderer>(&r)) {
+    float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
+    Vec3 centre(instance.model[3]);
+    if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) return;
+    float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
+    kind = MeshSlot(mesh->mesh, pixels < coarseBelowPixels);
+    program = LitProgram(kind);
+    if (figure >= 0) {
+      _shadows.AddFigurePart(figure, centre, radius);
+      instance.params.w = 1;
+    } else if (auto* collider = object.GetComponent<platform::Collider>()) {
+      _shadows.AddFootprint(*collider, centre);
+    }
+    if (IsWater(material)) {
+      program = Program::Water;
+      instance.params = WaterOf(material);
+    }
+    if (!IsTransparent(material)) {
+      bool mirrored = Mirrored(instance.model);
+      int group = StaticBatches::GroupOf(kind, mirrored, program == Program::Water);
+      auto& list = _opaque[static_cast<size_t>(group)];
+      list.push_back({view.Depth(centre), static_cast<int>(list.size()), instance});
+      return;
+    }
+  } else if (auto* sprite = platform::ComponentCast<platform::SpriteRenderer>(&r)) {
+    kind = kSpriteKind;
+    program = Program::Sprite;
+    instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));
+    Vec3 centre(instance.model[3]);
+    float radius = 0.7072f * MaxScale(instance.model);
+    if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) return;
+    const SpriteRegion& region = _sprites->Find(sprite->sprite);
+    instance.params = {region.uvMin, region.uvMax};
+  } else {
+    return;
+  }
+  _sorted.push_back({r.sortingOrder, view.Depth(Vec3(instance.model[3])),
+                     static_cast<int>(_transparent.size()), kind, Mirrored(instance.model),
+                     program});
+  _transparent.push_back(instance);
+}
+
 void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTransforms& poses) {
   for (auto& list : _opaque) list.clear();
   _transparent.clear();
@@ -155,72 +180,31 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
   _transparentRuns.clear();
   _shadows.Begin(poses);
 
-  for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items()) {
-    if (!r || !r->IsVisible()) continue;
-    const platform::SceneObject& object = r->Object();
-    if (!view.SeesLayer(object.layer)) continue;
-    const platform::Material& material = r->material();
-    int figure = -1;
-    MeshInstance instance{poses.WorldMatrix(object, &figure), material.color, ShadingOf(material),
-                          view.LightMaskFor(object.layer)};
-    // Far enough along the view that even the object's nearest side lies beyond the limit.
-    auto tooFar = [&](const Vec3& centre, float radius) {
-      return drawDistance > 0 && view.Depth(centre) - radius > drawDistance;
-    };
-    int kind = 0;
-    Program program = Program::VertexLit;
-    if (auto* mesh = platform::ComponentCast<platform::MeshRenderer>(r)) {
-      float radius = MeshBoundingRadius(mesh->mesh) * MaxScale(instance.model);
-      Vec3 centre(instance.model[3]);
-      if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
-      float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
-      kind = MeshSlot(mesh->mesh, pixels < coarseBelowPixels);
-      program = LitProgram(kind);
-      if (figure >= 0) {
-        _shadows.AddFigurePart(figure, centre, radius);
-        instance.params.w = 1;
-      } else if (auto* collider = object.GetComponent<platform::Collider>()) {
-        _shadows.AddFootprint(*collider, centre);
-      }
-      if (IsWater(material)) {
-        program = Program::Water;
-        instance.params = WaterOf(material);
-      }
-      if (!IsTransparent(material)) {
-        bool mirrored = Mirrored(instance.model);
-        int group = (kind * 2 + (mirrored ? 1 : 0)) * 2 + (program == Program::Water ? 1 : 0);
-        auto& list = _opaque[static_cast<size_t>(group)];
-        list.push_back({view.Depth(centre), static_cast<int>(list.size()), instance});
-        continue;
-      }
-    } else if (auto* sprite = platform::ComponentCast<platform::SpriteRenderer>(r)) {
-      kind = kSpriteKind;
-      program = Program::Sprite;
-      instance.model = glm::scale(instance.model, Vec3(sprite->size, 1));
-      Vec3 centre(instance.model[3]);
-      float radius = 0.7072f * MaxScale(instance.model);
-      if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
-      const SpriteRegion& region = _sprites->Find(sprite->sprite);
-      instance.params = {region.uvMin, region.uvMax};
-    } else {
-      continue;
-    }
-    _sorted.push_back({r->sortingOrder, view.Depth(Vec3(instance.model[3])),
-                       static_cast<int>(_transparent.size()), kind, Mirrored(instance.model),
-                       program});
-    _transparent.push_back(instance);
-  }
+  // Static parts in batches: the chunks in view, tested as wholes (StaticBatches.h).
+  _static.Refresh(engine);
+  _static.Cull(view, coarseBelowPixels, drawDistance);
+  _visited = 0;
+  for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items())
+    if (r) CollectOne(*r, view, poses);
+  for (platform::Renderer* r : _static.Loose()) CollectOne(*r, view, poses);
 
+  // Each group draws in one call: the static chunks in view near to far, then the moving things
+  // near to far.
+  const MeshInstance* statics = _static.Instances().data();
   for (size_t g = 0; g < _opaque.size(); ++g) {
     auto& group = _opaque[g];
-    if (group.empty()) continue;
+    const auto& spans = _static.Spans(static_cast<int>(g));
+    if (group.empty() && spans.empty()) continue;
     std::sort(group.begin(), group.end(), [](const Opaque& a, const Opaque& b) {
       return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
+    const int first = static_cast<int>(_upload.size());
+    for (const StaticBatches::Span& span : spans)
+      _upload.insert(_upload.end(), statics + span.first, statics + span.first + span.count);
+    for (const Opaque& o : group) _upload.push_back(o.instance);
     _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0,
                            (g & 1) != 0 ? Program::Water : LitProgram(static_cast<int>(g / 4)),
-                           static_cast<int>(_upload.size()), static_cast<int>(group.size())});
-    for (const Opaque& o : group) _upload.push_back(o.instance);
+                           first, static_cast<int>(_upload.size()) - first});
   }
   // The shadows lie flat on the ground: the quad's x along world x, its y along world z.
   _shadows.Finish(poses);

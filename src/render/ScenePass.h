@@ -1,5 +1,6 @@
 #pragma once
-// The 3D objects: every visible MeshRenderer and SpriteRenderer, as instances grouped by mesh.
+// The 3D objects: every visible MeshRenderer and SpriteRenderer, as instances grouped by mesh;
+// static ones come from their batches (StaticBatches.h), a chunk of ground at a time.
 // Opaque ones draw first, one instanced call per mesh (and handedness), near to far within it so
 // hidden pixels are rejected before shading; then the soft contact shadows under figures and
 // road objects (ContactShadows.h), in one call; transparent ones and sprites follow, back to front
@@ -14,22 +15,14 @@
 #include "platform/Engine.h"
 #include "render/ContactShadows.h"
 #include "render/FrameView.h"
+#include "render/MeshInstance.h"
 #include "render/MeshLibrary.h"
 #include "render/PosedTransforms.h"
 #include "render/ShaderProgram.h"
 #include "render/SpriteAtlas.h"
+#include "render/StaticBatches.h"
 
 namespace soulroad::render {
-
-/// Per-instance data of the mesh and sprite programs.
-struct MeshInstance {
-  platform::Mat4 model;
-  platform::Vec4 color;
-  /// Meshes: unlit, glossiness, emission, 1 on figures (rim and dark edge). Sprites: the atlas
-  /// UV rectangle.
-  platform::Vec4 params;
-  uint32_t lightMask;
-};
 
 class ScenePass {
  public:
@@ -66,6 +59,10 @@ class ScenePass {
   int InstanceCount() const { return static_cast<int>(_upload.size()) - _shadowCount; }
   /// Contact shadows gathered this frame.
   int ShadowCount() const { return _shadowCount; }
+  /// Renderers walked one by one this frame (the moving things and the loose static ones).
+  int RenderersVisited() const { return _visited; }
+  /// The static batches as last gathered and culled.
+  const StaticBatches& Statics() const { return _static; }
 
  private:
   static constexpr int kSpriteKind = kMeshSlotCount;  // runs of SpriteRenderers
@@ -98,6 +95,8 @@ class ScenePass {
   };
   // The program lighting a mesh slot at this quality.
   Program LitProgram(int slot) const;
+  // Gathers one renderer drawn one by one.
+  void CollectOne(platform::Renderer& r, const FrameView& view, PosedTransforms& poses);
   void PointInstances(int first) const;
   void SetFrameUniforms(Program program, const FrameView& view) const;
   int DrawRuns(const std::vector<Run>& runs, const FrameView& view);
@@ -111,8 +110,10 @@ class ScenePass {
   GLuint _instanceBuffer = 0;
   size_t _instanceBytes = 0;
 
+  StaticBatches _static;
+  int _visited = 0;
   // Reused every frame; opaque groups by mesh slot, handedness and program (lit or water).
-  std::array<std::vector<Opaque>, kMeshSlotCount * 4> _opaque;
+  std::array<std::vector<Opaque>, StaticBatches::kGroupCount> _opaque;
   std::vector<MeshInstance> _transparent;
   std::vector<Sorted> _sorted;
   std::vector<MeshInstance> _upload;

@@ -180,4 +180,39 @@ TEST(GameFrameTest, EachSideDrawsItsOwnRoadRimWithinTwentyDrawCalls) {
   Log::SetQuiet(false);
 }
 
+// The road, its ground and its scenery draw from static batches: a frame walks only the moving
+// things one by one, the road shows, and the level NEXT lays out has its batches gathered anew.
+class StaticRoadTest : public scene::PlayedScene {};
+
+TEST_F(StaticRoadTest, TheRoadDrawsFromBatchesBeforeAndAfterNext) {
+  ASSERT_TRUE(gltest::SharedGl().error.empty()) << gltest::SharedGl().error;
+  options.screenWidth = gltest::kWidth;
+  options.screenHeight = gltest::kHeight;
+  Start();
+  Run(1);
+  const render::FrameStats& frame = gltest::SharedGl().renderer.LastFrame();
+  auto roadShows = [&] {
+    std::vector<uint8_t> image = gltest::RenderFrame(E());
+    Vec3 beside = Player().Object().Position() + Player().Object().Right() * 3.0f;
+    Vec3 s = Camera::Main(E())->WorldToScreenPoint(beside);
+    const uint8_t* road = gltest::PixelAt(image, static_cast<int>(s.x), static_cast<int>(s.y));
+    return road[0] > 170 && road[0] > road[2];  // the warm cream of the heaven road
+  };
+  EXPECT_TRUE(roadShows());
+  const int parts = frame.staticParts;
+  EXPECT_GT(parts, 1000);
+  EXPECT_LT(frame.renderersVisited, parts / 2) << "the moving things only";
+  EXPECT_LT(frame.staticChunksInView, frame.staticChunks);
+  EXPECT_LE(frame.drawCalls, 20);
+
+  Manager().LevelComplete();
+  Run(3);
+  Tap("ContinueButton");
+  Run(2.5f);
+  ASSERT_EQ(Prefs().GetInt("LevelIndex", -1), 1) << "the next level is laid out";
+  EXPECT_TRUE(roadShows());
+  EXPECT_EQ(frame.staticParts, parts) << "the same road, gathered again";
+  EXPECT_LE(frame.drawCalls, 20);
+}
+
 }  // namespace
