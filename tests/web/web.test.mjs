@@ -1,7 +1,8 @@
 // The web build in a real browser: builds the site (scripts/web), serves it on 127.0.0.1 and
 // plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
-// pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
-// walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
+// pixels a CSS pixel, touch): no task of the start-up takes 200 ms, the first frame shows the
+// road and the player, a held touch walks and lifting it stops, a tap on FOLLOWER buys a
+// follower, a reload keeps the balance
 // and the band, a purchase on a full storage is saved whole or not at all and the player told,
 // a saved game this build cannot read is set aside and the player told, a second tab plays
 // without saving, the page starts offline from its service worker, a new build deployed behind a
@@ -111,7 +112,8 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       console.log(
         `web figures: download ${(gzip / 1048576).toFixed(2)} MiB gzip, ` +
           `${(brotli / 1048576).toFixed(2)} MiB brotli; first frame ${figures.firstFrameMs} ms ` +
-          `after navigation (offline start ${figures.offlineFirstFrameMs} ms); ` +
+          `after navigation (offline start ${figures.offlineFirstFrameMs} ms), start-up tasks over ` +
+          `50 ms: ${figures.longTasks?.join(", ") || "none"} ms; ` +
           `walk at ${figures.walkFps} frames/s (${figures.buffer} pixels, headless swiftshader); ` +
           `${figures.drawnShare} of ${figures.animationFps} animation frames/s drawn at 390 x 844`,
       );
@@ -170,8 +172,21 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
   }
 
   test("the first frame shows the road and the player on a page that fills the phone", async () => {
+    // Every task of the page over 50 ms, from its start on (the browser's long-task entries).
+    const watch = await page.evaluateOnNewDocument(() => {
+      window.soulroadLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.soulroadLongTasks.push(Math.round(e.duration));
+      }).observe({ type: "longtask", buffered: true });
+    });
     await page.goto(`${url}?seed=1`);
     figures.firstFrameMs = Math.round(await waitForGame());
+    await page.removeScriptToEvaluateOnNewDocument(watch.identifier);
+    // The start-up is cut into tasks short enough that the page paints and answers between
+    // them: none up to the game's first frame takes 200 ms, even drawing on the CPU.
+    figures.longTasks = await page.evaluate(() => window.soulroadLongTasks.slice());
+    const longest = Math.max(0, ...figures.longTasks);
+    assert.ok(longest < 200, `start-up tasks over 50 ms: ${figures.longTasks.join(", ")} ms`);
     const screen = await waitForScene();
     assert.equal(screen.width, phone.width * phone.deviceScaleFactor);
     assert.ok(screen.road > 0.8, `road pixels beside the player: ${screen.road}`);
@@ -547,11 +562,12 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       assert.ok(await until(game, frameTimeoutMs), "the game started");
       assert.ok(await until("JSON.parse(Module.soulroadDump()).soundsMaking === false", 120000),
         "the music was made");
-      assert.deepEqual(await audio(), { state: "suspended", activated: false }, "before the touch");
+      // No audio before the touch: the game makes its audio context only then.
+      assert.deepEqual(await audio(), { state: "none", activated: false }, "before the touch");
       const finger = { x: phone.width / 2, y: phone.height * 0.55 };
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [finger] });
       await sleep(500);
-      assert.deepEqual(await audio(), { state: "suspended", activated: false },
+      assert.deepEqual(await audio(), { state: "none", activated: false },
         "a touch's start is no user activation");
       assert.equal(JSON.parse(await ask("Module.soulroadDump()")).music, "music_heaven");
       await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
