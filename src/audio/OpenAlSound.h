@@ -27,8 +27,6 @@ class OpenAlSound final : public platform::Sound {
   void Open();
   /// Whether a device was opened.
   bool HasDevice() const { return _context != nullptr; }
-  /// Whether Open has been called.
-  bool Opened() const { return _opened; }
   /// How many music voices play now.
   int PlayingMusic() const;
   bool PlaysSamples() const override { return HasDevice() || !_opened; }

@@ -17,6 +17,7 @@ using platform::Vec3;
 using platform::Vec4;
 
 GlRenderer::GlRenderer() = default;
+GlRenderer::GlRenderer(SpriteAtlasImage::Deferred later) : _sprites(later) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {

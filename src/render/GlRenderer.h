@@ -49,7 +49,10 @@ struct FrameStats {
 
 class GlRenderer {
  public:
+  /// Draws the sprites' pictures at once, on the thread that makes it.
   GlRenderer();
+  /// Leaves the pictures to PrepareStep and Init (a front end that keeps its tasks short).
+  explicit GlRenderer(SpriteAtlasImage::Deferred later);
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
   ~GlRenderer();

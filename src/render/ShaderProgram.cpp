@@ -37,6 +37,8 @@ struct Started {
   GLuint vs = 0, fs = 0, program = 0;
 };
 std::vector<Started> gStarted;
+// Whether the context that started them can tell when they are done without waiting.
+bool gStartedCanTell = false;
 
 bool HasParallelCompile() {
   GLint count = 0;
@@ -119,6 +121,7 @@ const ProgramBuildTotals& BuildTotals() { return gTotals; }
 void StartPrograms(const shaders::ProgramSource* const* sources, int count) {
   BuildTimer timer;
   if (ProgramCache(gCacheFolder).Enabled()) return;
+  gStartedCanTell = HasParallelCompile();
   for (int i = 0; i < count; ++i)
     gStarted.push_back(Submit(sources[i]->name, AdaptShaderSource(sources[i]->vertex),
                               AdaptShaderSource(sources[i]->fragment), false));
@@ -127,7 +130,7 @@ void StartPrograms(const shaders::ProgramSource* const* sources, int count) {
 int StartedProgramCount() { return static_cast<int>(gStarted.size()); }
 
 bool StartedProgramsDone() {
-  if (gStarted.empty() || !HasParallelCompile()) return true;
+  if (gStarted.empty() || !gStartedCanTell) return true;
   for (const Started& s : gStarted) {
     GLint done = GL_TRUE;
     glGetProgramiv(s.program, kCompletionStatus, &done);

@@ -60,7 +60,10 @@ class SpriteAtlasImage {
 /// The atlas on the GPU.
 class SpriteAtlas {
  public:
+  /// Draws the pictures now (on any thread: no context needed).
   SpriteAtlas() = default;
+  /// Leaves the drawing to PaintStep and Init.
+  explicit SpriteAtlas(SpriteAtlasImage::Deferred later) : _image(later) {}
   SpriteAtlas(const SpriteAtlas&) = delete;
   SpriteAtlas& operator=(const SpriteAtlas&) = delete;
   ~SpriteAtlas();
@@ -75,7 +78,7 @@ class SpriteAtlas {
   const SpriteRegion& White() const { return _image.White(); }
 
  private:
-  SpriteAtlasImage _image{SpriteAtlasImage::Deferred{}};
+  SpriteAtlasImage _image;
   GLuint _texture = 0;
 };
 

@@ -94,9 +94,9 @@ void WebGame::Begin(bool haveFont) {
 void WebGame::Prepare(void* self) { static_cast<WebGame*>(self)->Prepare(); }
 
 void WebGame::Prepare() {
-  // While the browser compiles the programs it can say when they are done: waiting for that a
-  // few milliseconds at a time, up to a limit, beats blocking on the first one Init asks about.
-  // Slices go on for a few milliseconds a task.
+  // A few milliseconds of slices a task. While the browser compiles the programs it can say
+  // when they are done: waiting for that, up to a limit, beats blocking on the first one Init
+  // asks about.
   const double until = emscripten_get_now() + kPrepareSliceMs;
   bool prepared = false;
   while (!(prepared = _renderer.PrepareStep()) && emscripten_get_now() < until) {
@@ -134,7 +134,7 @@ void WebGame::OpenSession() {
     _sound = sound.get();
     return sound;
   };
-  // The save and the sound device open in this task, the scene is built in the next.
+  // The save opens in this task, the scene is built in the next.
   session.sceneLater = true;
   _session = std::make_unique<GameSession>(session);
   emscripten_async_call(&WebGame::BuildScene, this, 0);

@@ -1,8 +1,8 @@
 #pragma once
 // The web front end: the game on the page's canvas. It opens the WebGL 2 context, fetches the
 // interface font beside the page, and sets up in short tasks of their own, so that the page
-// paints and answers between them: the renderer's programs start compiling, its sprites are
-// drawn one a task, the renderer starts, the session (save, sound) opens, the scene is built.
+// paints and answers between them: the renderer's programs start compiling while its sprites
+// are drawn a few rows at a time, the renderer starts, the session opens, the scene is built.
 // Then it runs one engine step and one drawing per animation frame of the browser, paced down
 // to the frame rate the game asks for. The page reads the game's
 // state through PageApi.cpp; problems that stop the game are shown on the page.
@@ -68,7 +68,7 @@ class WebGame {
   WebOptions _options;
   WebCanvas _canvas;
   render::TrueTypeFont _font;
-  render::GlRenderer _renderer;
+  render::GlRenderer _renderer{render::SpriteAtlasImage::Deferred{}};
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<WebInput> _input;
   audio::OpenAlSound* _sound = nullptr;  // owned by the session's services
