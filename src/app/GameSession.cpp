@@ -62,7 +62,13 @@ GameSession::GameSession(const SessionOptions& options) : _engine(std::make_uniq
     _options = options;
     return;
   }
-  SceneManager::Of(e).LoadFirstScene(Zundral::content::kGameSceneIndex);
+  if (!options.sceneLater) LoadScene();
+}
+
+void GameSession::LoadScene() {
+  SceneManager& scenes = SceneManager::Of(*_engine);
+  if (_waitingForSave || scenes.ActiveSceneBuildIndex() >= 0) return;
+  scenes.LoadFirstScene(Zundral::content::kGameSceneIndex);
 }
 
 GameSession::~GameSession() = default;

@@ -34,6 +34,9 @@ struct SessionOptions {
   /// The sound device, made before the game loads its sounds; empty keeps the recording one.
   std::function<std::unique_ptr<platform::Sound>(const platform::Time&)> makeSound;
   Zundral::content::GameSceneSettings scene;
+  /// The front end loads the scene itself with LoadScene, in a task of its own (the web page,
+  /// which keeps each of its tasks short).
+  bool sceneLater = false;
 };
 
 class GameSession {
@@ -44,6 +47,9 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   platform::Engine& GetEngine() { return *_engine; }
+  /// Builds the game scene, with sceneLater; nothing when it is built or the session waits for
+  /// the saved game (which builds it once the save opens).
+  void LoadScene();
   /// One frame of `seconds` measured time.
   void Step(float seconds);
   /// The game state as one JSON object (see the README for its fields).

@@ -16,7 +16,15 @@ ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
 
 }  // namespace
 
-OpenAlSound::OpenAlSound(const platform::Time& clock) : Sound(clock) {
+OpenAlSound::OpenAlSound(const platform::Time& clock, bool openNow) : Sound(clock) {
+  if (openNow) Open();
+}
+
+void OpenAlSound::Open() {
+  if (_opened) return;
+  _opened = true;
+  std::vector<std::pair<int, platform::SoundClip>> waiting = std::move(_waiting);
+  _waiting.clear();
   _device = alcOpenDevice(nullptr);
   if (!_device) {
     platform::Log::Write("Sound: no audio device could be opened; the game plays in silence");
@@ -50,6 +58,13 @@ OpenAlSound::OpenAlSound(const platform::Time& clock) : Sound(clock) {
   // The game's sounds are not placed in space: every source plays at the listener.
   for (Voice& v : _voices) alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
   for (unsigned m : _music) alSourcei(m, AL_SOURCE_RELATIVE, AL_TRUE);
+  for (const auto& [clip, samples] : waiting) OnLoaded(clip, samples);
+  OnMasterGain(_masterGain);
+  for (int slot = 0; slot < 2; ++slot)
+    if (_musicClip[static_cast<size_t>(slot)] >= 0) {
+      OnMusicGain(slot, _musicGain[static_cast<size_t>(slot)]);
+      OnMusicStart(slot, _musicClip[static_cast<size_t>(slot)]);
+    }
 }
 
 OpenAlSound::~OpenAlSound() {
@@ -71,6 +86,10 @@ OpenAlSound::~OpenAlSound() {
 
 void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
   if (static_cast<size_t>(clip) >= _buffers.size()) _buffers.resize(static_cast<size_t>(clip) + 1);
+  if (!_opened) {
+    _waiting.emplace_back(clip, samples);
+    return;
+  }
   if (!_context || samples.samples.empty()) return;
   alGetError();  // a stale error of an earlier call must not read as this clip's
   unsigned buffer = 0;
@@ -86,10 +105,21 @@ void OpenAlSound::OnLoaded(int clip, const platform::SoundClip& samples) {
   _buffers[static_cast<size_t>(clip)] = buffer;
 }
 
+int OpenAlSound::PlayingMusic() const {
+  int playing = 0;
+  for (unsigned m : _music) {
+    ALint state = 0;
+    if (_context) alGetSourcei(m, AL_SOURCE_STATE, &state);
+    playing += state == AL_PLAYING ? 1 : 0;
+  }
+  return playing;
+}
+
 unsigned OpenAlSound::BufferOf(int clip) const {
   // Clips are made over the first frames; one asked for before it is made has no buffer yet.
-  return clip >= 0 && static_cast<size_t>(clip) < _buffers.size() ? _buffers[static_cast<size_t>(clip)]
-                                                                   : 0;
+  return clip >= 0 && static_cast<size_t>(clip) < _buffers.size()
+             ? _buffers[static_cast<size_t>(clip)]
+             : 0;
 }
 
 int OpenAlSound::PickVoice(int priority) {
@@ -161,6 +191,7 @@ void OpenAlSound::OnResumePlay() {
 }
 
 void OpenAlSound::OnMusicStart(int slot, int clip) {
+  _musicClip[static_cast<size_t>(slot)] = clip;
   const unsigned buffer = BufferOf(clip);
   if (!_context || buffer == 0) return;
   unsigned source = _music[static_cast<size_t>(slot)];
@@ -170,10 +201,12 @@ void OpenAlSound::OnMusicStart(int slot, int clip) {
 }
 
 void OpenAlSound::OnMusicGain(int slot, float gain) {
+  _musicGain[static_cast<size_t>(slot)] = gain;
   if (_context) alSourcef(_music[static_cast<size_t>(slot)], AL_GAIN, gain);
 }
 
 void OpenAlSound::OnMusicStop(int slot) {
+  _musicClip[static_cast<size_t>(slot)] = -1;
   if (!_context) return;
   unsigned source = _music[static_cast<size_t>(slot)];
   alSourceStop(source);
@@ -181,6 +214,7 @@ void OpenAlSound::OnMusicStop(int slot) {
 }
 
 void OpenAlSound::OnMasterGain(float gain) {
+  _masterGain = gain;
   if (_context) alListenerf(AL_GAIN, gain * kOutputGain);
 }
 

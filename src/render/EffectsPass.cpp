@@ -41,9 +41,8 @@ EffectsPass::~EffectsPass() {
 }
 
 bool EffectsPass::Init(std::string* error) {
-  if (!_particleProgram.Build("particles", shaders::kParticleVertex, shaders::kParticleFragment,
-                              error) ||
-      !_ribbonProgram.Build("ribbons", shaders::kRibbonVertex, shaders::kRibbonFragment, error))
+  if (!_particleProgram.Build(shaders::kParticleProgram, error) ||
+      !_ribbonProgram.Build(shaders::kRibbonProgram, error))
     return false;
   _particleViewProjection = _particleProgram.Uniform("uViewProjection");
   _cameraRight = _particleProgram.Uniform("uCameraRight");

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Camera.h"
 #include "platform/Light.h"
 #include "platform/SceneObject.h"
+#include "render/ShaderProgram.h"
 
 namespace soulroad::render {
 
@@ -15,6 +17,7 @@ using platform::Vec3;
 using platform::Vec4;
 
 GlRenderer::GlRenderer() = default;
+GlRenderer::GlRenderer(SpriteAtlasImage::Deferred later) : _sprites(later) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
@@ -24,6 +27,15 @@ bool GlRenderer::Init(GlyphRasterizer* glyphs, std::string* error) {
   _ready = _scene.Init(_meshes, _sprites, error) && _sky.Init(error) && _effects.Init(error) &&
            _post.Init(error) && _ui.Init(_sprites, glyphs, error);
   return _ready;
+}
+
+bool GlRenderer::PrepareStep() {
+  if (!_programsStarted) {
+    _programsStarted = true;
+    StartPrograms(shaders::kAllPrograms, static_cast<int>(std::size(shaders::kAllPrograms)));
+    return false;
+  }
+  return _sprites.PaintStep() && StartedProgramsDone();
 }
 
 void GlRenderer::SetAmbient(const Vec3& sky, const Vec3& ground) {

@@ -54,7 +54,10 @@ struct FrameStats {
 
 class GlRenderer {
  public:
+  /// Draws the sprites' pictures at once, on the thread that makes it.
   GlRenderer();
+  /// Leaves the pictures to PrepareStep and Init (a front end that keeps its tasks short).
+  explicit GlRenderer(SpriteAtlasImage::Deferred later);
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
   ~GlRenderer();
@@ -62,6 +65,11 @@ class GlRenderer {
   /// Sets up on the current GLES 3 context. `glyphs` (not owned, may be null for no text)
   /// draws the interface's characters. False with a message when a program fails to build.
   bool Init(GlyphRasterizer* glyphs, std::string* error);
+  /// A slice of Init's work, for a front end that spreads it over short tasks: the first starts
+  /// every program compiling, the next ones draw a few rows of the sprites each, then each tells if
+  /// the programs are done (where the context can say without waiting). True once only Init is
+  /// left; Init does whatever was not done.
+  bool PrepareStep();
   /// Draws one frame of `engine` into the bound window framebuffer at this size.
   void Render(platform::Engine& engine, int widthPx, int heightPx);
   /// The window framebuffer after glFinish, RGBA8 rows top-down (read before swapping).
@@ -109,6 +117,7 @@ class GlRenderer {
   int _qualityLevel = -1;    // level of _quality; -1 before the first frame
   int _qualityChanges = -1;  // the Display's change count when _quality was taken
   bool _ready = false;
+  bool _programsStarted = false;
 };
 
 }  // namespace soulroad::render

@@ -11,9 +11,8 @@ PostProcess::~PostProcess() {
 }
 
 bool PostProcess::Init(std::string* error) {
-  if (!_copy.Build("copy", shaders::kFullscreenVertex, shaders::kCopyFragment, error) ||
-      !_grayscale.Build("grayscale", shaders::kFullscreenVertex, shaders::kGrayscaleFragment,
-                        error))
+  if (!_copy.Build(shaders::kCopyProgram, error) ||
+      !_grayscale.Build(shaders::kGrayscaleProgram, error))
     return false;
   _copy.BindSampler("uImage", 0);
   _grayscale.BindSampler("uImage", 0);

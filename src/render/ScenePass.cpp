@@ -36,12 +36,11 @@ ScenePass::~ScenePass() {
 bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std::string* error) {
   _meshes = &meshes;
   _sprites = &sprites;
-  if (!_lit.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-      !_vertexLit.Build("mesh lit per vertex", shaders::kMeshVertexLitVertex,
-                        shaders::kMeshVertexLitFragment, error) ||
-      !_water.Build("water", shaders::kWaterVertex, shaders::kWaterFragment, error) ||
-      !_shadow.Build("contact shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-      !_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
+  if (!_lit.Build(shaders::kMeshProgram, error) ||
+      !_vertexLit.Build(shaders::kMeshVertexLitProgram, error) ||
+      !_water.Build(shaders::kWaterProgram, error) ||
+      !_shadow.Build(shaders::kShadowProgram, error) ||
+      !_sprite.Build(shaders::kSpriteProgram, error))
     return false;
   _sprite.BindSampler("uAtlas", 0);
   _spriteViewProjection = _sprite.Uniform("uViewProjection");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/GlHeaders.h"
+#include "render/Shaders.h"
 
 namespace soulroad::render {
 
@@ -29,6 +30,17 @@ struct ProgramBuildTotals {
 };
 const ProgramBuildTotals& BuildTotals();
 
+/// Starts compiling and linking these programs and returns without waiting for the driver, which
+/// then works on them all together (in parallel where it can, as browsers do). A later Build of
+/// one of them takes its program over and asks only then whether it linked. Not with a cache
+/// folder, whose programs load from their files.
+void StartPrograms(const shaders::ProgramSource* const* sources, int count);
+/// How many started programs wait for their Build.
+int StartedProgramCount();
+/// Whether every started program not yet taken over by Build has finished, where the context
+/// can tell without waiting (KHR_parallel_shader_compile); true where it cannot.
+bool StartedProgramsDone();
+
 /// Owns one program object; move-only.
 class ShaderProgram {
  public:
@@ -41,6 +53,9 @@ class ShaderProgram {
   /// on failure returns false and puts the driver's log in `error`.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
              std::string* error);
+  bool Build(const shaders::ProgramSource& source, std::string* error) {
+    return Build(source.name, source.vertex, source.fragment, error);
+  }
   /// Makes it the current program.
   void Use() const { glUseProgram(_program); }
   /// Location of a uniform (-1 when the compiler dropped it). Look up once, after Build.

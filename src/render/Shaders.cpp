@@ -444,4 +444,21 @@ void main() {
 }
 )";
 
+const ProgramSource kMeshProgram{"mesh", kMeshVertex, kMeshFragment};
+const ProgramSource kMeshVertexLitProgram{"mesh lit per vertex", kMeshVertexLitVertex,
+                                          kMeshVertexLitFragment};
+const ProgramSource kWaterProgram{"water", kWaterVertex, kWaterFragment};
+const ProgramSource kShadowProgram{"contact shadow", kShadowVertex, kShadowFragment};
+const ProgramSource kSpriteProgram{"sprite", kSpriteVertex, kSpriteFragment};
+const ProgramSource kSkyProgram{"sky", kSkyVertex, kSkyFragment};
+const ProgramSource kParticleProgram{"particles", kParticleVertex, kParticleFragment};
+const ProgramSource kRibbonProgram{"ribbons", kRibbonVertex, kRibbonFragment};
+const ProgramSource kCopyProgram{"copy", kFullscreenVertex, kCopyFragment};
+const ProgramSource kGrayscaleProgram{"grayscale", kFullscreenVertex, kGrayscaleFragment};
+const ProgramSource kUiProgram{"ui", kUiVertex, kUiFragment};
+const ProgramSource* const kAllPrograms[11] = {
+    &kMeshProgram,   &kMeshVertexLitProgram, &kWaterProgram,    &kShadowProgram,
+    &kSpriteProgram, &kSkyProgram,           &kParticleProgram, &kRibbonProgram,
+    &kCopyProgram,   &kGrayscaleProgram,     &kUiProgram};
+
 }  // namespace soulroad::render::shaders

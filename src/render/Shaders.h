@@ -40,4 +40,16 @@ extern const char* const kGrayscaleFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
+/// A program: its name (in error messages and the program cache) and its two stages.
+struct ProgramSource {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+extern const ProgramSource kMeshProgram, kMeshVertexLitProgram, kWaterProgram, kShadowProgram,
+    kSpriteProgram, kSkyProgram, kParticleProgram, kRibbonProgram, kCopyProgram, kGrayscaleProgram,
+    kUiProgram;
+/// Every program above, for starting them all at once (StartPrograms).
+extern const ProgramSource* const kAllPrograms[11];
+
 }  // namespace soulroad::render::shaders

@@ -13,7 +13,7 @@ SkyPass::~SkyPass() {
 }
 
 bool SkyPass::Init(std::string* error) {
-  if (!_program.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  if (!_program.Build(shaders::kSkyProgram, error)) return false;
   _inverseViewProjection = _program.Uniform("uInverseViewProjection");
   _cameraPosition = _program.Uniform("uCameraPosition");
   _horizon = _program.Uniform("uHorizon");

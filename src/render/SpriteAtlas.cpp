@@ -177,29 +177,16 @@ Vec4 Shade(int cell, Vec2 p) {
 
 }  // namespace
 
-SpriteAtlasImage::SpriteAtlasImage() {
+SpriteAtlasImage::SpriteAtlasImage() : SpriteAtlasImage(Deferred{}) {
+  while (!PaintRows()) {
+  }
+}
+
+SpriteAtlasImage::SpriteAtlasImage(Deferred) {
   static_assert(std::size(kNames) <= kColumns * kRows, "every named sprite needs a cell");
   _pixels.assign(static_cast<size_t>(_width * _height * 4), 0);
   for (int cell = 0; cell < static_cast<int>(std::size(kNames)); ++cell) {
     int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
-    for (int y = 0; y < kCell; ++y)
-      for (int x = 0; x < kCell; ++x) {
-        // Average the samples in premultiplied form so edges do not darken.
-        Vec4 sum{0};
-        for (int sy = 0; sy < kSamples; ++sy)
-          for (int sx = 0; sx < kSamples; ++sx) {
-            Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kCell,
-                   (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kCell};
-            Vec4 c = Shade(cell, p * 2.0f - Vec2(1));
-            sum += Vec4(Vec3(c) * c.w, c.w);
-          }
-        sum /= static_cast<float>(kSamples * kSamples);
-        Vec4 c = sum.w > 0 ? Vec4(Vec3(sum) / sum.w, sum.w) : Vec4(1, 1, 1, 0);
-        size_t i = static_cast<size_t>(((cy + y) * _width + cx + x) * 4);
-        for (int k = 0; k < 4; ++k)
-          _pixels[i + static_cast<size_t>(k)] =
-              static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
-      }
     SpriteRegion& r = _regions[cell];
     Vec2 texel{1.0f / static_cast<float>(_width), 1.0f / static_cast<float>(_height)};
     r.uvMin = Vec2(cx, cy) * texel + texel * 0.5f;
@@ -207,6 +194,34 @@ SpriteAtlasImage::SpriteAtlasImage() {
     r.cellPixels = kCell;
     r.border = cell == 3 ? 0.25f : 0;
   }
+}
+
+bool SpriteAtlasImage::PaintRows() {
+  constexpr int kBands = kCell / kBandRows;
+  const int bands = static_cast<int>(std::size(kNames)) * kBands;
+  if (_painted >= bands) return true;
+  const int cell = _painted / kBands, firstRow = _painted % kBands * kBandRows;
+  ++_painted;
+  int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
+  for (int y = firstRow; y < firstRow + kBandRows; ++y)
+    for (int x = 0; x < kCell; ++x) {
+      // Average the samples in premultiplied form so edges do not darken.
+      Vec4 sum{0};
+      for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx) {
+          Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kCell,
+                 (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kCell};
+          Vec4 c = Shade(cell, p * 2.0f - Vec2(1));
+          sum += Vec4(Vec3(c) * c.w, c.w);
+        }
+      sum /= static_cast<float>(kSamples * kSamples);
+      Vec4 c = sum.w > 0 ? Vec4(Vec3(sum) / sum.w, sum.w) : Vec4(1, 1, 1, 0);
+      size_t i = static_cast<size_t>(((cy + y) * _width + cx + x) * 4);
+      for (int k = 0; k < 4; ++k)
+        _pixels[i + static_cast<size_t>(k)] =
+            static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+    }
+  return _painted >= bands;
 }
 
 const SpriteRegion& SpriteAtlasImage::Find(const platform::InternedName& name) const {
@@ -222,6 +237,8 @@ SpriteAtlas::~SpriteAtlas() {
 }
 
 void SpriteAtlas::Init() {
+  while (!_image.PaintRows()) {
+  }
   glGenTextures(1, &_texture);
   glBindTexture(GL_TEXTURE_2D, _texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -31,8 +31,13 @@ struct SpriteRegion {
 /// CPU pixels of the atlas plus each sprite's region; uploaded by SpriteAtlas.
 class SpriteAtlasImage {
  public:
+  struct Deferred {};
   /// Draws every built-in sprite.
   SpriteAtlasImage();
+  /// Lays out the cells and leaves them blank, for PaintRows to draw a few rows at a time.
+  explicit SpriteAtlasImage(Deferred);
+  /// Draws the next rows not drawn yet (a millisecond or so); true once all are drawn.
+  bool PaintRows();
   int Width() const { return _width; }
   int Height() const { return _height; }
   /// RGBA8, rows bottom-up (GL order).
@@ -46,6 +51,8 @@ class SpriteAtlasImage {
   static constexpr int kCell = 64;
   static constexpr int kColumns = 4, kRows = 5;
   std::vector<uint8_t> _pixels;
+  static constexpr int kBandRows = 8;  // rows of a cell PaintRows draws
+  int _painted = 0;                    // bands drawn so far, cell by cell
   int _width = kCell * kColumns, _height = kCell * kRows;
   SpriteRegion _regions[kColumns * kRows];
 };
@@ -53,12 +60,18 @@ class SpriteAtlasImage {
 /// The atlas on the GPU.
 class SpriteAtlas {
  public:
+  /// Draws the pictures now (on any thread: no context needed).
   SpriteAtlas() = default;
+  /// Leaves the drawing to PaintStep and Init.
+  explicit SpriteAtlas(SpriteAtlasImage::Deferred later) : _image(later) {}
   SpriteAtlas(const SpriteAtlas&) = delete;
   SpriteAtlas& operator=(const SpriteAtlas&) = delete;
   ~SpriteAtlas();
 
-  /// Uploads the pictures; needs a current context.
+  /// Draws a few more rows of the pictures, so a front end can spread the drawing over several
+  /// tasks before Init; true once all are drawn.
+  bool PaintStep() { return _image.PaintRows(); }
+  /// Draws what is left, uploads the pictures; needs a current context.
   void Init();
   GLuint Texture() const { return _texture; }
   const SpriteRegion& Find(const platform::InternedName& name) const { return _image.Find(name); }

@@ -58,7 +58,7 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(const SpriteAtlas& sprites, GlyphRasterizer* glyphs, std::string* error) {
   _sprites = &sprites;
-  if (!_program.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+  if (!_program.Build(shaders::kUiProgram, error)) return false;
   _transform = _program.Uniform("uTransform");
   _program.BindSampler("uSprites", 0);
   _program.BindSampler("uGlyphs", 1);

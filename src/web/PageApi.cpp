@@ -32,6 +32,11 @@ EMSCRIPTEN_KEEPALIVE const char* soulroad_dump() {
   return Reply().c_str();
 }
 
+/// Opens the game's sound device, at the page's first user-activating event; then nothing.
+EMSCRIPTEN_KEEPALIVE void soulroad_open_sound() {
+  if (soulroad::web::WebGame* game = soulroad::web::WebGame::Current()) game->OpenSound();
+}
+
 /// 1 when back now closes an open screen of the game (the settings, an end screen), 0 on the
 /// plain road or before the game runs.
 EMSCRIPTEN_KEEPALIVE int soulroad_screen_open() {

@@ -33,7 +33,9 @@ bool WebCanvas::Open(std::string* error) {
   attributes.stencil = false;
   attributes.antialias = false;  // the renderer chooses its own passes per quality level
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-  attributes.enableExtensionsByDefault = true;
+  // The renderer needs no extension but the one enabled below: turning on every one the browser
+  // has took 100 ms and more of the start.
+  attributes.enableExtensionsByDefault = false;
   _context = emscripten_webgl_create_context(kCanvasSelector, &attributes);
   if (_context <= 0) {
     if (error) *error = "this browser cannot draw WebGL 2 on the page's canvas";
@@ -43,6 +45,10 @@ bool WebCanvas::Open(std::string* error) {
     if (error) *error = "the WebGL 2 context could not be made current";
     return false;
   }
+  // Lets the renderer ask whether its programs are compiled without waiting for them (the
+  // browser then compiles them in parallel, off the page's thread); where it is missing the
+  // renderer simply waits.
+  emscripten_webgl_enable_extension(_context, "KHR_parallel_shader_compile");
   // WebGL 2 reads the same "#version 300 es" shaders as OpenGL ES 3.
   render::SetGlslDialect(render::GlslDialect::Es300);
   Resize();

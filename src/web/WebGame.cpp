@@ -22,6 +22,12 @@ using desktop::FrameTimes;
 
 WebGame* g_current = nullptr;
 
+// The renderer's set-up works this long a task, waits this long between tasks, and gives up
+// waiting for the programs (Init then waits for them) after this many tasks: two seconds or so.
+constexpr double kPrepareSliceMs = 8;
+constexpr int kPrepareWaitMs = 0;
+constexpr int kMaxPrepareSteps = 200;
+
 // clang-format off
 EM_JS(void, JsShowProblem, (const char* message), {
   if (Module.soulroadShowProblem) Module.soulroadShowProblem(UTF8ToString(message));
@@ -81,21 +87,37 @@ void WebGame::FontFailed(void* self) {
 }
 
 void WebGame::Begin(bool haveFont) {
+  _haveFont = haveFont;
+  Prepare();
+}
+
+void WebGame::Prepare(void* self) { static_cast<WebGame*>(self)->Prepare(); }
+
+void WebGame::Prepare() {
+  // A few milliseconds of slices a task. While the browser compiles the programs it can say
+  // when they are done: waiting for that, up to a limit, beats blocking on the first one Init
+  // asks about.
+  const double until = emscripten_get_now() + kPrepareSliceMs;
+  bool prepared = false;
+  while (!(prepared = _renderer.PrepareStep()) && emscripten_get_now() < until) {
+  }
+  if (!prepared && ++_prepareSteps < kMaxPrepareSteps) {
+    emscripten_async_call(&WebGame::Prepare, this, kPrepareWaitMs);
+    return;
+  }
   std::string error;
-  if (!_renderer.Init(haveFont ? &_font : nullptr, &error)) {
+  if (!_renderer.Init(_haveFont ? &_font : nullptr, &error)) {
     ShowPageProblem("The game's graphics could not start: " + error);
     return;
   }
   // Labels lay out with the font they are drawn in, so links are hit where they show.
   platform::TextMetrics::SetCurrent(&_renderer.Fonts());
-  // The scene is built in a task of its own: the browser paints and handles input between the
-  // renderer's set-up and the scene's, rather than blocking for both at once.
-  emscripten_async_call(&WebGame::BuildScene, this, 0);
+  emscripten_async_call(&WebGame::OpenSession, this, 0);
 }
 
-void WebGame::BuildScene(void* self) { static_cast<WebGame*>(self)->BuildScene(); }
+void WebGame::OpenSession(void* self) { static_cast<WebGame*>(self)->OpenSession(); }
 
-void WebGame::BuildScene() {
+void WebGame::OpenSession() {
   SessionOptions session;
   session.seed = _options.seed;
   session.screenWidth = _canvas.Width();
@@ -106,17 +128,34 @@ void WebGame::BuildScene() {
     return platform::BrowserPreferenceStore::Open(std::make_shared<LocalStorage>(), "soulroad",
                                                   !OwnsSave());
   };
-  session.makeSound = [](const platform::Time& clock) {
-    return std::make_unique<audio::OpenAlSound>(clock);
+  // The device opens at the first touch or key (OpenSound), so the start does not make it.
+  session.makeSound = [this](const platform::Time& clock) {
+    auto sound = std::make_unique<audio::OpenAlSound>(clock, false);
+    _sound = sound.get();
+    return sound;
   };
+  // The save opens in this task, the scene is built in the next.
+  session.sceneLater = true;
   _session = std::make_unique<GameSession>(session);
+  emscripten_async_call(&WebGame::BuildScene, this, 0);
+}
+
+void WebGame::BuildScene(void* self) { static_cast<WebGame*>(self)->BuildScene(); }
+
+void WebGame::BuildScene() {
+  _session->LoadScene();
   platform::Engine& engine = _session->GetEngine();
   if (_options.qualityLevel >= 0)
     platform::Display::Of(engine).SetQualityLevel(_options.qualityLevel);
   ConnectDevice(engine, std::make_unique<WebHaptics>(), std::make_unique<WebUrlOpener>());
   ApplyScreenSize(engine, _canvas);
   _input = std::make_unique<WebInput>(_canvas, platform::Input::Of(engine));
+  _running = true;
   emscripten_set_main_loop_arg(&WebGame::Frame, this, 0, EM_FALSE);
+}
+
+void WebGame::OpenSound() {
+  if (_sound) _sound->Open();
 }
 
 void WebGame::Frame(void* self) { static_cast<WebGame*>(self)->RunFrame(); }

@@ -1,14 +1,17 @@
 #pragma once
 // The web front end: the game on the page's canvas. It opens the WebGL 2 context, fetches the
-// interface font beside the page, sets up the renderer and then, in a task of its own, builds
-// the scene; then it runs one engine step and one drawing per animation frame of the browser,
-// paced down to the frame rate the game asks for. The page reads the game's
+// interface font beside the page, and sets up in short tasks of their own, so that the page
+// paints and answers between them: the renderer's programs start compiling while its sprites
+// are drawn a few rows at a time, the renderer starts, the session opens, the scene is built.
+// Then it runs one engine step and one drawing per animation frame of the browser, paced down
+// to the frame rate the game asks for. The page reads the game's
 // state through PageApi.cpp; problems that stop the game are shown on the page.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/GameSession.h"
+#include "audio/OpenAlSound.h"
 #include "desktop/FramePacing.h"
 #include "render/GlRenderer.h"
 #include "render/TrueTypeFont.h"
@@ -37,10 +40,14 @@ class WebGame {
   /// False, after telling the page why, when this browser cannot run the game.
   bool Start();
   /// Whether the game scene exists (the font has been dealt with).
-  bool Running() const { return _session != nullptr; }
+  bool Running() const { return _running; }
   GameSession* Session() { return _session.get(); }
   const WebCanvas& Canvas() const { return _canvas; }
   const desktop::FrameTimes& Times() const { return _times; }
+
+  /// Opens the sound device (at the page's first touch or key); nothing before the session is
+  /// open or once it is done.
+  void OpenSound();
 
   /// The one game of the page, or null before it is made.
   static WebGame* Current();
@@ -49,6 +56,10 @@ class WebGame {
   static void FontArrived(void* self, void* bytes, int size);
   static void FontFailed(void* self);
   void Begin(bool haveFont);
+  static void Prepare(void* self);
+  void Prepare();
+  static void OpenSession(void* self);
+  void OpenSession();
   static void BuildScene(void* self);
   void BuildScene();
   static void Frame(void* self);
@@ -57,13 +68,17 @@ class WebGame {
   WebOptions _options;
   WebCanvas _canvas;
   render::TrueTypeFont _font;
-  render::GlRenderer _renderer;
+  render::GlRenderer _renderer{render::SpriteAtlasImage::Deferred{}};
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<WebInput> _input;
+  audio::OpenAlSound* _sound = nullptr;  // owned by the session's services
   desktop::FrameTimes _times;
   desktop::CallPacer _pacer;
   double _lastMs = 0;
   bool _drawn = false;
+  bool _haveFont = false;
+  bool _running = false;
+  int _prepareSteps = 0;
   int _sleepTimeout = -100;
 };
 

@@ -89,8 +89,14 @@ function soulroadAudioContexts() {
       if (ac.state !== "running") ac.resume().catch(function () {});
     });
   }
+  // The game's sound device opens at the first of these (making an audio context costs the
+  // start 100 ms and more, and it could not play before anyway).
+  function open() {
+    if (runtimeInitialized) _soulroad_open_sound();
+    wake();
+  }
   ["touchend", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (type) {
-    document.addEventListener(type, wake, { capture: true, passive: true });
+    document.addEventListener(type, open, { capture: true, passive: true });
   });
   document.addEventListener("visibilitychange", function () {
     if (!document.hidden) return wake();

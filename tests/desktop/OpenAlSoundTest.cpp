@@ -52,4 +52,33 @@ TEST(OpenAlSoundTest, AClipAskedForBeforeItIsMadeSoundsOnceMadeAndNoLaterClipFai
     EXPECT_EQ(line.find("could not be loaded"), std::string::npos) << line;
 }
 
+TEST(OpenAlSoundTest, ADeviceOpenedLateLoadsWhatWasMadeAndPlaysTheMusicAskedFor) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  platform::Time clock;
+  Log::SetQuiet(true);
+  Log::CaptureStart();
+  {
+    soulroad::audio::OpenAlSound sound(clock, false);
+    // Until it opens it has no device, yet the game makes its clips for it.
+    EXPECT_FALSE(sound.HasDevice());
+    EXPECT_TRUE(sound.PlaysSamples());
+    sound.Load("tap", platform::SoundClip{std::vector<int16_t>(2205, 500), 22050}, {});
+    sound.LoadInSteps("music", std::make_unique<ThreeSteps>(), {}, 0.3f);
+    sound.PlayMusic("music", 0);
+    while (sound.Making()) sound.Tick(1.0f / 60);
+    sound.Play("tap");
+    EXPECT_EQ(sound.PlayingMusic(), 0);
+    sound.Open();
+    ASSERT_TRUE(sound.HasDevice()) << "no OpenAL device: run this test in a process of its own";
+    // The music made and asked for before plays from its buffer once the device opens.
+    EXPECT_EQ(sound.PlayingMusic(), 1);
+    sound.Open();
+    EXPECT_EQ(sound.PlayingMusic(), 1) << "opened once";
+  }
+  Log::CaptureStop();
+  Log::SetQuiet(false);
+  for (const std::string& line : Log::Captured())
+    EXPECT_EQ(line.find("could not be loaded"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -19,6 +19,16 @@ int AlphaAt(const SpriteAtlasImage& atlas, const SpriteRegion& r, Vec2 p) {
                         3];
 }
 
+TEST(SpriteAtlasTest, PaintedAFewRowsAtATimeItIsThePictureDrawnAtOnce) {
+  const SpriteAtlasImage whole;
+  SpriteAtlasImage rows(SpriteAtlasImage::Deferred{});
+  int steps = 1;
+  while (!rows.PaintRows()) ++steps;
+  EXPECT_GT(steps, 20) << "several steps to a sprite, so that none takes long";
+  EXPECT_TRUE(rows.PaintRows()) << "nothing is left to draw";
+  EXPECT_TRUE(rows.Pixels() == whole.Pixels());
+}
+
 TEST(SpriteAtlasTest, InterfaceEffectSpritesHaveTheirOwnPictures) {
   SpriteAtlasImage atlas;
   struct Case {

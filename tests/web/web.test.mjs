@@ -1,17 +1,17 @@
-// The web build in a real browser: builds the site (scripts/web), serves it on 127.0.0.1 and
-// plays it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device
-// pixels a CSS pixel, touch): the first frame shows the road and the player, a held touch
-// walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload keeps the balance
-// and the band, a purchase on a full storage is saved whole or not at all and the player told,
-// a saved game this build cannot read is set aside and the player told, a second tab plays
-// without saving, the page starts offline from its service worker, a new build deployed behind a
-// host that lets browsers cache for ten minutes runs after a reload, Escape opens the settings,
-// installed as an app the back gesture closes the open screen and on the road asks before it
-// leaves, a browser without WebGL 2 is told so and fetches nothing of the game, the game draws at
-// every animation frame, the host compresses, the font holds only the game's glyphs and a pinch
-// does not zoom. It prints the site's download size, the time to the first frame, the frame rate
-// of the walk and the share of the browser's animation frames drawn. Where chromium, emscripten or the test's npm tools are missing it
-// fails, saying which (scripts/setup installs them all).
+// The web build in a real browser: builds the site (scripts/web), serves it on 127.0.0.1 and plays
+// it in Debian's headless chromium as a phone would (a 390 x 844 screen at 3 device pixels a CSS
+// pixel, touch): no task of the game's start takes 200 ms, the first frame shows the road and the
+// player, a held touch walks and lifting it stops, a tap on FOLLOWER buys a follower, a reload
+// keeps the balance and the band, a purchase on a full storage is saved whole or not at all and the
+// player told, a saved game this build cannot read is set aside and the player told, a second tab
+// plays without saving, the page starts offline from its service worker, a new build deployed
+// behind a host that lets browsers cache for ten minutes runs after a reload, Escape opens the
+// settings, installed as an app the back gesture closes the open screen and on the road asks before
+// it leaves, a browser without WebGL 2 is told so and fetches nothing of the game, the game draws
+// at every animation frame, the host compresses, the font holds only the game's glyphs and a pinch
+// does not zoom. It prints the site's download size, the time to the first frame, the frame rate of
+// the walk and the share of the browser's animation frames drawn. Where chromium, emscripten or the
+// test's npm tools are missing it fails, saying which (scripts/setup installs them all).
 //
 //   cd tests/web && npm ci && node --test      (scripts/test does this)
 //   SOULROAD_CHROMIUM=/path/to/chromium        another browser binary
@@ -111,7 +111,8 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       console.log(
         `web figures: download ${(gzip / 1048576).toFixed(2)} MiB gzip, ` +
           `${(brotli / 1048576).toFixed(2)} MiB brotli; first frame ${figures.firstFrameMs} ms ` +
-          `after navigation (offline start ${figures.offlineFirstFrameMs} ms); ` +
+          `after navigation (offline start ${figures.offlineFirstFrameMs} ms), start-up tasks over ` +
+          `50 ms: ${figures.longTasks?.join(", ") || "none"} ms; ` +
           `walk at ${figures.walkFps} frames/s (${figures.buffer} pixels, headless swiftshader); ` +
           `${figures.drawnShare} of ${figures.animationFps} animation frames/s drawn at 390 x 844`,
       );
@@ -170,8 +171,28 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
   }
 
   test("the first frame shows the road and the player on a page that fills the phone", async () => {
+    // Every task of the page over 50 ms, from its start on (the browser's long-task entries).
+    const watch = await page.evaluateOnNewDocument(() => {
+      window.soulroadLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.soulroadLongTasks.push([e.startTime, e.duration]);
+      }).observe({ type: "longtask", buffered: true });
+    });
     await page.goto(`${url}?seed=1`);
     figures.firstFrameMs = Math.round(await waitForGame());
+    await page.removeScriptToEvaluateOnNewDocument(watch.identifier);
+    // The game's start is cut into tasks short enough that the page paints and answers between
+    // them: none from its script's arrival to its first frame takes 200 ms, even drawing on the
+    // CPU. The page's own test for WebGL 2 before it, the browser making its first context, is
+    // left out: on a busy machine swiftshader's start alone takes that long now and then.
+    figures.longTasks = await page.evaluate(() => {
+      const script = performance.getEntriesByName(new URL("soulroad.js", location.href).href)[0];
+      return window.soulroadLongTasks
+        .filter(([start]) => start >= script.responseEnd && start < Module.soulroadFirstFrameMs)
+        .map(([, duration]) => Math.round(duration));
+    });
+    const longest = Math.max(0, ...figures.longTasks);
+    assert.ok(longest < 200, `start-up tasks over 50 ms: ${figures.longTasks.join(", ")} ms`);
     const screen = await waitForScene();
     assert.equal(screen.width, phone.width * phone.deviceScaleFactor);
     assert.ok(screen.road > 0.8, `road pixels beside the player: ${screen.road}`);
@@ -547,11 +568,12 @@ describe("the web build on a phone", { skip: tools.why || false }, () => {
       assert.ok(await until(game, frameTimeoutMs), "the game started");
       assert.ok(await until("JSON.parse(Module.soulroadDump()).soundsMaking === false", 120000),
         "the music was made");
-      assert.deepEqual(await audio(), { state: "suspended", activated: false }, "before the touch");
+      // No audio before the touch: the game makes its audio context only then.
+      assert.deepEqual(await audio(), { state: "none", activated: false }, "before the touch");
       const finger = { x: phone.width / 2, y: phone.height * 0.55 };
       await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [finger] });
       await sleep(500);
-      assert.deepEqual(await audio(), { state: "suspended", activated: false },
+      assert.deepEqual(await audio(), { state: "none", activated: false },
         "a touch's start is no user activation");
       assert.equal(JSON.parse(await ask("Module.soulroadDump()")).music, "music_heaven");
       await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
