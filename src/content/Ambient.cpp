@@ -162,16 +162,17 @@ void RunnerParticles(Engine& e, PlayerController& player) {
   motes->startSize = 0.24f;
   motes->startSpeed = 0.3f;
   motes->gravityModifier = -0.012f;
-  motes->startLifetime = 4.5f;
-  motes->rateOverTime = 24;
+  // Short-lived enough that the runner does not leave them far behind at its pace.
+  motes->startLifetime = 2;
+  motes->rateOverTime = 54;
   motes->randomSeed = 7;
   ParticleEffect* embers = cloud("HellEmbers", 2.5f);
   embers->color = Vec4(1.0f, 0.5f, 0.13f, 0.95f);
   embers->startSize = 0.15f;
   embers->startSpeed = 0.7f;
   embers->gravityModifier = -0.11f;
-  embers->startLifetime = 3;
-  embers->rateOverTime = 36;
+  embers->startLifetime = 2;
+  embers->rateOverTime = 54;
   embers->randomSeed = 11;
   auto* switcher = effects->AddComponent<SideParticles>();
   switcher->heaven = motes;

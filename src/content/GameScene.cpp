@@ -83,7 +83,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   gm->_maxLevels = kLevelTemplates;
   gm->_testLevel = settings.testLevel;
   gm->creative = settings.creative;
-  gm->levelBonus = 100;
+  gm->levelBonus = 50;
   managerObj->AddComponent<BackButtonSettings>();
   managerObj->AddComponent<LevelLap>();
   managerObj->AddComponent<SoundSwitch>();

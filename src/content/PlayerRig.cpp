@@ -74,7 +74,7 @@ const Template& FollowerTemplate() {
   static const Template followerTemplate = [](Engine& e) {
     SceneObject* root = e.CreateObject("Follower");
     auto* follower = root->AddComponent<PlayerFollower>();
-    follower->followerUpgrades = GainTable(2, 2);
+    follower->followerUpgrades = GainTable(3, 3);
     for (int stage = 1; stage <= PlayerTuning::kStages; ++stage) {
       SceneObject* model =
           BuildCharacter(e, root, "Stage" + std::to_string(stage), FollowerLook(stage));

@@ -18,8 +18,12 @@ class PlayerController;
 namespace Zundral::content {
 
 struct PlayerTuning {
-  static constexpr float kWalkSpeed = 10;       // units per second along the road
-  static constexpr float kKnockBackSpeed = 14;  // units per second, backwards
+  // A lap of the road (about 1000 units) takes 48 s of walking, the genre's pace.
+  static constexpr float kWalkSpeed = 21;  // units per second along the road
+  // Backwards, for the knock-back's 0.5 s: 21 units, which the runner takes a second to walk
+  // again, by when the enemy that pushed it has as a rule walked on out of its way.
+  static constexpr float kKnockBackSpeed = 42;
+  static constexpr float kKnockBackDistance = kKnockBackSpeed * 0.5f;
   static constexpr int kStages = 10;
   static constexpr int kFollowerSlots = 10;
   static constexpr platform::Vec3 kStart{30, 0, 6};

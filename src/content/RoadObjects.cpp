@@ -43,7 +43,10 @@ struct RoadTuning {
   // one gate or the other, never between them.
   static constexpr float kGateWidth = 7.0f;
   static constexpr float kGateHeight = 3.6f;
-  static constexpr float kEnemyPatrol = 4.0f;  // half the patrol width
+  // Half the patrol width: the enemy crosses the road at 4.8 units a second, so it clears the
+  // runner's line while the runner walks back after a push.
+  static constexpr float kEnemyPatrol = 4.8f;
+  static constexpr float kEnemyReach = 1.1f;  // the hit box's width and depth: the body's
   static constexpr float kPartnerFollowTime = 6.0f;
   static constexpr float kPartnerSide = kPartnerSideOffset;
 };
@@ -230,7 +233,7 @@ const Template& EnemyTemplate() {
     hitBox->tag = "ObstaclePlayer";
     auto* c = hitBox->AddComponent<BoxCollider>();
     c->isTrigger = true;
-    c->size = Vec3(1.3f, 2.2f, 1.3f);
+    c->size = Vec3(RoadTuning::kEnemyReach, 2.2f, RoadTuning::kEnemyReach);
     c->center = Vec3(0, 1.1f, 0);
     hitBox->SetActive(false);
     enemy->_hitBox = hitBox;

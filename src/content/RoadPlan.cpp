@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/PlayerRig.h"
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
@@ -31,24 +32,25 @@ struct Growth {
 // The growth table: every number of the levels' difficulty, from level 1 to the last template.
 // README.md ("Playing") tells the player what it gives; keep the two in step.
 struct LevelGrowth {
-  static constexpr Growth kHeavenGates{3, 3, 3};
-  static constexpr Growth kHeavenEnemies{1, 4, 3};
-  static constexpr Growth kHeavenSimulationGates{1, 10, 10};
-  static constexpr Growth kHellGates{3, 3, 4};
-  static constexpr Growth kHellEnemies{2, 2, 3};
-  static constexpr Growth kHellSimulationGates{1, 5, 6};
+  static constexpr Growth kHeavenGates{3, 5, 6};
+  static constexpr Growth kHeavenEnemies{1, 6, 5};
+  static constexpr Growth kHeavenSimulationGates{1};
+  static constexpr Growth kHellGates{3, 7, 7};
+  static constexpr Growth kHellEnemies{1, 2, 9};
+  // Each stops the runner for 5 s, which the levels' 45-75 s leave room for only so often.
+  static constexpr Growth kHellSimulationGates{1, 20, 20};
   static constexpr Growth kPartners{1};             // on each side
   static constexpr Growth kBystanderRows{3, 2, 3};  // on each side
   static constexpr Growth kBystandersPerRow{3, 4, 8};
   // The player's soul-collection power: what gates, hits and partners are worth.
   static constexpr float kFirstSoulPower = 1;
-  static constexpr float kSoulPowerPerLevel = 0.5f;
+  static constexpr float kSoulPowerPerLevel = 0.125f;  // exact in binary: gains step evenly
 };
 
 // What a level must leave room for. Objects of a side stand at least this far apart, so that a
-// knock-back (about 7 units, and the hit box's reach) never carries the runner back into the
-// object before; and the widest bystander row still fits on the road.
-constexpr float kMinSpacing = 12;
+// knock-back (and the hit box's reach) never carries the runner back into the object before;
+// and the widest bystander row still fits on the road.
+constexpr float kMinSpacing = PlayerTuning::kKnockBackDistance + 3;
 constexpr int kMostPerRow = 6;
 
 enum class Kind { Gate, Enemy, SimulationGate, Partner };

@@ -119,7 +119,7 @@ TEST_F(SceneryTest, NoPropStandsBetweenTheCameraAndTheGatesAhead) {
     // Walking up to it in the long view: the middle of both panes is in sight all the way.
     for (int frame = 0; frame < 600 && DistanceOf(Player().Object().Position()) < at - 8; ++frame) {
       Frames(1);
-      if (frame < 30 || frame % 10) continue;  // once the camera settled, every tenth frame
+      if (frame < 30 || frame % 3) continue;  // once the camera settled, every third frame
       ++looks;
       Vec3 eye = Camera::Main(E())->Object().Position();
       for (SceneObject* gate : {set->_positiveGate.Get(), set->_negativeGate.Get()}) {

@@ -2,6 +2,7 @@
 // the camera while a full band walks the busy road, whatever was skipped while out of view.
 #include <cmath>
 
+#include "content/PlayerRig.h"
 #include "platform/Camera.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "presentation/FaceTowardsCamera.h"
@@ -23,7 +24,9 @@ TEST_F(BillboardScenarioTest, EveryShownBillboardFacesTheCamera) {
     Camera* camera = Camera::Main(E());
     ASSERT_NE(camera, nullptr);
     // Billboards turn in Update, the camera moves later in the frame: they face where it was
-    // (and a walking follower may step after its label turned).
+    // (and a walking follower may step after its label turned): a degree at a walk of 10
+    // units a second, more in step with the walk.
+    const float kLag = content::PlayerTuning::kWalkSpeed / 10;
     const Vec3 eye = camera->Object().Position();
     Frames(1);
     for (FaceTowardsCamera* face : All<FaceTowardsCamera>()) {
@@ -36,7 +39,7 @@ TEST_F(BillboardScenarioTest, EveryShownBillboardFacesTheCamera) {
           pixel.y > options.screenHeight)
         continue;
       const Vec3 sight = glm::normalize(o.Position() - eye);
-      EXPECT_GT(glm::dot(o.Forward(), sight), std::cos(glm::radians(1.0f)))
+      EXPECT_GT(glm::dot(o.Forward(), sight), std::cos(glm::radians(kLag)))
           << o.name << " under " << (o.Parent() ? o.Parent()->name : "") << " at sample " << sample;
       ++checked;
     }

@@ -26,14 +26,18 @@ class EnemyContactTest : public PlayedScene {
 
   /// Plays `frames` frames; every enemy contact (a new knock-back) must come while no
   /// knock-back runs, and charge one soul gain with one failure haptic. Returns the contacts.
-  int PlayCountingContacts(int frames) {
+  int PlayCountingContacts(int frames, bool meetEnemies = false) {
     int contacts = 0;
     for (int i = 0; i < frames; ++i) {
       const RoutineHandle knock = Player()._knockBackroutine;
       const bool wasKnockedBack = KnockedBack();
       const int64_t coins = Coins().currencyOwned;
       const float loss = Player().CalculatePlayerGain(1);
-      if (!Input::Of(E()).GetPointer() && Player()._canMove) Hold();  // let go by a soul scene
+      if (meetEnemies && WaitForEnemy()) {
+        if (Input::Of(E()).GetPointer()) Release();
+      } else if (!Input::Of(E()).GetPointer() && Player()._canMove) {
+        Hold();  // let go by a soul scene, or done waiting for an enemy
+      }
       Frames(1);
       // The knock-back lets go of its handle when it ends; a contact starts a new one.
       if (Player()._knockBackroutine == knock || !KnockedBack()) continue;
@@ -47,8 +51,7 @@ class EnemyContactTest : public PlayedScene {
   }
 };
 
-// The tester's walk (seed 1: finger down at 0.5 s, the enemy at 94.7 s turned on its push
-// out of the player and back into it) and another seed: every contact of the walk charges once.
+// A walk that meets every enemy of the lap, on two seeds: every contact charges once.
 TEST_F(EnemyContactTest, EveryContactOfAWalkIsChargedOnce) {
   for (int seed : {1, 7}) {
     NewSave();
@@ -57,7 +60,7 @@ TEST_F(EnemyContactTest, EveryContactOfAWalkIsChargedOnce) {
     Start();
     Run(0.5f - kFrame);
     Hold();
-    const int contacts = PlayCountingContacts(95 * 60);
+    const int contacts = PlayCountingContacts(95 * 60, true);
     EXPECT_GE(contacts, 2) << "the walk meets enemies";
     EXPECT_EQ(EnemySounds(), contacts);
     session.reset();

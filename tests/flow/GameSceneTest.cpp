@@ -1,9 +1,11 @@
 // Scenarios of the real game scene run headless through the simulator's own entry point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/SimCommand.h"
+#include "content/PlayerRig.h"
 #include "platform/Log.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "support/MiniJson.h"
@@ -163,8 +165,25 @@ TEST_F(GameSceneTest, TallScreensWidenTheFieldOfView) {
 }
 
 TEST_F(GameSceneTest, WalkingThroughTheFirstGatePaysOrChargesItsSoulGain) {
-  // Far enough for the first gate pair of every lay-out (100 units at most), short of the rest.
-  auto d = Run("wait 0.5\npress\nwait 12\ndump\n");
+  // The first gate pair of the lay-out, found in the dump: from a little before it, a walk
+  // that passes it and stops short of whatever stands next.
+  auto world = Run("frames 1\ndump\n");
+  ASSERT_EQ(status, 0) << errors;
+  double first = 1e9, next = 1e9;
+  for (const Value& o : world[0]["world"].a)
+    if (o["side"].s == "heaven" && o["kind"].s != "bystander") {
+      const double at = o["distance"].n;
+      if (o["kind"].s == "gatePair" && at < first) first = at;
+    }
+  for (const Value& o : world[0]["world"].a)
+    if (o["side"].s == "heaven" && o["kind"].s != "bystander" && o["distance"].n > first)
+      next = std::min(next, o["distance"].n);
+  ASSERT_LT(first, 1e9) << "a gate pair on the heaven side";
+  const double from = first - 8,
+               walkFor = (next - 6 - from) / Zundral::content::PlayerTuning::kWalkSpeed;
+  ASSERT_GT(walkFor, 1.3) << "room to walk through the pair and see its coins counted";
+  auto d = Run("goto " + std::to_string(from) + "\nframes 1\npress\nwait " +
+               std::to_string(walkFor) + "\ndump\n");
   ASSERT_EQ(status, 0) << errors;
   const Value& s = d[0];
   // The player's gain table gives 10 at level 1; a positive gate pays it, a negative one takes it.

@@ -21,12 +21,17 @@ class LevelLoopTest : public PlayedScene {
  protected:
   LevelLap& Lap() { return *Manager().Object().GetComponent<LevelLap>(); }
   Slider& Bar() { return *Manager().levelProgressBar->_progressSlider; }
-  /// Walks until the level ends, taking the finger up again after soul scenes let it go.
-  bool WalkTheLap(const std::function<void()>& everyFrame = {}) {
+  /// Walks until the level ends, taking the finger up again after soul scenes let it go; with
+  /// `meetEnemies`, standing short of enemies until they walk into the runner's way.
+  bool WalkTheLap(const std::function<void()>& everyFrame = {}, bool meetEnemies = false) {
     Hold();
     for (int i = 0; i < 200 * 60 && !Manager()._levelEnded; ++i) {
       Frames(1);
-      if (!Player().isScreenHeld && Player()._canMove) Hold();
+      if (meetEnemies && WaitForEnemy()) {
+        if (Player().isScreenHeld) Release();
+      } else if (!Player().isScreenHeld && Player()._canMove) {
+        Hold();
+      }
       if (everyFrame) everyFrame();
     }
     return Manager()._levelEnded;
@@ -46,12 +51,14 @@ TEST_F(LevelLoopTest, ALapOfTheRoadCompletesTheLevelOnce) {
   EXPECT_FLOAT_EQ(Bar().maxValue, RoadLength()) << "the bar spans one lap";
   float highest = 0;
   bool knockedBack = false;
-  ASSERT_TRUE(WalkTheLap([&] {
-    // The bar follows the furthest distance reached: a knock-back never moves it back.
-    knockedBack = knockedBack || E().Routines().IsRunning(Player()._knockBackroutine);
-    EXPECT_GE(Bar().Value(), highest - 1e-3f);
-    highest = std::max(highest, Bar().Value());
-  }));
+  ASSERT_TRUE(WalkTheLap(
+      [&] {
+        // The bar follows the furthest distance reached: a knock-back never moves it back.
+        knockedBack = knockedBack || E().Routines().IsRunning(Player()._knockBackroutine);
+        EXPECT_GE(Bar().Value(), highest - 1e-3f);
+        highest = std::max(highest, Bar().Value());
+      },
+      true));
   EXPECT_TRUE(knockedBack) << "the lap had an enemy in it";
   EXPECT_NEAR(Distance(), startAt, 1.0f) << "back at the start line";
   Run(0.5f);

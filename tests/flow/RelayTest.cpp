@@ -162,7 +162,11 @@ class RelayTest : public PlayedScene, public ::testing::WithParamInterface<Case>
         Hold();
       }
       Frames(1);
-      if (!p.isScreenHeld && p._canMove) Hold();  // let go by a soul scene
+      if (WaitForEnemy()) {  // the walk meets enemies too
+        if (p.isScreenHeld) Release();
+      } else if (!p.isScreenHeld && p._canMove) {
+        Hold();  // let go by a soul scene
+      }
     }
     onFrame = nullptr;
     met.gatesPaid += static_cast<int>(paid.size());

@@ -89,6 +89,7 @@ TEST_F(RoadScenarioTest, AGatePairPaysOrChargesItsWorthWithItsEffect) {
   const int64_t before = Coins().currencyOwned;
   GoTo(DistanceTo(set->Object()) - 4);
   ASSERT_TRUE(WalkUntil([&] { return !set->Object().ActiveSelf(); }, 2)) << "the pair is passed";
+  Release();  // the outcome plays out with the runner standing, short of the next object
   ASSERT_EQ(Haptics().size(), 1u);
   const bool won = Haptics()[0].type == HapticType::Success;
   // The outcome's effect is on screen at once: the gain sparkle, or the loss smoke and the

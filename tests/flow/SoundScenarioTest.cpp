@@ -125,7 +125,7 @@ TEST_F(SoundScenarioTest, TheSettingsScreenPausesTheSoundsOfPlayAndTheTapsPlayOn
   GoTo(DistanceOf(set->Object().Position()) - 4);
   ASSERT_TRUE(WalkUntil([&] { return souls().has_value(); }, 3));
   Release();
-  Run(0.3f);
+  Run(1.2f);  // well into the soul scene, with the screen settled
   ASSERT_TRUE(souls());
   Tap("SettingsButton");
   ASSERT_TRUE(Manager().IsPaused());

@@ -1,4 +1,6 @@
 #include "support/PlayedScene.h"
+#include <algorithm>
+#include <cmath>
 
 #include "platform/ParticleEffect.h"
 #include "platform/ui/RectTransform.h"
@@ -31,6 +33,27 @@ bool PlayedScene::WalkUntil(const std::function<bool()>& done, float seconds) {
     Frames(1);
   }
   return done();
+}
+
+bool PlayedScene::WaitForEnemy() {
+  const long frame = static_cast<long>(E().GetTime().frameCount);
+  if (frame < _enemyLookFrame) _enemiesWaitedFor.clear();
+  _enemyLookFrame = frame;
+  const float here = Distance();
+  for (Enemy* enemy : All<Enemy>()) {
+    if (!enemy->_model || !enemy->Object().ActiveInHierarchy()) continue;
+    float ahead = DistanceOf(enemy->Object().Position()) - here;
+    if (ahead < 0) ahead += RoadLength();
+    // 2.5 to 3.5 units short, where the hit boxes meet a tenth of a second later.
+    if (ahead < 2.5f || ahead > 3.5f) continue;
+    const Vec3 at = enemy->Object().Position();
+    if (std::find(_enemiesWaitedFor.begin(), _enemiesWaitedFor.end(), at) !=
+        _enemiesWaitedFor.end())
+      return false;
+    if (std::abs(enemy->_model->LocalPosition().x) > 0.6f) return true;
+    _enemiesWaitedFor.push_back(at);
+  }
+  return false;
 }
 
 bool PlayedScene::Shown(const std::string& effectName) {

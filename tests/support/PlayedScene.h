@@ -96,6 +96,9 @@ class PlayedScene : public ::testing::Test {
   void GoTo(float distance) { Player()._pathFollower->SetDistance(distance); }
   /// Walks with the finger held until `done` holds or `seconds` pass; true if it held.
   bool WalkUntil(const std::function<bool()>& done, float seconds);
+  /// For a walk that must run into enemies: whether to stand this frame, a few units short of
+  /// the next enemy ahead, until its patrol brings it into the runner's line (once an enemy).
+  bool WaitForEnemy();
 
   // --- reading ---
   Engine& E() { return session->GetEngine(); }
@@ -152,6 +155,10 @@ class PlayedScene : public ::testing::Test {
   std::function<void()> onFrame;
 
  private:
+  // Where the enemies met so far stand, and the frame of the last look (a new game starts
+  // again at 0). By place, not by copy: the same for copies built new and copies reused.
+  std::vector<platform::Vec3> _enemiesWaitedFor;
+  long _enemyLookFrame = -1;
   int _saves = 0;
 };
 
