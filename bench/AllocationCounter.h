@@ -1,6 +1,7 @@
 #pragma once
-// Every benchmark program here replaces the global operator new with a counting one.
+// The benchmark program and the tests replace the global operator new with a counting one
+// (AllocationCounter.cpp).
 #include <cstdint>
 
-/// Heap allocations made by the process so far.
+/// Heap allocations made through operator new by the calling thread so far.
 uint64_t HeapAllocations();

@@ -1,5 +1,5 @@
 // Engine benchmarks: tween updates (against tweeny as a peer), waiting routines, Update
-// dispatch, and heap allocations in a steady frame (counted by the global operator new below).
+// dispatch, and heap allocations in a steady frame (counted by AllocationCounter.cpp).
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
@@ -12,56 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/TweenEngine.h"
 
-// --- allocation counter ---
-
 #include "AllocationCounter.h"
-
-namespace {
-uint64_t g_allocations = 0;
-
-void* Allocate(std::size_t size, std::size_t align = 0) {
-  ++g_allocations;
-  if (size == 0) size = 1;
-  void* p = align > alignof(std::max_align_t)
-                ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                : std::malloc(size);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-uint64_t HeapAllocations() { return g_allocations; }
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-  return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -167,9 +118,9 @@ void BM_TweenCreation(benchmark::State& state) {
     engine.Step(kFrame);
   };
   for (int i = 0; i < 10; ++i) batch();  // the pools reach their high-water mark
-  uint64_t before = g_allocations;
+  uint64_t before = HeapAllocations();
   for (auto _ : state) batch();
-  state.counters["allocs_per_creation"] = static_cast<double>(g_allocations - before) /
+  state.counters["allocs_per_creation"] = static_cast<double>(HeapAllocations() - before) /
                                           (static_cast<double>(state.iterations()) * kBatch);
   state.counters["tweens"] = tweens.ActiveCount();
   PerTween(state, kBatch);
@@ -283,10 +234,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) engine.CreateObject("Popper")->AddComponent<Popper>();
   for (int i = 0; i < 300; ++i) engine.Step(kFrame);  // every pool reaches its high-water mark
 
-  uint64_t before = g_allocations;
+  uint64_t before = HeapAllocations();
   for (auto _ : state) engine.Step(kFrame);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+      static_cast<double>(HeapAllocations() - before) / static_cast<double>(state.iterations());
   state.counters["tweens"] = tweens.ActiveCount();
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "flow/LevelData.h"
 #include "flow/LevelLap.h"
 #include "flow/LevelRoad.h"
+#include "flow/SceneLoader.h"
 #include "flow/TransitionManager.h"
 #include "followers/PlayerFollower.h"
 #include "platform/Animator.h"
@@ -244,6 +245,10 @@ std::string DumpState(Engine& engine) {
   w.Key("cover").Number(cover && shown(cover->_transitionPanel) && cover->_transitionImage
                             ? cover->_transitionImage->color.w
                             : 0);
+  // The loader's display over the whole screen: a level change is loading the next scene.
+  const Zundral::SceneLoader* loader = Zundral::SceneLoader::Instance.Get();
+  w.Key("loading").Bool(loader && loader->_loadingGroup &&
+                        loader->_loadingGroup->ActiveInHierarchy());
   w.EndObject();
   w.Key("levelIndex").Int(gm ? gm->_levelIndex : 0);
   w.Key("levelEnded").Bool(gm && gm->_levelEnded);

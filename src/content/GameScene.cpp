@@ -16,6 +16,7 @@
 #include "platform/Engine.h"
 #include "platform/Light.h"
 #include "platform/SceneManager.h"
+#include "platform/SplinePath.h"
 #include "player/PlayerController.h"
 #include "presentation/BackButtonSettings.h"
 #include "presentation/CameraFollow.h"
@@ -70,10 +71,22 @@ void BuildRock(Engine& e, PlayerController& player) {
   box->center = Vec3(0, 1.5f, 0);
 }
 
+// The road is the same on every level and nothing in play changes it (a path, tiles, ground and
+// scenery): it is built with the run's first scene and kept across loads, so that a level change
+// neither destroys nor builds it again.
+SplinePath* KeptRoad(Engine& e) {
+  for (const auto& o : e.Objects())
+    if (o && o->keepAcrossLoads && !o->Parent() && o->name == kRoadName)
+      if (auto* path = o->GetComponent<SplinePath>()) return path;
+  SplinePath* road = BuildRoad(e);
+  road->Object().keepAcrossLoads = true;
+  return road;
+}
+
 }  // namespace
 
 void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
-  SplinePath* road = BuildRoad(e);
+  SplinePath* road = KeptRoad(e);
   PlayerController* player = BuildPlayer(e, *road);
   BuildLights(e, *player);
   BuildRoadSets(e, *player);

@@ -46,7 +46,7 @@ std::vector<Vec3> RoadPoints() {
 }
 
 SplinePath* BuildRoad(Engine& e) {
-  SceneObject* road = e.CreateObject("Road");
+  SceneObject* road = e.CreateObject(kRoadName);
   auto* path = road->AddComponent<SplinePath>();
   path->points = RoadPoints();
   path->closed = true;

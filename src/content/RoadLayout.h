@@ -28,6 +28,8 @@ struct RoadShape {
 float StraightX(float z, bool hell);
 /// The authored points of the closed road path, in order of travel (heaven goes +z).
 std::vector<platform::Vec3> RoadPoints();
+/// The name of the road's root object.
+inline constexpr const char* kRoadName = "Road";
 /// Builds the road: path, tiles, ground of both sides and scenery; returns the path.
 platform::SplinePath* BuildRoad(platform::Engine& e);
 

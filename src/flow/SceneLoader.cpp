@@ -46,6 +46,9 @@ Routine SceneLoader::LoadRoutine(int sceneIndex) {
   co_await WaitForSecondsRealtime(0.5f);
   AsyncOperation* op = scenes.LoadSceneAsync(sceneIndex);
   op->allowSceneActivation = false;
+  // The loading display covers the whole screen until the load is done, so the change may take
+  // a frame for the old scene's going, one for the new one's building and one for its waking.
+  op->activateOverFrames = true;
   while (!op->isDone) {
     if (_showProgress) {
       _progressBar->SetFillAmount(op->progress);

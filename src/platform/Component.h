@@ -68,9 +68,16 @@ class Component : public Tracked {
   bool _destroyRequested = false;
   uint8_t _hooks = 0;            // which per-frame hooks the concrete class overrides
   const void* _class = nullptr;  // the concrete class's key (ClassKey), set when attached
+  // Its places in the engine's Update, LateUpdate and FixedUpdate lists and in the registry of
+  // its kind (ComponentRegistry), so that leaving them costs no search: a scene unload takes
+  // thousands of components out of them.
+  uint32_t _listSlots[3] = {0, 0, 0};
+  uint32_t _registrySlot = 0;
 
   template <class T>
   friend T* ComponentCast(Component* c);
+  template <class T>
+  friend class ComponentRegistry;
 };
 
 /// A unique address per class: the key a component's concrete class is known by.

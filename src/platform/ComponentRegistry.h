@@ -24,18 +24,16 @@ class ComponentRegistry : public EngineSystem {
 
   /// Appends unless already present.
   void Add(T* item) {
-    if (std::find(_items.begin(), _items.end(), item) == _items.end()) _items.push_back(item);
+    if (Holds(item)) return;
+    item->_registrySlot = static_cast<uint32_t>(_items.size());
+    _items.push_back(item);
   }
-  /// Drops the item if present; safe to call twice and during a walk.
+  /// Drops the item if present; safe to call twice and during a walk. The list closes up when
+  /// it is next read, so a scene's thousands of renderers leave it without a search each.
   void Remove(T* item) {
-    auto it = std::find(_items.begin(), _items.end(), item);
-    if (it == _items.end()) return;
-    if (_walking > 0) {
-      *it = nullptr;
-      _holes = true;
-    } else {
-      _items.erase(it);
-    }
+    if (!Holds(item)) return;
+    _items[item->_registrySlot] = nullptr;
+    _holes = true;
   }
   /// Drops, in one pass, every item for which pred(T*) holds; safe during a walk.
   template <class Pred>
@@ -53,26 +51,47 @@ class ComponentRegistry : public EngineSystem {
   /// Calls fn(T&) for each item in registration order; items added meanwhile are visited too.
   template <class Fn>
   void ForEach(Fn&& fn) {
+    CloseHoles();
     ++_walking;
     for (size_t i = 0; i < _items.size(); ++i)
       if (T* item = _items[i]) fn(*item);
-    if (--_walking == 0) CloseHoles();
+    --_walking;
+    CloseHoles();
   }
   /// Items in registration order; no holes outside a walk.
-  const std::vector<T*>& Items() const { return _items; }
-  size_t Count() const { return _items.size(); }
+  const std::vector<T*>& Items() const {
+    CloseHoles();
+    return _items;
+  }
+  size_t Count() const {
+    CloseHoles();
+    return _items.size();
+  }
+  /// Closes the holes of the frame's removals, so that the list holds none between frames.
+  void OnEndOfFrame() override { CloseHoles(); }
 
  private:
-  void CloseHoles() {
-    if (!_holes) return;
+  bool Holds(const T* item) const {
+    const uint32_t slot = item->_registrySlot;
+    return slot < _items.size() && _items[slot] == item;
+  }
+  void CloseHoles() const {
+    if (!_holes || _walking > 0) return;
     _holes = false;
-    _items.erase(std::remove(_items.begin(), _items.end(), nullptr), _items.end());
+    size_t kept = 0;
+    for (T* item : _items) {
+      if (!item) continue;
+      item->_registrySlot = static_cast<uint32_t>(kept);
+      _items[kept++] = item;
+    }
+    _items.resize(kept);
   }
 
   static constexpr size_t kReserved = 16;
-  std::vector<T*> _items;
+  // Mutable: reading the list closes its holes first.
+  mutable std::vector<T*> _items;
   int _walking = 0;
-  bool _holes = false;
+  mutable bool _holes = false;
 };
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <unordered_set>
 
 #include "platform/Random.h"
 
@@ -126,27 +125,58 @@ SceneObject* Engine::Instantiate(const Template& tmpl, const Vec3& position, con
 }
 
 void Engine::Build(const std::function<void()>& build) {
+  if (_buildDepth > 0) {
+    // Inside another build: what this one makes wakes with that one.
+    ActiveScope active(this);
+    ++_buildDepth;
+    build();
+    --_buildDepth;
+    return;
+  }
+  // The lists are taken from the last build (a build from a hook inside this one makes its
+  // own), so a scene built again allocates none.
+  std::vector<Ref<SceneObject>> roots = std::move(_buildRoots);
+  BuildAsleep(build, roots);
+  WakeBuilt(roots);
+  _buildRoots = std::move(roots);
+}
+
+void Engine::BuildAsleep(const std::function<void()>& build, std::vector<Ref<SceneObject>>& roots) {
   AssertOwner();
   ActiveScope active(this);
+  roots.clear();
   size_t firstNew = _objects.size();
   ++_buildDepth;
   build();
   --_buildDepth;
-  if (_buildDepth > 0) return;
-  // Wake the top of each new subtree; WakeTree takes the children along.
-  std::unordered_set<SceneObject*> built;
-  for (size_t i = firstNew; i < _objects.size(); ++i) built.insert(_objects[i].get());
-  std::vector<Ref<SceneObject>> roots;
+  // The top of each new subtree: waking it takes the children along.
+  std::vector<SceneObject*> built = std::move(_buildObjects);
+  built.clear();
   for (size_t i = firstNew; i < _objects.size(); ++i)
-    if (_objects[i] && !built.count(_objects[i]->Parent())) roots.emplace_back(_objects[i].get());
+    if (_objects[i]) built.push_back(_objects[i].get());
+  std::sort(built.begin(), built.end());
+  for (size_t i = firstNew; i < _objects.size(); ++i)
+    if (_objects[i] && !std::binary_search(built.begin(), built.end(), _objects[i]->Parent()))
+      roots.emplace_back(_objects[i].get());
+  _buildObjects = std::move(built);
+}
+
+void Engine::WakeBuilt(std::vector<Ref<SceneObject>>& roots) {
+  AssertOwner();
+  ActiveScope active(this);
   for (auto& r : roots)
     if (SceneObject* o = r.Get()) WakeTree(o);
+  roots.clear();
 }
 
 void Engine::OnComponentAttached(Component* c) {
-  if (c->_hooks & SceneObject::kHookUpdate) _updateList.push_back(c);
-  if (c->_hooks & SceneObject::kHookLateUpdate) _lateUpdateList.push_back(c);
-  if (c->_hooks & SceneObject::kHookFixedUpdate) _fixedUpdateList.push_back(c);
+  auto join = [c](std::vector<Component*>& list, uint32_t& slot) {
+    slot = static_cast<uint32_t>(list.size());
+    list.push_back(c);
+  };
+  if (c->_hooks & SceneObject::kHookUpdate) join(_updateList, c->_listSlots[0]);
+  if (c->_hooks & SceneObject::kHookLateUpdate) join(_lateUpdateList, c->_listSlots[1]);
+  if (c->_hooks & SceneObject::kHookFixedUpdate) join(_fixedUpdateList, c->_listSlots[2]);
   if (_buildDepth == 0 && c->Object().ActiveInHierarchy()) ActivateComponent(c);
 }
 
@@ -324,6 +354,14 @@ void Engine::DestroyImmediate(SceneObject* obj) {
   CloseObjectGaps();
 }
 
+void Engine::DestroyImmediate(const std::vector<Ref<SceneObject>>& objects) {
+  ++_destroyDepth;
+  for (const Ref<SceneObject>& ref : objects)
+    if (SceneObject* o = ref.Get()) DestroyImmediate(o);
+  --_destroyDepth;
+  CloseObjectGaps();
+}
+
 void Engine::DestroyTree(SceneObject* obj) {
   while (!obj->_children.empty()) {
     SceneObject* child = obj->_children.back();
@@ -364,21 +402,29 @@ void Engine::CloseObjectGaps() {
 }
 
 void Engine::ForgetComponent(Component* c) {
-  auto clear = [&](std::vector<Component*>& list) {
-    for (auto& p : list)
-      if (p == c) p = nullptr;
+  auto clear = [c](std::vector<Component*>& list, uint32_t slot) {
+    if (slot < list.size() && list[slot] == c) list[slot] = nullptr;
   };
-  if (c->_hooks & SceneObject::kHookUpdate) clear(_updateList);
-  if (c->_hooks & SceneObject::kHookLateUpdate) clear(_lateUpdateList);
-  if (c->_hooks & SceneObject::kHookFixedUpdate) clear(_fixedUpdateList);
+  if (c->_hooks & SceneObject::kHookUpdate) clear(_updateList, c->_listSlots[0]);
+  if (c->_hooks & SceneObject::kHookLateUpdate) clear(_lateUpdateList, c->_listSlots[1]);
+  if (c->_hooks & SceneObject::kHookFixedUpdate) clear(_fixedUpdateList, c->_listSlots[2]);
   _listsDirty = true;
 }
 
 void Engine::CompactLists() {
   if (!_listsDirty) return;
   _listsDirty = false;
-  for (auto* list : {&_updateList, &_lateUpdateList, &_fixedUpdateList})
-    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+  std::vector<Component*>* lists[] = {&_updateList, &_lateUpdateList, &_fixedUpdateList};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<Component*>& list = *lists[k];
+    size_t kept = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->_listSlots[k] = static_cast<uint32_t>(kept);
+      list[kept++] = c;
+    }
+    list.resize(kept);
+  }
 }
 
 SceneObject* Engine::FindObject(const std::string& name) const {

@@ -71,6 +71,9 @@ class Engine {
   void Destroy(Component* component);
   /// Destroys at once; only for teardown and scene unloading, never from a component's hook.
   void DestroyImmediate(SceneObject* obj);
+  /// As DestroyImmediate for each in turn (those already gone skipped), the list of objects
+  /// closed up once at the end rather than after each.
+  void DestroyImmediate(const std::vector<Ref<SceneObject>>& objects);
   /// Every object, in creation order among the living. While objects are being destroyed (in
   /// their OnDestroy hooks) the slots of those already gone are empty.
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return _objects; }
@@ -96,6 +99,12 @@ class Engine {
   /// Runs `build` as one template build: every object it creates wakes (Awake, OnEnable) only
   /// after it returns, in creation order. Scene builders run this way.
   void Build(const std::function<void()>& build);
+  /// As an outermost Build, but what it makes stays asleep: no Awake or OnEnable (nothing
+  /// draws, collides or updates) until WakeBuilt. `roots` receives the tops of the new trees.
+  void BuildAsleep(const std::function<void()>& build, std::vector<Ref<SceneObject>>& roots);
+  /// Wakes the trees of a BuildAsleep in creation order (those destroyed meanwhile skipped),
+  /// and clears `roots`.
+  void WakeBuilt(std::vector<Ref<SceneObject>>& roots);
   /// While > 0, components added wait to wake until the outermost build ends.
   bool IsBuilding() const { return _buildDepth > 0; }
 
@@ -186,6 +195,8 @@ class Engine {
   };
   std::vector<TimedDestroy> _timedDestroys;
   int _buildDepth = 0;
+  std::vector<SceneObject*> _buildObjects;  // the outermost build's lists, kept for the next
+  std::vector<Ref<SceneObject>> _buildRoots;
   int _destroyDepth = 0;     // > 0 while objects are being destroyed
   bool _objectGaps = false;  // _objects has empty slots to close
   bool _listsDirty = false;

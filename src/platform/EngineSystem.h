@@ -23,6 +23,10 @@ class EngineSystem {
   virtual void OnAnimate() {}
   /// After the deferred destroys (scene activation).
   virtual void OnEndOfFrame() {}
+  /// A scene load is about to destroy the loaded scene's objects; nothing is destroyed yet.
+  virtual void OnSceneUnloading() {}
+  /// The loaded scene's objects are gone; the next scene is not built yet.
+  virtual void OnSceneUnloaded() {}
   /// Before the engine destroys its objects at shutdown.
   virtual void OnShutdown() {}
 };

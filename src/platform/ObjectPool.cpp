@@ -145,6 +145,49 @@ void ObjectPool::Despawn(SceneObject* obj) {
   _kinds[key].idle.emplace_back(obj);
 }
 
+void ObjectPool::OnSceneUnloading() {
+  // By key and index: a despawn's hooks may spawn copies, of new templates too.
+  _unloadKeys.clear();
+  for (const auto& entry : _kinds) _unloadKeys.push_back(entry.first);
+  for (const void* key : _unloadKeys) {
+    for (size_t i = 0;; ++i) {
+      auto it = _kinds.find(key);
+      if (it == _kinds.end() || i >= it->second.copies.size()) break;
+      SceneObject* obj = it->second.copies[i].Get();
+      Origin* origin = OriginOf(obj);
+      if (!origin || !origin->built || Doomed(*obj)) continue;
+      const LifeId id = origin->id;
+      Despawn(obj);
+      // Put back as built, it may stand under an object of the scene going now.
+      origin = OriginOf(obj);
+      if (origin && origin->id == id && origin->idle) {
+        obj->SetParent(nullptr, false);
+        obj->keepAcrossLoads = true;
+      }
+    }
+  }
+}
+
+void ObjectPool::OnSceneUnloaded() {
+  _unloadKeys.clear();
+  for (auto& [key, kind] : _kinds) {
+    Prune(kind);
+    if (kind.tmpl.Holders() == 1) _unloadKeys.push_back(key);
+  }
+  // Nothing can ask for these copies again.
+  for (const void* key : _unloadKeys) {
+    for (;;) {
+      auto it = _kinds.find(key);
+      if (it == _kinds.end()) break;
+      Prune(it->second);
+      if (it->second.copies.empty()) break;
+      SceneObject* obj = it->second.copies.back().Get();
+      _engine.DestroyImmediate(obj);
+    }
+  }
+  Sweep();
+}
+
 void ObjectPool::Despawn(SceneObject* obj, float delaySeconds) {
   if (!obj) return;
   const Origin* origin = OriginOf(obj);

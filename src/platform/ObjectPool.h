@@ -9,6 +9,11 @@
 // what the pool keeps of a template (waiting copies, built states) is bounded by the copies of
 // it that exist at once. Once neither the template nor a copy of it is left, the pool forgets
 // it. Spawn all copies of one template the same way.
+//
+// Across a scene load, the copies that behave as new outlive the scene that used them: the
+// pool puts them back as built before the scene goes and keeps them at the top level, so the
+// next scene spawns them without building any. Those of a template that nothing holds once the
+// scene is gone (one the scene made for itself) are destroyed then.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -64,6 +69,8 @@ class ObjectPool final : public EngineSystem {
   bool reuseAsNew = true;
 
   void OnEndOfFrame() override;
+  void OnSceneUnloading() override;
+  void OnSceneUnloaded() override;
   void OnShutdown() override;
 
  private:
@@ -102,7 +109,8 @@ class ObjectPool final : public EngineSystem {
     Ref<SceneObject> object;
     double atTime;
   };
-  std::vector<TimedDespawn> _timed;  // in the order asked for
+  std::vector<TimedDespawn> _timed;      // in the order asked for
+  std::vector<const void*> _unloadKeys;  // the kinds a scene unload goes through
 };
 
 }  // namespace platform

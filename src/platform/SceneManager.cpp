@@ -54,7 +54,12 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 AsyncOperation* SceneManager::LoadSceneAsync(int buildIndex) {
   if (!FindScene(buildIndex, "LoadSceneAsync")) return nullptr;
-  auto op = std::make_unique<AsyncOperation>();
+  // The operation of the load before last, no longer readable, serves again.
+  std::unique_ptr<AsyncOperation> op = std::move(_spare);
+  if (op)
+    *op = AsyncOperation{};
+  else
+    op = std::make_unique<AsyncOperation>();
   op->_buildIndex = buildIndex;
   _queue.push_back(std::move(op));
   return _queue.back().get();
@@ -82,6 +87,10 @@ void SceneManager::OnFrameBegin() {
 }
 
 void SceneManager::OnEndOfFrame() {
+  if (_activating) {
+    ContinueActivation();
+    return;
+  }
   if (_pendingLoad >= 0) {
     int buildIndex = _pendingLoad;
     _pendingLoad = -1;
@@ -94,6 +103,16 @@ void SceneManager::OnEndOfFrame() {
     std::unique_ptr<AsyncOperation> op = std::move(_queue[i]);
     _queue.erase(_queue.begin() + static_cast<long>(i));
     int buildIndex = op->_buildIndex;
+    if (op->activateOverFrames) {
+      auto it = _scenes.find(buildIndex);
+      if (it == _scenes.end()) return;
+      // A copy: the builder may re-register its own scene while it runs.
+      _activatingScene = it->second;
+      _activating = std::move(op);
+      _built = false;
+      UnloadObjects();
+      return;
+    }
     Activate(buildIndex, std::move(op));
     return;
   }
@@ -109,7 +128,28 @@ void SceneManager::Activate(int buildIndex, std::unique_ptr<AsyncOperation> op) 
   _activeIndex = buildIndex;
   _activeName = scene.name;
   Build(scene);
-  // The previous finished operation dies here, as its callers were told.
+  Finish(std::move(op));
+}
+
+void SceneManager::ContinueActivation() {
+  if (!_built) {
+    _built = true;
+    _engine->GetTime().timeSinceLevelLoad = 0;
+    _activeIndex = _activating->_buildIndex;
+    _activeName = _activatingScene.name;
+    if (_activatingScene.builder)
+      _engine->BuildAsleep([&] { _activatingScene.builder(*_engine); }, _asleep);
+    return;
+  }
+  _engine->WakeBuilt(_asleep);
+  Finish(std::move(_activating));
+}
+
+void SceneManager::Finish(std::unique_ptr<AsyncOperation> op) {
+  // The previous finished operation ends here for its callers, as they were told, and serves
+  // the next load (made now after the first load, so that no later one allocates).
+  _spare = std::move(_finished);
+  if (op && !_spare) _spare = std::make_unique<AsyncOperation>();
   _finished = std::move(op);
   if (_finished) {
     _finished->progress = 1;
@@ -118,17 +158,26 @@ void SceneManager::Activate(int buildIndex, std::unique_ptr<AsyncOperation> op) 
 }
 
 void SceneManager::UnloadObjects() {
-  std::vector<Ref<SceneObject>> doomed;
+  // A copy of the systems' list: a hook may make a system.
+  _systems = _engine->Systems();
+  for (EngineSystem* system : _systems) system->OnSceneUnloading();
+  DestroySceneObjects();
+  _systems = _engine->Systems();
+  for (EngineSystem* system : _systems) system->OnSceneUnloaded();
+}
+
+void SceneManager::DestroySceneObjects() {
+  std::vector<Ref<SceneObject>>& doomed = _doomed;
   for (int pass = 0; pass < kUnloadPasses; ++pass) {
     doomed.clear();
     for (auto& o : _engine->Objects())
       if (!o->Parent() && !o->keepAcrossLoads) doomed.emplace_back(o.get());
     if (doomed.empty()) return;
-    for (auto& ref : doomed)
-      if (SceneObject* o = ref.Get()) _engine->DestroyImmediate(o);
+    _engine->DestroyImmediate(doomed);
   }
   Log::Write("Scene unload: objects kept creating objects while being destroyed; " +
              std::to_string(doomed.size()) + " of them stay in the new scene");
+  doomed.clear();
 }
 
 void SceneManager::Build(const Scene& scene) {

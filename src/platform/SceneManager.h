@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/EngineSystem.h"
+#include "platform/Lifetime.h"
 
 namespace platform {
 
 class Engine;
+class SceneObject;
 
 using SceneBuilder = std::function<void(Engine&)>;
 
@@ -35,6 +37,11 @@ class AsyncOperation {
   bool isDone = false;
   /// Among loads still waiting to begin, the highest begins first.
   int priority = 0;
+  /// Off, the scene changes at one end of frame. On, over three: the old scene goes at the
+  /// first, the new one is built (asleep) at the second and wakes at the third, so no frame
+  /// carries the whole change. Only for a load that covers the screen meanwhile: the frames in
+  /// between show neither scene.
+  bool activateOverFrames = false;
 
  private:
   friend class SceneManager;
@@ -87,7 +94,12 @@ class SceneManager final : public EngineSystem {
   const Scene* FindScene(int buildIndex, const char* what) const;
   /// Unloads the current scene and builds the new one; op is the async load it finishes.
   void Activate(int buildIndex, std::unique_ptr<AsyncOperation> op);
+  /// The next step of an activation over frames.
+  void ContinueActivation();
+  void Finish(std::unique_ptr<AsyncOperation> op);
+  /// Tells the systems (OnSceneUnloading, OnSceneUnloaded) around DestroySceneObjects.
   void UnloadObjects();
+  void DestroySceneObjects();
   void Build(const Scene& scene);
 
   Engine* _engine;
@@ -97,6 +109,14 @@ class SceneManager final : public EngineSystem {
   int _pendingLoad = -1;  // a LoadScene waiting for the end of the frame
   std::vector<std::unique_ptr<AsyncOperation>> _queue;  // requested, not yet active
   std::unique_ptr<AsyncOperation> _finished;  // the last finished one, kept for its callers
+  std::unique_ptr<AsyncOperation> _spare;     // the one before, for the next load to reuse
+  std::vector<Ref<SceneObject>> _doomed;      // an unload's list, its room kept for the next
+  std::vector<EngineSystem*> _systems;        // the systems an unload tells, copied
+  // An activation over frames under way: its load, its scene, and the new scene built asleep.
+  std::unique_ptr<AsyncOperation> _activating;
+  Scene _activatingScene;
+  std::vector<Ref<SceneObject>> _asleep;
+  bool _built = false;  // the second step is done
 };
 
 }  // namespace platform

@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "AllocationCounter.h"
+#include "app/StateDump.h"
 #include "content/RoadPlan.h"
 #include "flow/LevelData.h"
 #include "flow/LevelLap.h"
+#include "platform/SplinePath.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "presentation/LevelProgressBar.h"
+#include "road/Gates.h"
+#include "support/MiniJson.h"
 #include "support/PlayedScene.h"
 
 namespace scene {
@@ -108,6 +113,74 @@ TEST_F(LevelLoopTest, NextLaysOutTheNextLevelAndTheNextRunStartsThere) {
   Start();
   EXPECT_EQ(LaidOutLevel(), "Level_2");
   EXPECT_EQ(Manager()._levelIndex, 1);
+}
+
+// NEXT changes the level over frames under the loader's display, which the dump shows: the
+// road, the same on every level, stays as it stood, and the new level's road sets are laid out
+// from the copies the last level used, not built again.
+TEST_F(LevelLoopTest, NextKeepsTheRoadAndLaysOutTheNewLevelFromTheLastOnesCopies) {
+  Start();
+  Run(2);
+  Ref<SceneObject> road(E().FindObject("Road"));
+  ASSERT_TRUE(road);
+  std::vector<Ref<SceneObject>> copies;
+  for (Enemy* enemy : All<Enemy>()) copies.emplace_back(&enemy->Object());
+  for (Gates* gate : All<Gates>()) copies.emplace_back(&gate->Object());
+  ASSERT_FALSE(copies.empty());
+  ObjectPool& pool = ObjectPool::Of(E());
+  const int gateCopies = pool.CopyCount(Player()._gateObj);
+  Manager().LevelComplete();
+  Run(3);
+  Tap("ContinueButton");
+  int loadingFrames = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frames(1);
+    loadingFrames += testjson::Parse(soulroad::DumpState(E()))["panels"]["loading"].b;
+  }
+  EXPECT_GT(loadingFrames, 3) << "the loader covered the change";
+  EXPECT_FALSE(testjson::Parse(soulroad::DumpState(E()))["panels"]["loading"].b);
+  ASSERT_EQ(LaidOutLevel(), "Level_2");
+  EXPECT_TRUE(road) << "the road was not built again";
+  int roads = 0;
+  for (auto& o : E().Objects()) roads += o->name == "Road" && !o->Parent();
+  EXPECT_EQ(roads, 1);
+  EXPECT_EQ(Player()._pathFollower->path.Get(), road->GetComponent<SplinePath>());
+  for (auto& copy : copies) EXPECT_TRUE(copy) << "a copy of level 1 went with its scene";
+  EXPECT_EQ(pool.CopyCount(Player()._gateObj), gateCopies) << "no gate pair built";
+  // The new level plays on: a walk moves the runner along the kept road.
+  const float at = Distance();
+  Hold();
+  Run(1);
+  EXPECT_GT(Distance(), at + 1);
+}
+
+// After the first level change, a later one allocates nothing on the heap until the next scene
+// is built: the press, the cover, the load and the old scene's going reuse what the first one
+// left (the pool's copies, the road, the lists of the unload).
+TEST_F(LevelLoopTest, ALaterLevelChangeAllocatesNothingUntilTheNextSceneIsBuilt) {
+  Start();
+  for (int change = 0; change < 2; ++change) {
+    SCOPED_TRACE(change == 0 ? "the first change" : "a later change");
+    Run(2);
+    Ref<GameManager> before(&Manager());
+    Manager().LevelComplete();
+    Run(3);
+    Tap("ContinueButton");
+    uint64_t allocations = 0;
+    int frames = 0;
+    for (; before && frames < 300; ++frames) {
+      const uint64_t start = HeapAllocations();
+      Frames(1);
+      allocations += HeapAllocations() - start;
+    }
+    ASSERT_FALSE(before) << "the old scene went";
+    EXPECT_GT(frames, 30) << "covered and loaded first";
+    if (change > 0) {
+      EXPECT_EQ(allocations, 0u);
+    }
+    Run(1);
+    ASSERT_TRUE(GameManager::Instance) << "the next level plays";
+  }
 }
 
 // Every load of the scene prewarms the pool again (the last scene's copies went with it): what

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
 #include "platform/Rigidbody.h"
+#include "platform/SceneManager.h"
 #include "platform/Trail.h"
 
 using namespace platform;
@@ -273,3 +276,63 @@ TEST_F(PoolTest, ReusedCopyHasItsBodiesAtRestAndItsTrailsAsBuilt) {
 }
 
 }  // namespace
+
+// A scene load puts the copies that behave as new back as built and keeps those of a template
+// the run still holds for the next scene, which spawns them without building any; the copies of
+// a template only the scene held (one it made for itself) go with it.
+class TemplateHolder : public Component {
+ public:
+  Template tmpl;
+  std::function<void(TemplateHolder&)> onAwake;
+  void Awake() override { onAwake(*this); }
+};
+
+TEST_F(PoolTest, ASceneLoadKeepsTheCopiesOfTheRunsTemplatesForTheNextScene) {
+  struct Case {
+    const char* name;
+    bool runTemplate;
+  } cases[] = {{"a template of the run", true}, {"a template of the scene", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine run;
+    ObjectPool& runPool = ObjectPool::Of(run);
+    SceneManager& scenes = SceneManager::Of(run);
+    std::vector<Ref<SceneObject>> copies;
+    scenes.RegisterScene(0, "Level", [&](Engine& e) {
+      auto* holder = e.CreateObject("holder")->AddComponent<TemplateHolder>();
+      holder->tmpl = c.runTemplate ? coin : Template([](Engine& en) { return Build(en, "gem"); });
+      // One in play under an object of the scene, one waiting.
+      holder->onAwake = [&](TemplateHolder& h) {
+        copies = {runPool.SpawnAsNew(h.tmpl, {1, 0, 0}, none, &h.Object()),
+                  runPool.SpawnAsNew(h.tmpl, {2, 0, 0}, none)};
+        runPool.Despawn(copies[1].Get());
+      };
+    });
+    ASSERT_TRUE(scenes.LoadFirstScene(0));
+    run.Step(0.02f);
+    copies[0]->SetPosition({9, 9, 9});
+    const std::vector<Ref<SceneObject>> first = copies;
+    const int startsBefore = first[0]->GetComponent<Counter>()->starts;
+    ASSERT_TRUE(scenes.LoadScene(0));
+    run.Step(0.02f);
+    if (!c.runTemplate) {
+      EXPECT_FALSE(first[0]);
+      EXPECT_FALSE(first[1]);
+      EXPECT_EQ(runPool.TemplateCount(), 1) << "the new scene's own";
+      continue;
+    }
+    // The new scene spawned both from the kept copies, each as built.
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(first[i]);
+      EXPECT_TRUE(copies[i] == first[i].Get() || copies[1 - i] == first[i].Get());
+    }
+    ExpectNear(copies[0]->Position(), {1, 0, 0});
+    EXPECT_EQ(copies[0]->Parent(), run.FindObject("holder"));
+    EXPECT_FALSE(first[1]->ActiveSelf()) << "waiting again";
+    EXPECT_EQ(runPool.CopyCount(coin), 2) << "none built";
+    EXPECT_EQ(runPool.BuiltStateCount(), 2);
+    run.Step(0.02f);
+    EXPECT_EQ(first[0]->GetComponent<Counter>()->starts, startsBefore + 1)
+        << "started again, as new";
+  }
+}

@@ -146,6 +146,50 @@ TEST_F(SceneManagerTest, ActivationReplacesTheSceneAndKeepsFlaggedObjects) {
   EXPECT_NEAR(engine.GetTime().timeSinceLevelLoad, 0.1, 1e-6);
 }
 
+// Over frames, the change takes three ends of frame, each doing a part: the old scene goes,
+// the new one is built asleep (nothing of it wakes, so nothing of it updates or shows), then
+// it wakes whole, in creation order, and starts in the frame after.
+TEST_F(SceneManagerTest, ActivationOverFramesSpreadsTheChangeOverThreeFrames) {
+  ASSERT_TRUE(scenes.LoadFirstScene(0));
+  SceneObject* keeper = engine.CreateObject("keeper");
+  keeper->keepAcrossLoads = true;
+  Step(2);
+  AsyncOperation* op = scenes.LoadSceneAsync(1);
+  op->activateOverFrames = true;
+  op->allowSceneActivation = false;
+  Step(5);
+  ASSERT_FLOAT_EQ(op->progress, 0.9f);
+  journal.clear();
+  op->allowSceneActivation = true;
+
+  Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"OnDestroy menu"}));
+  EXPECT_EQ(engine.FindObject("menu"), nullptr);
+  EXPECT_EQ(engine.FindObject("debris"), nullptr);
+  EXPECT_EQ(engine.FindObject("road"), nullptr);
+  EXPECT_FALSE(op->isDone);
+
+  Step();
+  EXPECT_EQ(journal.size(), 1u) << "built, not woken";
+  EXPECT_NE(engine.FindObject("road"), nullptr);
+  EXPECT_NE(engine.FindObject("player"), nullptr);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 1);
+  EXPECT_EQ(engine.GetTime().timeSinceLevelLoad, 0);
+
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Awake road", "Awake player"}));
+  EXPECT_TRUE(playerBuiltBeforeAwake);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1);
+  EXPECT_NE(engine.FindObject("keeper"), nullptr);
+
+  journal.clear();
+  Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Start road", "Start player"}));
+}
+
 TEST_F(SceneManagerTest, LoadSceneFromUpdateTakesEffectAtTheEndOfThatFrame) {
   int indexAfterCall = -2;
   bool callerAliveAfterCall = false;
