@@ -5,6 +5,7 @@
 // walk is under way leaves a hole that the walk skips and that is closed once it ends.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -22,14 +23,23 @@ class ComponentRegistry : public EngineSystem {
   /// This engine's registry of T, created on first use.
   static ComponentRegistry& Of(Engine& engine) { return engine.System<ComponentRegistry>(); }
 
-  /// Appends unless already present.
+  /// Appends unless already present. The item itself remembers that it is listed, so a scene
+  /// of many renderers spawns and removes one without a search of them all.
   void Add(T* item) {
-    if (std::find(_items.begin(), _items.end(), item) == _items.end()) _items.push_back(item);
+    Component& c = *item;
+    if (c._listed) return;
+    c._listed = true;
+    _items.push_back(item);
   }
   /// Drops the item if present; safe to call twice and during a walk.
   void Remove(T* item) {
-    auto it = std::find(_items.begin(), _items.end(), item);
-    if (it == _items.end()) return;
+    Component& c = *item;
+    if (!c._listed) return;
+    c._listed = false;
+    // From the end: what goes first is mostly what came last (effects, ragdolls).
+    auto back = std::find(_items.rbegin(), _items.rend(), item);
+    if (back == _items.rend()) return;
+    auto it = std::prev(back.base());
     if (_walking > 0) {
       *it = nullptr;
       _holes = true;
