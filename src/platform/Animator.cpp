@@ -186,8 +186,8 @@ void Animator::RestorePlayback(const Playback& saved) {
   useUnscaledTime = saved.useUnscaledTime;
   ikPass = saved.ikPass;
   _triggers = saved.triggers;
-  _setTriggers = static_cast<int>(std::count_if(_triggers.begin(), _triggers.end(),
-                                                [](const Trigger& t) { return t.set; }));
+  _setTriggers = static_cast<int>(
+      std::count_if(_triggers.begin(), _triggers.end(), [](const Trigger& t) { return t.set; }));
   _floats = saved.floats;
   _goals = saved.goals;
 }

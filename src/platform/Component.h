@@ -68,7 +68,7 @@ class Component : public Tracked {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _pendingStart = false;
   bool _destroyRequested = false;
-  bool _listed = false;  // in the ComponentRegistry of its kind (one kind per class)
+  bool _listed = false;          // in the ComponentRegistry of its kind (one kind per class)
   uint8_t _hooks = 0;            // which per-frame hooks the concrete class overrides
   const void* _class = nullptr;  // the concrete class's key (ClassKey), set when attached
 
