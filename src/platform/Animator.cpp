@@ -73,11 +73,16 @@ Animator::FloatParam& Animator::FindOrAddFloat(int paramId) {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  _triggers[static_cast<size_t>(FindOrAddTrigger(name))].set = true;
+  Trigger& trig = _triggers[static_cast<size_t>(FindOrAddTrigger(name))];
+  if (!trig.set) ++_setTriggers;
+  trig.set = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = FindTrigger(name); i >= 0) _triggers[static_cast<size_t>(i)].set = false;
+  if (int i = FindTrigger(name); i >= 0 && _triggers[static_cast<size_t>(i)].set) {
+    _triggers[static_cast<size_t>(i)].set = false;
+    --_setTriggers;
+  }
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -150,13 +155,12 @@ void Animator::Advance(float deltaSeconds) {
     float t = _normalizedTime + speed * deltaSeconds / s.length;
     _normalizedTime = s.loop ? Wrap01(t) : std::clamp(t, 0.0f, 1.0f);
     // A triggered state is entered afresh, so this update's time does not leak into it. Most
-    // updates have no trigger set: a scan of the flags alone finds that out.
-    bool anySet = false;
-    for (const Trigger& trig : _triggers) anySet |= trig.set;
-    for (size_t i = 0; anySet && i < _states.size(); ++i) {
+    // updates have no trigger set: the count of set ones tells that without a look at them.
+    for (size_t i = 0; _setTriggers > 0 && i < _states.size(); ++i) {
       Trigger& trig = _triggers[static_cast<size_t>(_states[i].trigger)];
       if (!trig.set) continue;
       trig.set = false;
+      --_setTriggers;
       Enter(static_cast<int>(i), 0);
       break;
     }
@@ -182,6 +186,8 @@ void Animator::RestorePlayback(const Playback& saved) {
   useUnscaledTime = saved.useUnscaledTime;
   ikPass = saved.ikPass;
   _triggers = saved.triggers;
+  _setTriggers = static_cast<int>(
+      std::count_if(_triggers.begin(), _triggers.end(), [](const Trigger& t) { return t.set; }));
   _floats = saved.floats;
   _goals = saved.goals;
 }

@@ -127,6 +127,7 @@ class Animator : public Component {
 
   std::vector<State> _states;
   std::vector<Trigger> _triggers;
+  int _setTriggers = 0;  // how many of _triggers are set
   std::vector<FloatParam> _floats;
   std::array<IKGoal, 4> _goals{};
   int _current = -1;

@@ -43,20 +43,28 @@ Collider::Settings SphereCollider::ShapeSettings() const {
   return s;
 }
 
-const WorldShape& Collider::CurrentShape(bool* changed) {
-  const uint64_t stamp = Object().WorldStamp();
+const WorldShape& Collider::KeptShape(uint64_t stamp) {
   const Settings settings = ShapeSettings();
   // Compared as bytes, in two wide compares: most colliders are unchanged, every step. (A zero
   // turned to minus zero counts as a change; a shape worked out again comes out the same.)
-  *changed = !_hasShape || stamp != _shapeStamp ||
-             std::memcmp(settings.data(), _shapeSettings.data(), sizeof(Settings)) != 0;
-  if (*changed) {
+  if (!_hasShape || stamp != _shapeStamp ||
+      std::memcmp(settings.data(), _shapeSettings.data(), sizeof(Settings)) != 0) {
     _shape = GetWorldShape();
     _shapeStamp = stamp;
     _shapeSettings = settings;
     _hasShape = true;
+    _shapeRenewed = true;
   }
   return _shape;
+}
+
+const WorldShape& Collider::KeptShape() { return KeptShape(Object().WorldStamp()); }
+
+const WorldShape& Collider::CurrentShape(uint64_t stamp, bool* changed) {
+  const WorldShape& shape = KeptShape(stamp);
+  *changed = _shapeRenewed;
+  _shapeRenewed = false;
+  return shape;
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

@@ -45,9 +45,14 @@ class Collider : public Component {
 
   /// The shape at the object's current placement.
   virtual WorldShape GetWorldShape() const = 0;
-  /// The shape at the object's current placement, worked out again only when the object, an
-  /// ancestor or the shape's own settings changed since the last call; `changed` tells which.
-  const WorldShape& CurrentShape(bool* changed);
+  /// The shape at the object's current placement (`stamp` is the object's WorldStamp), worked
+  /// out again only when the object, an ancestor or the shape's own settings changed since it
+  /// was last worked out.
+  const WorldShape& KeptShape(uint64_t stamp);
+  const WorldShape& KeptShape();
+  /// For the physics step: KeptShape, and in `changed` whether it was worked out again since
+  /// the last call here.
+  const WorldShape& CurrentShape(uint64_t stamp, bool* changed);
   /// World-space bounds at the object's current placement.
   Aabb WorldBounds() const { return GetWorldShape().bounds; }
   /// The rigid body on this object or on its nearest ancestor that has one, or nullptr.
@@ -75,6 +80,7 @@ class Collider : public Component {
   uint64_t _shapeStamp = 0;
   Settings _shapeSettings{};
   bool _hasShape = false;
+  bool _shapeRenewed = false;  // worked out again since the last CurrentShape
 };
 
 /// Box of `size` object-space units around `center`. Its world bounds enclose the rotated and

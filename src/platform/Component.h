@@ -59,6 +59,8 @@ class Component : public Tracked {
   friend class SceneObject;
   friend class Engine;
   friend class BuiltState;  // lets a reused copy start again as a new one would
+  template <class T>
+  friend class ComponentRegistry;
   SceneObject* _object = nullptr;
   bool _enabled = true;
   bool _awoken = false;

@@ -5,6 +5,7 @@
 // walk is under way leaves a hole that the walk skips and that is closed once it ends.
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -22,7 +23,8 @@ class ComponentRegistry : public EngineSystem {
   /// This engine's registry of T, created on first use.
   static ComponentRegistry& Of(Engine& engine) { return engine.System<ComponentRegistry>(); }
 
-  /// Appends unless already present.
+  /// Appends unless already present. The item itself remembers that it is listed, so a scene
+  /// of many renderers spawns and removes one without a search of them all.
   void Add(T* item) {
     if (Holds(item)) return;
     item->_registrySlot = static_cast<uint32_t>(_items.size());
@@ -38,15 +40,13 @@ class ComponentRegistry : public EngineSystem {
   /// Drops, in one pass, every item for which pred(T*) holds; safe during a walk.
   template <class Pred>
   void RemoveIf(Pred&& pred) {
-    if (_walking > 0) {
-      for (T*& item : _items)
-        if (item && pred(item)) {
-          item = nullptr;
-          _holes = true;
-        }
-      return;
-    }
-    _items.erase(std::remove_if(_items.begin(), _items.end(), pred), _items.end());
+    for (T*& item : _items)
+      if (item && pred(item)) {
+        item = nullptr;
+        _holes = true;
+      }
+    // Closing up renumbers the slots of those that stay.
+    CloseHoles();
   }
   /// Calls fn(T&) for each item in registration order; items added meanwhile are visited too.
   template <class Fn>

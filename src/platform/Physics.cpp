@@ -7,16 +7,6 @@
 #include "platform/SceneObject.h"
 
 namespace platform {
-namespace {
-// Destroy is deferred to the end of the frame: a doomed collider enters nothing new meanwhile.
-bool Doomed(const Collider& c) {
-  if (c.IsDestroyRequested()) return true;
-  for (const SceneObject* o = &c.Object(); o; o = o->Parent())
-    if (o->IsDestroyRequested()) return true;
-  return false;
-}
-}  // namespace
-
 Physics::Physics(Engine& /*engine*/) {
   // Room for the most overlaps a step sees in play (a re-laid road set brings several at once),
   // so the pair lists do not grow in the middle of a walk.
@@ -121,11 +111,15 @@ int Physics::GatherEntries() {
   _entries.clear();
   Vec3 sum(0), sumSq(0);
   for (Collider* c : _colliders) {
-    if (Doomed(*c)) continue;
+    // Destroy is deferred to the end of the frame: a doomed collider enters nothing new
+    // meanwhile. One walk up the parents finds that and the placement's stamp.
+    bool doomed = false;
+    const uint64_t stamp = c->Object().WorldStamp(doomed);
+    if (doomed || c->IsDestroyRequested()) continue;
     // A collider that has not moved keeps its shape, worked out once; one registered since the
     // last step counts as moved, whatever its shape.
     bool changed = false;
-    const WorldShape& shape = c->CurrentShape(&changed);
+    const WorldShape& shape = c->CurrentShape(stamp, &changed);
     Entry e{&shape, c, c->_sequence, c->isTrigger, changed || c->_sequence >= _firstNewSequence};
     Vec3 mid = shape.bounds.Center();
     sum += mid;
@@ -168,9 +162,12 @@ void Physics::SweepAlong(int axis) {
 inline bool Physics::MayEnter(const Entry& e, const Entry& f) const {
   if (!e.trigger && !f.trigger) return false;
   // Two colliders that both stayed where they were overlap now exactly when they did in the
-  // last step: the cost of the step follows what moves, not all there is.
+  // last step: the cost of the step follows what moves, not all there is. Their bounds are the
+  // very same as then, so bounds apart now were apart then, and only bounds that meet (few, in
+  // rows of bystanders side by side) are looked up.
   if (!e.moved && !f.moved) {
-    if (!WasOverlapping(e.sequence, f.sequence)) return false;
+    if (!e.shape->bounds.Intersects(f.shape->bounds) || !WasOverlapping(e.sequence, f.sequence))
+      return false;
   } else if (!e.shape->Overlaps(*f.shape)) {
     return false;
   }

@@ -19,7 +19,8 @@ void LowestIn(const SceneObject& obj, const Rigidbody* body, float& lowest, bool
   for (auto& c : obj.Components()) {
     auto* collider = ComponentCast<Collider>(c.get());
     if (!collider || collider->Sequence() == 0) continue;
-    lowest = std::min(lowest, collider->WorldBounds().min.y);
+    // The kept shape: the physics step reads the same one after the bodies settle.
+    lowest = std::min(lowest, collider->KeptShape().bounds.min.y);
     found = true;
   }
   for (const SceneObject* child : obj.Children()) {

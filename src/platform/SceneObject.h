@@ -76,6 +76,18 @@ class SceneObject final : public Tracked {
       most = std::max(most, p->_transformStamp);
     return most;
   }
+  /// WorldStamp, with whether this object or an ancestor is to be destroyed at the end of the
+  /// frame (`doomed`), found in the same walk up the parents.
+  uint64_t WorldStamp(bool& doomed) const {
+    uint64_t most = _transformStamp;
+    bool destroyed = _destroyRequested;
+    for (const SceneObject* p = _parent; p; p = p->_parent) {
+      most = std::max(most, p->_transformStamp);
+      destroyed = destroyed || p->_destroyRequested;
+    }
+    doomed = destroyed;
+    return most;
+  }
   /// Grows whenever this object's parent chain, or the components on an object of it, may
   /// have changed (a re-parenting, a component added or removed): equal stamps mean that a
   /// search up the parents finds what it found before.

@@ -60,8 +60,8 @@ void FaceTowardsCamera::FaceCamera() {
   const SceneObject* target = _rootTransform ? _rootTransform.Get() : _camera.Get();
   if (!target) return;
   const uint64_t targetStamp = target->WorldStamp();
-  if (target == _facedTarget && targetStamp == _facedTargetStamp &&
-      self.WorldStamp() == _facedSelfStamp)
+  const uint64_t selfStamp = self.WorldStamp();  // nothing below moves it before the turn
+  if (target == _facedTarget && targetStamp == _facedTargetStamp && selfStamp == _facedSelfStamp)
     return;
   if (!_rootTransform) {
     // Faded out, it draws nothing: it turns again once it shows.
@@ -76,7 +76,7 @@ void FaceTowardsCamera::FaceCamera() {
       return;
     // Only the camera moved, and the line of sight turned by less than the eye can tell: the
     // rotation set along the last one still faces it.
-    if (target == _facedTarget && self.WorldStamp() == _facedSelfStamp &&
+    if (target == _facedTarget && selfStamp == _facedSelfStamp &&
         glm::dot(sight, _facedSight) >= kSameSightCos * distance)
       return;
     self.SetRotation(LookRotation(sight, kUp));

@@ -74,6 +74,30 @@ TEST_F(AnimatorTest, TriggerOfTheCurrentStateRestartsIt) {
   EXPECT_FLOAT_EQ(anim->NormalizedTime(), 0);
 }
 
+TEST_F(AnimatorTest, ResettingAnUnsetTriggerLeavesLaterTriggersWorking) {
+  anim->ResetTrigger("Run");
+  anim->ResetTrigger("Run");
+  anim->SetTrigger("Jump");
+  anim->SetTrigger("Jump");
+  Step();
+  EXPECT_EQ(anim->CurrentState(), "Jump");
+  anim->SetTrigger("Run");
+  Step();
+  EXPECT_EQ(anim->CurrentState(), "Run");
+}
+
+TEST_F(AnimatorTest, RestoredPlaybackTakesItsPendingTriggerAtTheNextUpdate) {
+  anim->SetTrigger("Jump");
+  const Animator::Playback saved = anim->SavePlayback();
+  Step();
+  ASSERT_EQ(anim->CurrentState(), "Jump");
+  anim->RestorePlayback(saved);
+  EXPECT_EQ(anim->CurrentState(), "Idle");
+  EXPECT_TRUE(anim->IsTriggerSet("Jump"));
+  Step();
+  EXPECT_EQ(anim->CurrentState(), "Jump");
+}
+
 TEST_F(AnimatorTest, UnknownNamesAreHarmless) {
   anim->SetTrigger("Wave");
   Step();

@@ -322,6 +322,23 @@ TEST_F(PhysicsTest, BodyFallsAndComesToRestOnTheGround) {
   }
 }
 
+TEST_F(PhysicsTest, FallingBodyEntersATriggerOnItsWayDown) {
+  // The body's shape is worked out as it settles, before the step looks for overlaps: the step
+  // must still count it as moved, or the still trigger and it would never meet.
+  Box("pad", "Pad", {0, 2, 0}, true);
+  SceneObject* ball = engine.CreateObject("ball");
+  ball->tag = "Ball";
+  ball->SetPosition({0, 5, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.25f;
+  ball->AddComponent<Rigidbody>();
+  ball->AddComponent<Recorder>()->log = &log;
+  Step(10);
+  EXPECT_EQ(Take(), Log{});  // still above it
+  Step(200);
+  EXPECT_NEAR(ball->Position().y, 0.25f, 1e-4f);  // through it, to rest on the ground
+  EXPECT_EQ(Take(), (Log{"pad<Ball", "ball<Pad"}));
+}
+
 // Overlaps computed the slow way for the brute-force check below.
 struct Shape {
   bool sphere, trigger;
