@@ -82,6 +82,9 @@ SceneObject* ObjectPool::Build(const Template& tmpl, Vec3 position, Quat rotatio
   origin.id = id;
   origin.key = tmpl.Key();
   kind.copies.emplace_back(obj);
+  // Room for every copy to be idle at once, taken while building: putting them all back at a
+  // scene's unload then allocates nothing.
+  if (kind.idle.capacity() < kind.copies.capacity()) kind.idle.reserve(kind.copies.capacity());
   if (asNew) {
     // Woken but not yet started: what the copy is before its first frame.
     if (kind.spare.empty()) {
