@@ -169,6 +169,77 @@ out vec4 fragColor;
 void main() { fragColor = vLit; }
 )";
 
+// The road's paving: the per-vertex light of the mesh programs, with a pattern worked out per
+// pixel from the world position over it, so two tiles overlapping at a joint draw the same
+// pattern and nothing flickers. Heaven: stone slabs in a running bond, each a shade lighter or
+// darker, with fine joints. Hell: larger rock plates with wandering dark cracks that glow like
+// lava towards the road's rims. The pattern fades out with distance and fog, before its lines
+// would grow thinner than a pixel, and shows on the top faces of paved instances only.
+constexpr auto kPavedVertexText = Join(kVersion, kMeshInputs, kMeshLighting, kMeshRamp, R"(
+out vec4 vLit;
+out vec3 vGround;  // world x and z, and the place across the tile: -1 one rim, 1 the other
+out float vStrength;
+flat out float vHell;
+void main() {
+  vec4 world;
+  vec3 normal;
+  Place(world, normal);
+  // params.w: 2 paved heaven, 3 paved hell, below 2 the figures' flag.
+  bool paved = iParams.w > 1.5;
+  float figure = paved ? 0.0 : iParams.w;
+  vec4 base, key;
+  vec3 dots;
+  Light(iColor.rgb, normal, world.xyz, vec4(iParams.xyz, figure), iLightMask, base, key, dots);
+  vLit = vec4(Finish(base, key, dots, uHighlights ? figure : 0.0), iColor.a);
+  float distance = length(uCameraPosition - world.xyz);
+  float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vGround = vec3(world.xz, aPosition.x * 2.0);
+  vStrength = paved ? (1.0 - smoothstep(18.0, 60.0, distance)) * (1.0 - fog) * step(0.5, normal.y)
+                    : 0.0;
+  vHell = iParams.w > 2.5 ? 1.0 : 0.0;
+  gl_Position = uViewProjection * world;
+}
+)");
+const char* const kPavedVertex = kPavedVertexText.data();
+
+const char* const kPavedFragment = R"(#version 300 es
+precision highp float;
+in vec4 vLit;
+in vec3 vGround;
+in float vStrength;
+flat in float vHell;
+out vec4 fragColor;
+const vec3 kLava = vec3(1.0, 0.42, 0.1);
+float Hash(vec2 cell) { return fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  vec3 c = vLit.rgb;
+  // The side is the same over a whole tile: no pixel of a 2x2 block takes the other branch.
+  bool hell = vHell > 0.5;
+  // Cells in metres, every other row shifted by half a cell.
+  vec2 size = hell ? vec2(2.3, 1.7) : vec2(1.5, 1.0);
+  vec2 p = vGround.xy;
+  // Hell's cracks wander: the grid bends a little along both axes.
+  if (hell) p += 0.28 * sin(p.yx * vec2(1.7, 1.3));
+  p /= size;
+  p.x += 0.5 * mod(floor(p.y), 2.0);
+  vec2 f = fract(p);
+  vec2 edge = min(f, 1.0 - f) * size;
+  float d = min(edge.x, edge.y);
+  float width = hell ? 0.05 : 0.025;
+  float joint = 1.0 - smoothstep(width, width + fwidth(d) + 0.02, d);
+  float tint = Hash(floor(p)) - 0.5;
+  if (hell) {
+    // Towards the rims the cracks glow, brightest right at the lava.
+    float rim = smoothstep(0.45, 0.95, abs(vGround.z));
+    c *= 1.0 + (0.18 * tint - 0.32 * joint * (1.0 - rim)) * vStrength;
+    c += kLava * (joint * rim * 0.85 * vStrength);
+  } else {
+    c *= 1.0 + (0.05 * tint - 0.08 * joint) * vStrength;
+  }
+  fragColor = vec4(clamp(c, 0.0, 1.0), vLit.a);
+}
+)";
+
 constexpr auto kWaterVertexText = Join(kVersion, kMeshInputs, R"(
 out vec3 vWorld;
 out vec3 vNormal;
