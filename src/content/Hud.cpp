@@ -254,8 +254,9 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->hiddenWhileShown.emplace_back(player._playerCanvas.Get());
   screen->hiddenWhileShown.emplace_back(buttonRow);
   SceneObject* content = &kit::FullRect(e, root, "Content")->Object();
-  RectTransform* head = kit::Rect(e, content, "TopBlock", Vec2(0.5f, 0.75f), Vec2(0), Vec2(1000, 600));
-  head->SetPivot(Vec2(0.5f));  // shrinks about its middle, which stays in the upper half's
+  RectTransform* head =
+      kit::Rect(e, content, "TopBlock", Vec2(0.5f, 0.75f), Vec2(0), Vec2(1000, 600));
+  head->SetPivot(Vec2(0.5f));  // it shrinks about its middle, the upper half's middle
   head->SetShrinkToFitWidth(20);
   head->SetShrinkToFitHeight(0.5f);
   SceneObject* block = &head->Object();
@@ -386,8 +387,8 @@ void WalkHintPanel(Engine& e, SceneObject* safeArea, PlayerController& player) {
 // runner's feet in the front view, whether the screen is tall or wide, and clear of the
 // heads-up display at the top.
 void SoulQuestionCaption(Engine& e, SceneObject* safeArea, PlayerController& player) {
-  RectTransform* rect = kit::Rect(e, safeArea, "SoulQuestion", Vec2(0.5f, 0.2f), Vec2(0),
-                                  Vec2(860, 130));
+  RectTransform* rect =
+      kit::Rect(e, safeArea, "SoulQuestion", Vec2(0.5f, 0.2f), Vec2(0), Vec2(860, 130));
   rect->SetShrinkToFitWidth(kEdgeMargin);
   SceneObject* caption = &rect->Object();
   auto* group = caption->AddComponent<InterfaceGroup>();
@@ -395,8 +396,8 @@ void SoulQuestionCaption(Engine& e, SceneObject* safeArea, PlayerController& pla
                "rounded")
       ->raycastTarget = false;
   // On its dark plate the question reads without a rim.
-  TextLabel* text = kit::Label(e, caption, "Question", Vec2(0.5f), Vec2(0), Vec2(800, 110), "",
-                               64, kit::Rgb(255, 240, 200));
+  TextLabel* text = kit::Label(e, caption, "Question", Vec2(0.5f), Vec2(0), Vec2(800, 110), "", 64,
+                               kit::Rgb(255, 240, 200));
   text->fitWidth = true;
   text->raycastTarget = false;
   text->glyphSet = SoulQuestionGlyphs();

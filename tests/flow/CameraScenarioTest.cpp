@@ -135,8 +135,8 @@ class CameraScenarioTest : public PlayedScene, public ::testing::WithParamInterf
     const Vec2 screen(options.screenWidth, options.screenHeight);
     Vec4 box(1, 1, 0, 0);
     for (int i = 0; i < 8; ++i) {
-      Vec3 px = Cam().WorldToScreenPoint(Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y,
-                                              i & 4 ? hi.z : lo.z));
+      Vec3 px = Cam().WorldToScreenPoint(
+          Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
       box = Vec4(std::min(box.x, px.x / screen.x), std::min(box.y, 1 - px.y / screen.y),
                  std::max(box.z, px.x / screen.x), std::max(box.w, 1 - px.y / screen.y));
     }

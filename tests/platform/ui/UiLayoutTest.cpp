@@ -222,8 +222,7 @@ TEST_F(UiLayoutTest, ShrinkToFitHeightKeepsABlockInItsShareOfALowScreen) {
     Canvas::SetScreenSize(engine, c.screen);
     engine.Step(1 / 60.f);
     const Vec2 units = c.screen / canvas->ScaleFactor();
-    const float expected =
-        std::min({1.0f, (units.x - 40) / 1000, (units.y * 0.5f - 40) / 600});
+    const float expected = std::min({1.0f, (units.x - 40) / 1000, (units.y * 0.5f - 40) / 600});
     EXPECT_NEAR(block->Object().LocalScale().x, expected, 1e-4f);
     Rect r = block->ScreenRect();
     // Screen pixels count up from the bottom edge.
