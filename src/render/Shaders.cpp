@@ -177,9 +177,9 @@ void main() { fragColor = vLit; }
 // would grow thinner than a pixel, and shows on the top faces of paved instances only.
 constexpr auto kPavedVertexText = Join(kVersion, kMeshInputs, kMeshLighting, kMeshRamp, R"(
 out vec4 vLit;
-out vec3 vGround;  // world x and z, and the place across the tile: -1 one rim, 1 the other
-out float vStrength;
-flat out float vHell;
+// World x and z, the place across the tile (-1 one rim, 1 the other), and how much of the
+// pattern shows; its sign says the side: below 0 hell.
+out vec4 vGround;
 void main() {
   vec4 world;
   vec3 normal;
@@ -193,49 +193,43 @@ void main() {
   vLit = vec4(Finish(base, key, dots, uHighlights ? figure : 0.0), iColor.a);
   float distance = length(uCameraPosition - world.xyz);
   float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  vGround = vec3(world.xz, aPosition.x * 2.0);
-  vStrength = paved ? (1.0 - smoothstep(18.0, 60.0, distance)) * (1.0 - fog) * step(0.5, normal.y)
-                    : 0.0;
-  vHell = iParams.w > 2.5 ? 1.0 : 0.0;
+  float strength = paved ? (1.0 - smoothstep(18.0, 60.0, distance)) * (1.0 - fog) : 0.0;
+  strength *= step(0.5, normal.y) * (iParams.w > 2.5 ? -1.0 : 1.0);
+  vGround = vec4(world.xz, aPosition.x * 2.0, strength);
   gl_Position = uViewProjection * world;
 }
 )");
 const char* const kPavedVertex = kPavedVertexText.data();
 
+// Every opaque cube runs this per pixel, so it keeps to a few cheap operations: no
+// transcendental, no derivative, one branch-free path for both sides.
 const char* const kPavedFragment = R"(#version 300 es
 precision highp float;
 in vec4 vLit;
-in vec3 vGround;
-in float vStrength;
-flat in float vHell;
+in vec4 vGround;
 out vec4 fragColor;
 const vec3 kLava = vec3(1.0, 0.42, 0.1);
-float Hash(vec2 cell) { return fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
-  vec3 c = vLit.rgb;
-  // The side is the same over a whole tile: no pixel of a 2x2 block takes the other branch.
-  bool hell = vHell > 0.5;
-  // Cells in metres, every other row shifted by half a cell.
-  vec2 size = hell ? vec2(2.3, 1.7) : vec2(1.5, 1.0);
-  vec2 p = vGround.xy;
-  // Hell's cracks wander: the grid bends a little along both axes.
-  if (hell) p += 0.28 * sin(p.yx * vec2(1.7, 1.3));
-  p /= size;
-  p.x += 0.5 * mod(floor(p.y), 2.0);
+  float hell = step(vGround.w, -1e-4);
+  float strength = abs(vGround.w);
+  // Cells in metres, every other row shifted by half a cell; hell's larger, their rows bent
+  // by a triangle wave so the cracks wander.
+  vec2 size = mix(vec2(1.5, 1.0), vec2(2.3, 1.7), hell);
+  vec2 p = vGround.xy / size;
+  p.x += hell * 0.3 * abs(fract(p.y * 0.37) - 0.5) + 0.5 * step(0.5, fract(p.y * 0.5));
+  p.y += hell * 0.35 * abs(fract(p.x * 0.29) - 0.5);
   vec2 f = fract(p);
   vec2 edge = min(f, 1.0 - f) * size;
   float d = min(edge.x, edge.y);
-  float width = hell ? 0.05 : 0.025;
-  float joint = 1.0 - smoothstep(width, width + fwidth(d) + 0.02, d);
-  float tint = Hash(floor(p)) - 0.5;
-  if (hell) {
-    // Towards the rims the cracks glow, brightest right at the lava.
-    float rim = smoothstep(0.45, 0.95, abs(vGround.z));
-    c *= 1.0 + (0.18 * tint - 0.32 * joint * (1.0 - rim)) * vStrength;
-    c += kLava * (joint * rim * 0.85 * vStrength);
-  } else {
-    c *= 1.0 + (0.05 * tint - 0.08 * joint) * vStrength;
-  }
+  float width = mix(0.025, 0.05, hell);
+  float joint = 1.0 - smoothstep(width, width + 0.035, d);
+  // A shade per cell from a low-discrepancy sequence: neighbours never match.
+  vec2 cell = p - f;
+  float tint = fract(dot(cell, vec2(0.7548777, 0.5698403))) - 0.5;
+  // Towards hell's rims the cracks glow, brightest right at the lava.
+  float rim = hell * smoothstep(0.45, 0.95, abs(vGround.z));
+  float shade = mix(0.05, 0.18, hell) * tint - mix(0.08, 0.32, hell) * joint * (1.0 - rim);
+  vec3 c = vLit.rgb * (1.0 + shade * strength) + kLava * (joint * rim * 0.85 * strength);
   fragColor = vec4(clamp(c, 0.0, 1.0), vLit.a);
 }
 )";
