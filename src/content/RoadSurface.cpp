@@ -80,22 +80,13 @@ void Glow(SceneObject* o) {
   m.SetFloat("_Emission", 0.3f);
 }
 
-// The slab's paving pattern, drawn by the road program: stone slabs or cracked rock, as the
-// side the tile lies on (past the turn's middle it is hell's).
-void Pave(SceneObject* o, float hell) {
-  Material& m = o->GetComponent<MeshRenderer>()->material();
-  m.shader = "Soulroad/Road";
-  m.SetFloat("_Hell", hell < 0.5f ? 0.0f : 1.0f);
-}
-
 void Tile(const TileFrame& f, int index, float hell) {
   using T = SurfaceTuning;
   const float length = RoadShape::kSegment + T::kOverlap;
   const int parity = index & 1;
-  Pave(f.Part("Tile", Vec3(0, -0.1f, 0),
-              Vec3(hell < 0.5f ? T::kHeavenSlabWidth : T::kHellSlabWidth, 0.2f, length),
-              Mix(kHeavenSlab, kHellSlab, hell)),
-       hell);
+  f.Part("Tile", Vec3(0, -0.1f, 0),
+         Vec3(hell < 0.5f ? T::kHeavenSlabWidth : T::kHellSlabWidth, 0.2f, length),
+         Mix(kHeavenSlab, kHellSlab, hell));
   const float kerbHeight = 0.26f + 0.1f * hell;
   for (float s : {-1.0f, 1.0f}) {
     Shine(f.Part("Kerb", Vec3(s * T::kKerbX, kerbHeight * 0.5f - 0.05f, 0),

@@ -31,11 +31,6 @@ Vec4 ShadingOf(const platform::Material& m) {
 }
 
 bool IsWater(const platform::Material& m) { return ShaderTraits::Of(m.shader).water; }
-bool IsRoad(const platform::Material& m) { return ShaderTraits::Of(m.shader).road; }
-const platform::InternedName kHell("_Hell");
-// The paving program reads params.w at 2 and up as a paved surface (2 heaven, 3 hell), below it
-// as the figures' flag.
-constexpr float kPaved = 2;
 
 // The water program's parameters: the ripple centre, and whether the material has one.
 Vec4 WaterOf(const platform::Material& m) {
@@ -77,7 +72,6 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
       !_vertexLit.Build("mesh lit per vertex", shaders::kMeshVertexLitVertex,
                         shaders::kMeshVertexLitFragment, error) ||
       !_water.Build("water", shaders::kWaterVertex, shaders::kWaterFragment, error) ||
-      !_paved.Build("paved", shaders::kPavedVertex, shaders::kPavedFragment, error) ||
       !_shadow.Build("contact shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
       !_sprite.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error))
     return false;
@@ -101,7 +95,6 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   _litUniforms = uniformsOf(_lit);
   _vertexLitUniforms = uniformsOf(_vertexLit);
   _waterUniforms = uniformsOf(_water);
-  _pavedUniforms = uniformsOf(_paved);
   _shadowUniforms = uniformsOf(_shadow);
   glGenBuffers(1, &_instanceBuffer);
   for (int slot = 0; slot < kMeshSlotCount; ++slot) {
@@ -134,13 +127,6 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
 
 ScenePass::Program ScenePass::LitProgram(int slot) const {
   return pixelLighting && Round(slot) ? Program::Lit : Program::VertexLit;
-}
-
-ScenePass::Program ScenePass::OpaqueProgram(int slot) const {
-  // Cubes are lit per vertex at every level; the road's slabs are cubes, and drawing every
-  // opaque cube with the paving program keeps them in the one run (and draw call) they share.
-  if (highlights && SlotKind(slot) == MeshKind::Cube) return Program::Paved;
-  return LitProgram(slot);
 }
 
 void ScenePass::PointInstances(int first) const {
@@ -199,8 +185,6 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
       if (IsWater(material)) {
         program = Program::Water;
         instance.params = WaterOf(material);
-      } else if (IsRoad(material)) {
-        instance.params.w = kPaved + (material.GetFloat(kHell) >= 0.5f ? 1.0f : 0.0f);
       }
       if (!IsTransparent(material)) {
         bool mirrored = Mirrored(instance.model);
@@ -234,7 +218,7 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
       return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
     _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0,
-                           (g & 1) != 0 ? Program::Water : OpaqueProgram(static_cast<int>(g / 4)),
+                           (g & 1) != 0 ? Program::Water : LitProgram(static_cast<int>(g / 4)),
                            static_cast<int>(_upload.size()), static_cast<int>(group.size())});
     for (const Opaque& o : group) _upload.push_back(o.instance);
   }
@@ -276,16 +260,11 @@ void ScenePass::SetFrameUniforms(Program program, const FrameView& view) const {
     return;
   }
   const bool water = program == Program::Water, shadow = program == Program::Shadow;
-  const bool perPixel = program == Program::Lit, paved = program == Program::Paved;
-  const ShaderProgram& p = water      ? _water
-                           : shadow   ? _shadow
-                           : paved    ? _paved
-                           : perPixel ? _lit
-                                      : _vertexLit;
+  const bool perPixel = program == Program::Lit;
+  const ShaderProgram& p = water ? _water : shadow ? _shadow : perPixel ? _lit : _vertexLit;
   p.Use();
   const MeshUniforms& u = water      ? _waterUniforms
                           : shadow   ? _shadowUniforms
-                          : paved    ? _pavedUniforms
                           : perPixel ? _litUniforms
                                      : _vertexLitUniforms;
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));

@@ -70,9 +70,8 @@ class ScenePass {
  private:
   static constexpr int kSpriteKind = kMeshSlotCount;  // runs of SpriteRenderers
   // What a run is drawn with: the light ramp per pixel (round meshes when pixelLighting is on)
-  // or per vertex, per vertex with the road's paving (opaque cubes when highlights are on),
-  // water, sprites or the contact shadows.
-  enum class Program : uint8_t { Lit, VertexLit, Paved, Water, Sprite, Shadow };
+  // or per vertex, water, sprites or the contact shadows.
+  enum class Program : uint8_t { Lit, VertexLit, Water, Sprite, Shadow };
   struct Run {
     int kind;  // mesh slot, or kSpriteKind
     bool mirrored;
@@ -99,17 +98,14 @@ class ScenePass {
   };
   // The program lighting a mesh slot at this quality.
   Program LitProgram(int slot) const;
-  // The program of an opaque run of a mesh slot: the paving program takes the cubes.
-  Program OpaqueProgram(int slot) const;
   void PointInstances(int first) const;
   void SetFrameUniforms(Program program, const FrameView& view) const;
   int DrawRuns(const std::vector<Run>& runs, const FrameView& view);
 
   const MeshLibrary* _meshes = nullptr;
   const SpriteAtlas* _sprites = nullptr;
-  ShaderProgram _lit, _vertexLit, _paved, _water, _sprite, _shadow;
-  MeshUniforms _litUniforms{}, _vertexLitUniforms{}, _pavedUniforms{}, _waterUniforms{},
-      _shadowUniforms{};
+  ShaderProgram _lit, _vertexLit, _water, _sprite, _shadow;
+  MeshUniforms _litUniforms{}, _vertexLitUniforms{}, _waterUniforms{}, _shadowUniforms{};
   GLint _spriteViewProjection = -1;
   std::array<GLuint, kMeshSlotCount> _vaos{};
   GLuint _instanceBuffer = 0;

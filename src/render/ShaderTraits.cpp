@@ -14,7 +14,6 @@ ShaderTraits FromText(const std::string& name) {
   ShaderTraits t;
   t.unlit = Contains(name, "Unlit") || Contains(name, "Sprites");
   t.water = Contains(name, "Water");
-  t.road = Contains(name, "Road");
   t.transparent = Contains(name, "Transparent") || Contains(name, "Fade");
   t.grayscale = Contains(name, "Grayscale");
   return t;

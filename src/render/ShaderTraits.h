@@ -9,7 +9,6 @@ namespace soulroad::render {
 struct ShaderTraits {
   bool unlit = false;        // "Unlit..." and "Sprites..." ignore the lights
   bool water = false;        // the rippling water program
-  bool road = false;         // "...Road...": the road's paving program
   bool transparent = false;  // "...Transparent..." and "...Fade..." blend over the scene
   bool grayscale = false;    // interface images drawn in grey
 

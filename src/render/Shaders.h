@@ -16,11 +16,6 @@ extern const char* const kMeshVertexLitFragment;
 /// position held in the material's "_CU" and "_CV", and a slow swell.
 extern const char* const kWaterVertex;
 extern const char* const kWaterFragment;
-/// The per-vertex light model with the road's paving worked out per pixel: on instances whose
-/// params.w is 2 (heaven) or 3 (hell) a slab pattern, stone or cracked rock glowing at the
-/// rims; others (params.w below 2, the figures' flag) come out as the per-vertex program's.
-extern const char* const kPavedVertex;
-extern const char* const kPavedFragment;
 /// Soft round contact shadows: instanced quads lying on the ground, darkest at their centre.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
