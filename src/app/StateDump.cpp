@@ -32,6 +32,7 @@
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraSight.h"
 #include "presentation/LevelEndScreenBase.h"
+#include "presentation/SoulQuestion.h"
 #include "presentation/WalkHint.h"
 
 using namespace platform;
@@ -240,6 +241,9 @@ std::string DumpState(Engine& engine) {
   // The first-time hint ("HOLD TO WALK"), shown until the player's first walk.
   const Zundral::WalkHint* hint = engine.FindObjectOfType<Zundral::WalkHint>(true);
   w.Key("hint").Bool(hint && hint->hint && hint->hint->ActiveInHierarchy());
+  // A soul scene's question on the screen while the scene plays; "" at other times.
+  const Zundral::SoulQuestion* question = engine.FindObjectOfType<Zundral::SoulQuestion>(true);
+  w.Key("soulQuestion").String(question ? question->Shown() : "");
   // The transition cover's opacity: 1 closed (the first frame, a level change), 0 gone.
   const Zundral::TransitionManager* cover = gm ? gm->_transitionManager.Get() : nullptr;
   w.Key("cover").Number(cover && shown(cover->_transitionPanel) && cover->_transitionImage

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/RoadObjects.h"
 #include "content/SceneKit.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
@@ -32,6 +33,7 @@
 #include "presentation/OpenHyperlink.h"
 #include "presentation/SaveNotice.h"
 #include "presentation/ScrollingUVs.h"
+#include "presentation/SoulQuestion.h"
 #include "presentation/SoundSwitch.h"
 #include "presentation/WalkHint.h"
 #include "quality/FPSCounter.h"
@@ -233,8 +235,11 @@ void ConfettiPieces(Engine& e, SceneObject* confetti) {
 }
 
 // A win or lose screen: fading root, sliding banner with its header, the coins line and a
-// button that plays on. Its content sits in one block in the middle of the screen that shrinks
-// on a screen too narrow for it; the dimmed backdrop and the confetti cover the whole screen.
+// button that plays on. The runner stands in the middle of the screen, a little below its
+// centre, on a tall phone and a wide screen alike: so the banner and the coins sit in a block
+// in the middle of the upper half, which shrinks to fit that half (and the width), and the
+// button stands low, under the runner's feet. The dimmed backdrop and the confetti cover the
+// whole screen.
 GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& gm,
                             PlayerController& player, SceneObject* buttonRow) {
   RectTransform* rootRect = kit::FullRect(e, hud, win ? "WinScreen" : "LoseScreen");
@@ -248,20 +253,27 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   // any more once the level is over.
   screen->hiddenWhileShown.emplace_back(player._playerCanvas.Get());
   screen->hiddenWhileShown.emplace_back(buttonRow);
-  RectTransform* content = kit::Rect(e, root, "Content", Vec2(0.5f), Vec2(0), Vec2(1000, 800));
-  content->SetShrinkToFitWidth(20);
-  SceneObject* block = &content->Object();
+  SceneObject* content = &kit::FullRect(e, root, "Content")->Object();
+  RectTransform* head =
+      kit::Rect(e, content, "TopBlock", Vec2(0.5f, 0.75f), Vec2(0), Vec2(1000, 600));
+  head->SetPivot(Vec2(0.5f));  // it shrinks about its middle, the upper half's middle
+  head->SetShrinkToFitWidth(20);
+  head->SetShrinkToFitHeight(0.5f);
+  SceneObject* block = &head->Object();
+  // Heights in the block, from its middle: the banner (its stars reach 250 above its middle)
+  // and the coins line under it.
+  constexpr float kBannerY = 40, kMoneyY = -160;
   // The glow lights up behind the banner at the pop and fades out again.
-  Image* glow = kit::Picture(e, block, "Glow", Vec2(0.5f), Vec2(0, 260), Vec2(1500, 900),
+  Image* glow = kit::Picture(e, block, "Glow", Vec2(0.5f), Vec2(0, kBannerY), Vec2(1500, 900),
                              kit::Rgb(255, 240, 170, 0.9f), "glow");
   glow->raycastTarget = false;
   glow->Object().SetActive(false);
   screen->_glow = glow;
-  SceneObject* scale = kit::Empty(e, block, "ScaleContainer");
+  // The pop scales the banner about its own middle.
+  SceneObject* scale = kit::Empty(e, block, "ScaleContainer", Vec3(0, kBannerY, 0));
   // The banner waits left of any screen, even a wide desktop window, and slides in to the
   // middle. Its group is opaque from the start: the root's fade shows it, so the slide is seen.
-  RectTransform* banner =
-      kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-2000, 260), Vec2(900, 260));
+  RectTransform* banner = kit::Rect(e, scale, "Banner", Vec2(0.5f), Vec2(-2000, 0), Vec2(900, 260));
   Image* bannerFace = banner->Object().AddComponent<Image>();
   bannerFace->color = win ? kit::Rgb(250, 190, 50) : kit::Rgb(214, 64, 72);
   bannerFace->sprite = "rounded";
@@ -305,7 +317,7 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   screen->headerText->fitWidth = true;
   screen->headerText->glyphSet = "FAILED";
   RectTransform* money =
-      kit::Rect(e, block, "MoneyEarned", Vec2(0.5f), Vec2(0, 20), Vec2(600, 110));
+      kit::Rect(e, block, "MoneyEarned", Vec2(0.5f), Vec2(0, kMoneyY), Vec2(600, 110));
   auto* moneyGroup = money->Object().AddComponent<InterfaceGroup>();
   moneyGroup->alpha = 0;
   screen->_moneyEarnedGroup = moneyGroup;
@@ -324,8 +336,10 @@ GenericEndScreen* EndScreen(Engine& e, SceneObject* hud, bool win, GameManager& 
   line->glyphSet = "RoadBnusSpt +-0123456789";
   screen->earningsText = line;
   Button* next =
-      kit::Pushable(e, block, "ContinueButton", Vec2(0.5f), Vec2(0, -260), Vec2(460, 150),
+      kit::Pushable(e, content, "ContinueButton", Vec2(0.5f, 0), Vec2(0, 215), Vec2(460, 150),
                     win ? palette::kGain : palette::kBlue, win ? "NEXT" : "RETRY", 60);
+  // It pops out from its middle, high enough above the bottom edge to clear a gesture bar.
+  next->Object().GetComponent<RectTransform>()->SetPivot(Vec2(0.5f));
   next->Object().SetLocalScale(Vec3(0));
   TapSound(*next);
   screen->interactionButton = &next->Object();
@@ -367,6 +381,32 @@ void WalkHintPanel(Engine& e, SceneObject* safeArea, PlayerController& player) {
   walkHint->ring = &ring->Object();
   walkHint->player = &player;
   hint->SetActive(false);
+}
+
+// A soul scene's question, on a dark plate a fifth of the way up the screen: under the
+// runner's feet in the front view, whether the screen is tall or wide, and clear of the
+// heads-up display at the top.
+void SoulQuestionCaption(Engine& e, SceneObject* safeArea, PlayerController& player) {
+  RectTransform* rect =
+      kit::Rect(e, safeArea, "SoulQuestion", Vec2(0.5f, 0.2f), Vec2(0), Vec2(860, 130));
+  rect->SetShrinkToFitWidth(kEdgeMargin);
+  SceneObject* caption = &rect->Object();
+  auto* group = caption->AddComponent<InterfaceGroup>();
+  kit::Picture(e, caption, "Plate", Vec2(0.5f), Vec2(0), Vec2(860, 130), palette::kBacking,
+               "rounded")
+      ->raycastTarget = false;
+  // On its dark plate the question reads without a rim.
+  TextLabel* text = kit::Label(e, caption, "Question", Vec2(0.5f), Vec2(0), Vec2(800, 110), "", 64,
+                               kit::Rgb(255, 240, 200));
+  text->fitWidth = true;
+  text->raycastTarget = false;
+  text->glyphSet = SoulQuestionGlyphs();
+  auto* question = safeArea->AddComponent<SoulQuestion>();
+  question->caption = caption;
+  question->text = text;
+  question->group = group;
+  player._soulQuestion = question;
+  caption->SetActive(false);
 }
 
 // The coins that fly into the counter when a gain is credited.
@@ -534,6 +574,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   player._gateFlash = flash;
 
   WalkHintPanel(e, safe, player);
+  SoulQuestionCaption(e, safe, player);
   player._coinBurst = CoinBurstOver(e, root, coins->_currencyIcon.Get());
 
   // Creative mode's pointing hand.

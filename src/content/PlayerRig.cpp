@@ -175,8 +175,14 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->mergeEffect = merge;
   for (float side : {-1.0f, 1.0f}) {
     PlayerController::PlayerEffects rays;
+    // Small and few, low at the runner's sides and rising, so the face stays clear.
     ParticleEffect* ray =
-        Sparkles(e, effects, "SoulLoseRay", Vec3(side * 0.6f, 1.5f, 0), kit::Rgb(200, 40, 40), 50);
+        Sparkles(e, effects, "SoulLoseRay", Vec3(side * 1.1f, 0.5f, 0), kit::Rgb(220, 50, 40), 14);
+    ray->startLifetime = 1;
+    ray->startSpeed = 0.5f;
+    ray->startSize = 0.14f;
+    ray->shapeRadius = 0.3f;
+    ray->gravityModifier = -0.3f;
     ray->Object().SetActive(false);
     rays.rays.emplace_back(ray);
     player->_soulLoseEffect.push_back(std::move(rays));

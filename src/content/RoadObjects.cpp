@@ -148,11 +148,19 @@ Gates* BuildGate(Engine& e, SceneObject* model, const char* name, bool positive,
     book->GetComponent<Animator>()->AddState("Open", 1, false);
     SceneObject* other = kit::Part(e, frame, "OtherBook", kit::Mesh::Cube, Vec3(0, 0.3f, 0.8f),
                                    Vec3(0.6f, 0.15f, 0.45f), kit::Rgb(200, 190, 170));
-    SceneObject* fx = kit::Empty(e, frame, "SoulStream", Vec3(0, 1.5f, 0));
-    auto* stream = fx->AddComponent<ParticleEffect>();
-    stream->color = positive ? Vec4(0.6f, 0.9f, 1, 1) : Vec4(1, 0.3f, 0.2f, 1);
-    stream->rateOverTime = 40;
-    stream->shapeRadius = 1.2f;
+    SceneObject* fx = kit::Empty(e, frame, "SoulScene", Vec3(0, 1.5f, 0));
+    // A few small motes drifting up over the lintel, behind the number plate: the front view
+    // looks at the runner's face under the lintel, which they keep clear of.
+    SceneObject* motes =
+        kit::Empty(e, fx, "SoulStream", Vec3(0, RoadTuning::kGateHeight + 0.6f - 1.5f, 0));
+    auto* stream = motes->AddComponent<ParticleEffect>();
+    stream->color = positive ? Vec4(0.75f, 0.95f, 1, 0.9f) : Vec4(1, 0.45f, 0.25f, 0.9f);
+    stream->rateOverTime = 12;
+    stream->startLifetime = 1.4f;
+    stream->startSpeed = 0.45f;
+    stream->startSize = 0.16f;
+    stream->gravityModifier = -0.05f;
+    stream->shapeRadius = 1.0f;
     BuildSoulHands(e, fx, positive);
     fx->SetActive(false);
     gate->book = book;
@@ -188,7 +196,7 @@ SceneObject* BuildGateSet(Engine& e, bool simulation) {
       ->raycastTarget = false;
   set->_questionText =
       WorldLabel(e, &canvas->Object(), "Question", Vec3(0), "", 0.5f, kit::Rgb(255, 240, 200));
-  for (const auto& q : kQuestions) set->_questionText->glyphSet += q[0];
+  set->_questionText->glyphSet = SoulQuestionGlyphs();
   for (const auto& q : kQuestions) {
     ObjectSet objects;
     SceneObject* gain =
@@ -208,6 +216,15 @@ SceneObject* BuildGateSet(Engine& e, bool simulation) {
 }
 
 }  // namespace
+
+const std::string& SoulQuestionGlyphs() {
+  static const std::string glyphs = [] {
+    std::string all;
+    for (const auto& q : kQuestions) all += q[0];
+    return all;
+  }();
+  return glyphs;
+}
 
 const Template& GatePairTemplate(bool simulation) {
   static const Template plain = [](Engine& e) { return BuildGateSet(e, false); };

@@ -2,6 +2,8 @@
 // Templates of the objects that stand on the road: gate pairs, simulation gates, enemies and
 // partner characters, and the bystanders of the level templates with their ragdolls and soul
 // trails; plus the authored lay-outs of both sides and the reset points between them.
+#include <string>
+
 #include "platform/Template.h"
 
 namespace platform {
@@ -17,6 +19,9 @@ namespace Zundral::content {
 
 /// How far right of the road's centre line a partner stands (world units).
 inline constexpr float kPartnerSideOffset = 7.5f;
+
+/// Every question a soul scene may ask, run together: the glyphs a label of them needs.
+const std::string& SoulQuestionGlyphs();
 
 /// The road sets' templates, made once for the run: every scene's player holds the same ones,
 /// so that the object pool keeps one set of copies and records for them, not one a level.

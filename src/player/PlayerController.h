@@ -44,6 +44,7 @@ class IncrementalUpgrade;
 class InteratableCharacter;
 class MergeFollowers;
 class PlayerFollower;
+class SoulQuestion;
 class SoulVFX;
 
 class PlayerController : public platform::Component {
@@ -110,6 +111,8 @@ class PlayerController : public platform::Component {
   Ref<platform::Image> _gateFlash;
   /// Flies coins into the counter when a gain is credited; may be empty.
   Ref<CoinBurst> _coinBurst;
+  /// Shows a soul scene's question on the screen while the scene plays; may be empty.
+  Ref<SoulQuestion> _soulQuestion;
   int effectMask = -1;
   int lightMask = -1;
   Ref<platform::Light> mainLight;

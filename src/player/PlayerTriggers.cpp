@@ -21,6 +21,7 @@
 #include "presentation/CoinBurst.h"
 #include "presentation/GameSounds.h"
 #include "presentation/SignColors.h"
+#include "presentation/SoulQuestion.h"
 #include "road/Enemy.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"
@@ -201,6 +202,8 @@ void PlayerController::InSimulationGate(float sign, Gates* gate) {
   DimForSoulScene(2.5f);
   StartCoroutine(ShowSoulsCollection(sign, gate));
   _playerCanvas->SetActive(false);
+  if (SoulQuestion* q = _soulQuestion.Get(); q && gate && gate->gateSet)
+    q->Show(gate->gateSet->GetComponent<Gate_Set>());
   GameManager& gm = *GameManager::Instance;
   CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->frontCameraView, 0.5f, 0);
   TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0, _soulSceneTurn, 0), 0.5f);
@@ -247,6 +250,7 @@ Routine PlayerController::ShowSoulsCollection(float sign, Ref<Gates> gate) {
   CameraExtensions::SwingCameraLocal(*gm.mainCam, *cameraFollow->closeCameraView, 0.5f, 0);
   TweenEngine::Of(GetEngine()).LocalRotate(_rotateObject.Get(), Vec3(0), 0.5f);
   _playerCanvas->SetActive(true);
+  if (SoulQuestion* q = _soulQuestion.Get()) q->Hide();
   if (gate && gate->book) {
     SceneObject* book = gate->book.Get();
     tweens.LocalMoveZ(book, book->LocalPosition().y + 0.1f, 2);

@@ -39,11 +39,10 @@ void PostProcess::Create(Target& t, bool withDepth) {
   glBindTexture(GL_TEXTURE_2D, t.color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _madeWidth, _madeHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
-  // Each pixel reads its nearest texel, at the screen's size and scaled up alike: a filtered
-  // copy costs a software or weak GPU several times as much, more than the smaller scene saved.
-  const GLint filter = GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  // Nearest texels to start with; a scene scaled up reads them filtered (SetFilter).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  t.linear = false;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &t.framebuffer);
@@ -55,6 +54,15 @@ void PostProcess::Create(Target& t, bool withDepth) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _madeWidth, _madeHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
+}
+
+void PostProcess::SetFilter(Target& t, bool linear) {
+  if (!t.color || t.linear == linear) return;
+  const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  t.linear = linear;
 }
 
 void PostProcess::Destroy(Target& t) {
@@ -89,6 +97,10 @@ void PostProcess::BeginScene(const std::vector<platform::Ref<platform::Material>
     _madeHeight = sceneHeightPx;
     Create(_scene, true);
   }
+  // A scene drawn smaller is scaled up with each pixel blending its four nearest texels, so
+  // edges come out smooth rather than in blocks; at the screen's own size every pixel reads
+  // its own texel, for which the filter would only cost.
+  _filtered = scaled;
   glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer);
   glViewport(0, 0, _sceneWidth, _sceneHeight);
 }
@@ -115,6 +127,7 @@ int PostProcess::Finish(GLuint target) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   if (_active.empty()) {
+    SetFilter(_scene, _filtered);
     Draw(_copy, _scene.color, target, _width, _height);
     return 1;
   }
@@ -125,7 +138,9 @@ int PostProcess::Finish(GLuint target) {
   Target* to = &_ping;
   for (size_t i = 0; i < _active.size(); ++i) {
     const ShaderProgram& program = ProgramFor(_active[i]->shader);
-    if (i + 1 == _active.size())
+    const bool last = i + 1 == _active.size();
+    SetFilter(*from, last && _filtered);
+    if (last)
       Draw(program, from->color, target, _width, _height);
     else
       Draw(program, from->color, to->framebuffer, _sceneWidth, _sceneHeight);

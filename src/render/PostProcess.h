@@ -3,7 +3,7 @@
 // offscreen texture, then the camera's post-process materials run over it in order, chosen by
 // shader name ("Hidden/Grayscale" turns the image to luminance; names it does not know pass
 // the image through unchanged). The last pass writes to the target framebuffer. A scene drawn
-// smaller than the target (a lower quality level) is scaled up, pixel by pixel, by that last pass.
+// smaller than the target (a lower quality level) is scaled up by that last pass, filtered.
 #include <string>
 #include <vector>
 
@@ -36,9 +36,12 @@ class PostProcess {
  private:
   struct Target {
     GLuint framebuffer = 0, color = 0, depth = 0;
+    bool linear = false;  // the colour texture's filter
   };
   void Create(Target& t, bool withDepth);
   void Destroy(Target& t);
+  // Filtered (linear) or nearest reads of the target's colour, set only when it changes.
+  void SetFilter(Target& t, bool linear);
   const ShaderProgram& ProgramFor(const platform::InternedName& shader) const;
   void Draw(const ShaderProgram& program, GLuint source, GLuint framebuffer, int widthPx,
             int heightPx);
@@ -51,6 +54,7 @@ class PostProcess {
   int _madeWidth = 0, _madeHeight = 0;    // size the offscreen targets were made at
   bool _targetHasDepth = false;
   bool _offscreen = false;  // this frame's scene went to _scene
+  bool _filtered = false;   // this frame's scene is scaled up: read it filtered
   std::vector<const platform::Material*> _active;
 };
 

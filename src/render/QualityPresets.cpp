@@ -19,7 +19,7 @@ constexpr QualityPreset kPresets[kQualityPresetCount] = {
     // name        scale  particles trails post  points highlights perPixel coarse distance
     {"Very Low", 0.40f, 0.25f, false, false, 0, false, false, 60, 120},
     {"Low", 0.50f, 0.50f, true, true, 1, false, false, 40, 170},
-    {"Medium", 0.60f, 0.75f, true, true, 2, true, false, 28, 240},
+    {"Medium", 0.55f, 0.75f, true, true, 2, true, false, 28, 240},
     {"High", 1.00f, 1.00f, true, true, 4, true, true, 24, 320},
     {"Very High", 1.00f, 1.00f, true, true, 6, true, true, 18, 480},
     {"Ultra", 1.00f, 1.00f, true, true, kMaxLights, true, true, 12, 0},

@@ -71,7 +71,7 @@ TEST_F(QualityRenderTest, EachLevelDrawsItsShareOfTheScene) {
     bool trails, gray, farTower, pixelLighting;
   } cases[] = {
       {0, 216, 384, 10, false, false, false, false},  // Very Low: 0.4 size, a quarter, no extras
-      {1, 270, 480, 20, true, true, false, false},   {2, 324, 576, 30, true, true, false, false},
+      {1, 270, 480, 20, true, true, false, false},   {2, 297, 528, 30, true, true, false, false},
       {3, 540, 960, 40, true, true, true, true},     {5, 540, 960, 40, true, true, true, true},
   };
   for (const Case& c : cases) {

@@ -61,6 +61,11 @@ void RectTransform::SetShrinkToFitWidth(float margin) {
   Apply();
 }
 
+void RectTransform::SetShrinkToFitHeight(float share) {
+  _fitHeightShare = std::max(share, 0.0f);
+  Apply();
+}
+
 Vec2 RectTransform::AnchoredPosition() const { return Vec2(Object().LocalPosition()) - _reference; }
 
 void RectTransform::MoveTo(Vec3 local) {
@@ -112,6 +117,10 @@ void RectTransform::Apply() {
     if (_fitMargin >= 0) {
       float room = std::max(parent.size.x - 2 * _fitMargin, 0.0f);
       float scale = size.x > room ? room / size.x : 1.0f;
+      if (_fitHeightShare > 0) {
+        float roomUp = std::max(parent.size.y * _fitHeightShare - 2 * _fitMargin, 0.0f);
+        if (size.y > roomUp) scale = std::min(scale, roomUp / size.y);
+      }
       o.SetLocalScale(Vec3(scale));
     }
   }

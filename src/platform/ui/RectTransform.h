@@ -68,6 +68,10 @@ class RectTransform : public Component {
   void SetShrinkToFitWidth(float margin);
   /// The margin of SetShrinkToFitWidth; negative when off.
   float ShrinkToFitMargin() const { return _fitMargin; }
+  /// With SetShrinkToFitWidth on, also scales the element down so that its height fits `share`
+  /// of the parent's height less the margin at the top and the bottom (a block that must keep
+  /// to the upper half of a low landscape screen); 0 switches the height's part off.
+  void SetShrinkToFitHeight(float share);
 
   /// Own size in canvas units.
   Vec2 Size() const { return _rect.size; }
@@ -106,6 +110,7 @@ class RectTransform : public Component {
   Rect _rect{Vec2(-50), Vec2(100)};
   bool _inSafeArea = false;
   float _fitMargin = -1;
+  float _fitHeightShare = 0;
 };
 
 }  // namespace platform

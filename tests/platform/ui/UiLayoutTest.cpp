@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Display.h"
@@ -203,6 +204,35 @@ TEST_F(UiLayoutTest, ShrinkToFitWidthScalesARowDownOnNarrowScreensOnly) {
   Canvas::SetScreenSize(engine, {540, 1260});
   engine.Step(1 / 60.f);
   EXPECT_EQ(row->Object().LocalScale(), Vec3(1));
+}
+
+TEST_F(UiLayoutTest, ShrinkToFitHeightKeepsABlockInItsShareOfALowScreen) {
+  // A block in the middle of the upper half, kept within that half less the margins.
+  RectTransform* block = Element("block", nullptr, {1000, 600}, {0, 0}, {0.5f, 0.75f});
+  block->SetShrinkToFitWidth(20);
+  block->SetShrinkToFitHeight(0.5f);
+  struct Case {
+    Vec2 screen;
+    const char* what;
+  } cases[] = {{{540, 960}, "tall: room to spare"},
+               {{1260, 540}, "wide and low: the height decides"},
+               {{300, 960}, "narrow: the width decides"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas::SetScreenSize(engine, c.screen);
+    engine.Step(1 / 60.f);
+    const Vec2 units = c.screen / canvas->ScaleFactor();
+    const float expected = std::min({1.0f, (units.x - 40) / 1000, (units.y * 0.5f - 40) / 600});
+    EXPECT_NEAR(block->Object().LocalScale().x, expected, 1e-4f);
+    Rect r = block->ScreenRect();
+    // Screen pixels count up from the bottom edge.
+    EXPECT_NEAR(r.Center().y, c.screen.y * 0.75f, 1e-2f);
+    EXPECT_GE(r.min.y, c.screen.y * 0.5f - 1e-2f) << "kept to the upper half";
+  }
+  block->SetShrinkToFitHeight(0);
+  Canvas::SetScreenSize(engine, {1260, 540});
+  engine.Step(1 / 60.f);
+  EXPECT_EQ(block->Object().LocalScale(), Vec3(1)) << "only the width counts again";
 }
 
 TEST_F(UiLayoutTest, GroupAlphaMultipliesDownTheTree) {
