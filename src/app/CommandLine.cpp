@@ -28,7 +28,7 @@ constexpr const char* kHelp =
     "\n"
     "options: --prefs PATH  --seed N  --fps N  --screen W H  --creative  --test-level N\n"
     "play only: --window W H  --fullscreen  --script FILE  --screenshot FILE.png  --stats\n"
-    "           --quality N (0 Very Low .. 5 Ultra)  --unpaced\n";
+    "           --quality N (0 Very Low .. 5 Ultra)  --hold-quality  --unpaced\n";
 
 }  // namespace
 

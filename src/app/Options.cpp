@@ -82,6 +82,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out,
       out.qualityLevel = static_cast<int>(v);
     } else if (a == "--unpaced") {
       out.unpaced = true;
+    } else if (a == "--hold-quality") {
+      out.session.scene.holdQuality = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
       error = "unknown option " + platform::Log::Printable(a);
       return false;

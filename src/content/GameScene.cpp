@@ -92,6 +92,7 @@ void BuildGameScene(Engine& e, const GameSceneSettings& settings) {
   auto* quality = managerObj->AddComponent<DynamicGraphicsQuality>();
   quality->_minimumQuality = 0;
   quality->_maximumQuality = Display::kQualityLevelCount - 1;
+  quality->_initImmediately = !settings.holdQuality;
   BuildHud(e, *gm, *player);
   BuildAmbient(e, *gm, *player);
   BuildLoader(e);

@@ -11,6 +11,9 @@ struct GameSceneSettings {
   bool creative = false;
   /// The game manager's _testLevel: -1 plays the stored level index.
   int testLevel = -1;
+  /// The graphics quality stays at the level it starts at instead of adapting to the frame rate,
+  /// so a measurement at one level is not moved to another by a slow machine.
+  bool holdQuality = false;
 };
 
 inline constexpr int kGameSceneIndex = 0;

@@ -95,14 +95,16 @@ TEST(DesktopPlayTest, ALongWalkKeepsMemoryFlatAndDrawsTheSamePictureFromACachedS
 
 // Memory stays flat over a walk: the game run three times as long, in a process of its own
 // each time, holds hardly more at its peak. A frame queue without a bound, or memory kept a
-// frame, would grow with the frames.
+// frame, would grow with the frames. Both runs hold one quality level (a slow machine would
+// otherwise step the longer run to another and hold both levels' buffers at its peak), and each
+// has an empty shader cache of its own: compiling the shaders peaks some 8 MB above loading
+// them, and the shared cache is written by the other tests running beside this one.
 TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
   TempDir dir;
   // Mesa's driver is unloaded before a leak check at exit could name its frames; the in-process
   // tests check the game's own memory.
   const char* asan = std::getenv("ASAN_OPTIONS");
   testsupport::ProcessSetup setup;
-  setup.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
   long peakKb[2] = {};
   const int frames[2] = {290, 890};
   // Under the sanitizer the peak tells nothing: the short walk alone shows the run works.
@@ -110,9 +112,13 @@ TEST(DesktopPlayTest, AWalkThreeTimesAsLongHoldsHardlyMoreMemory) {
   for (int i = 0; i < runs; ++i) {
     const std::string script = dir.File("walk" + std::to_string(i) + ".sim");
     std::ofstream(script) << "frames 10\npress\nframes " << frames[i] << "\n";
+    const std::string cache = dir.File("cache" + std::to_string(i));
+    std::filesystem::create_directories(cache);
+    setup.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
+                 "XDG_CACHE_HOME=" + cache};
     const testsupport::ProcessRun run = testsupport::RunSoulroad(
         {"play", "--prefs", dir.File("prefs" + std::to_string(i) + ".db"), "--window", "540", "960",
-         "--script", script, "--unpaced"},
+         "--script", script, "--unpaced", "--quality", "2", "--hold-quality"},
         setup);
     ASSERT_EQ(run.status, 0) << run.err;
     peakKb[i] = run.maxRssKb;
