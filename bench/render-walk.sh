@@ -3,10 +3,10 @@
 # threads (the stand-in for a weak phone's GPU), beside a reference program's in the same run:
 #   walk   a fresh save walking the first straight of the road;
 #   busy   a band of ten followers walking into the first gates, with bystanders in view.
-# One table for each screen size (by default a 540x960 one and a phone's real 1080x1920), a line
-# for each quality level (--quality N) holding the reference's frames per second, the game's
-# walking and busy, and the game's ratio to the reference run beside it; absolute figures drift
-# with the machine's load, so compare the ratios.
+# Each quality level is held where it starts (--hold-quality). One table for each screen size
+# (by default a 540x960 one and a phone's real 1080x1920), a line for each quality level holding
+# the reference's frames per second, the game's walking and busy, and the game's ratios to the
+# reference run beside it; absolute figures drift with the machine's load, so compare the ratios.
 #
 #   bench/render-walk.sh [--game BIN] [--probe SOURCE.cpp] [--size W H] [--sizes "WxH ..."]
 #                        [--levels "0 1 2 3 4 5"] [--runs N]
@@ -59,7 +59,7 @@ play() {  # scene level
   rm -f "$db"*
   [ "$1" = busy ] && cp "$work/busy.db" "$db"
   "$game" play --seed 1 --prefs "$db" --window "$width" "$height" --script "$work/$1.sim" \
-    --quality "$2" --unpaced --stats 2>/dev/null | awk '/^frames per second/ {print $4}'
+    --quality "$2" --hold-quality --unpaced --stats 2>/dev/null | awk '/^frames per second/ {print $4}'
 }
 reference() {
   if [ -n "$probe" ]; then "$probe" "$width" "$height" 300 2>/dev/null | tail -1; else echo "-"; fi

@@ -158,6 +158,7 @@ void GlRenderer::Render(platform::Engine& engine, int widthPx, int heightPx) {
       _stats.meshInstances = _scene.InstanceCount();
       _stats.shadows = _scene.ShadowCount();
       _stats.pixelLighting = _scene.pixelLighting;
+      _stats.pixelLitInstances = _scene.PixelLitCount();
       _stats.particles = _effects.ParticleCount();
       _stats.ribbonVertices = _effects.RibbonVertexCount();
     }

@@ -43,6 +43,8 @@ struct FrameStats {
   int qualityLevel = 0;
   /// Whether meshes were lit per pixel (else per vertex).
   bool pixelLighting = false;
+  /// Opaque mesh instances lit per pixel: figures' round parts and large round meshes.
+  int pixelLitInstances = 0;
   /// Whether an interface cover over the whole screen hid the world, which was not drawn.
   bool covered = false;
 };

@@ -125,8 +125,12 @@ bool ScenePass::Init(const MeshLibrary& meshes, const SpriteAtlas& sprites, std:
   return true;
 }
 
-ScenePass::Program ScenePass::LitProgram(int slot) const {
-  return pixelLighting && Round(slot) ? Program::Lit : Program::VertexLit;
+bool ScenePass::WantsPixelLighting(int slot, float pixels, bool figure) const {
+  // Figures keep the ramp per pixel at every size for their rim and dark edge, which per vertex
+  // would blur away. Other round meshes take it only when large on screen: on a small one each
+  // facet covers a few pixels, so the ramp per vertex draws nearly the same bands, while the
+  // pixel program costs every block of pixels its small triangles touch.
+  return pixelLighting && Round(slot) && (figure || pixels >= kPixelLitAbovePixels);
 }
 
 void ScenePass::PointInstances(int first) const {
@@ -148,11 +152,13 @@ void ScenePass::PointInstances(int first) const {
 
 void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTransforms& poses) {
   for (auto& list : _opaque) list.clear();
+  _groupPerPixel.fill(false);
   _transparent.clear();
   _sorted.clear();
   _upload.clear();
   _opaqueRuns.clear();
   _transparentRuns.clear();
+  _pixelLitCount = 0;
   _shadows.Begin(poses);
 
   for (platform::Renderer* r : platform::RendererRegistry::Of(engine).Items()) {
@@ -175,7 +181,7 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
       if (!view.SphereVisible(centre, radius) || tooFar(centre, radius)) continue;
       float pixels = radius * view.pixelsPerUnitAtUnitDepth / std::max(view.Depth(centre), 0.01f);
       kind = MeshSlot(mesh->mesh, pixels < coarseBelowPixels);
-      program = LitProgram(kind);
+      program = WantsPixelLighting(kind, pixels, figure >= 0) ? Program::Lit : Program::VertexLit;
       if (figure >= 0) {
         _shadows.AddFigurePart(figure, centre, radius);
         instance.params.w = 1;
@@ -190,6 +196,7 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
         bool mirrored = Mirrored(instance.model);
         int group = (kind * 2 + (mirrored ? 1 : 0)) * 2 + (program == Program::Water ? 1 : 0);
         auto& list = _opaque[static_cast<size_t>(group)];
+        if (program == Program::Lit) _groupPerPixel[static_cast<size_t>(group)] = true;
         list.push_back({view.Depth(centre), static_cast<int>(list.size()), instance});
         continue;
       }
@@ -217,10 +224,14 @@ void ScenePass::Collect(platform::Engine& engine, const FrameView& view, PosedTr
     std::sort(group.begin(), group.end(), [](const Opaque& a, const Opaque& b) {
       return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
-    _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0,
-                           (g & 1) != 0 ? Program::Water : LitProgram(static_cast<int>(g / 4)),
+    // One call per group: lit per pixel when any of its instances wants it.
+    const Program program = (g & 1) != 0        ? Program::Water
+                            : _groupPerPixel[g] ? Program::Lit
+                                                : Program::VertexLit;
+    _opaqueRuns.push_back({static_cast<int>(g / 4), ((g / 2) & 1) != 0, program,
                            static_cast<int>(_upload.size()), static_cast<int>(group.size())});
     for (const Opaque& o : group) _upload.push_back(o.instance);
+    if (program == Program::Lit) _pixelLitCount += static_cast<int>(group.size());
   }
   // The shadows lie flat on the ground: the quad's x along world x, its y along world z.
   _shadows.Finish(poses);

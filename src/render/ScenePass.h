@@ -46,6 +46,9 @@ class ScenePass {
   float drawDistance = 0;
   bool highlights = true;
   bool pixelLighting = true;
+  /// Round meshes other than figures' parts smaller than this on screen (radius in pixels of
+  /// the scene's target) are lit per vertex even when `pixelLighting` is on.
+  static constexpr float kPixelLitAbovePixels = 40;
 
   ScenePass() = default;
   ScenePass(const ScenePass&) = delete;
@@ -64,6 +67,9 @@ class ScenePass {
   int DrawTransparent(const FrameView& view);
   /// Instances gathered this frame.
   int InstanceCount() const { return static_cast<int>(_upload.size()) - _shadowCount; }
+  /// Opaque mesh instances lit per pixel this frame (each mesh slot's instances are drawn by one
+  /// program, per pixel when any of them is a figure's part or large on screen).
+  int PixelLitCount() const { return _pixelLitCount; }
   /// Contact shadows gathered this frame.
   int ShadowCount() const { return _shadowCount; }
 
@@ -96,8 +102,8 @@ class ScenePass {
     GLint viewProjection, cameraPosition, ambientSky, ambientGround, lightCount, lightVector,
         lightColor, keyLight, highlights, fogColor, fog, rimColor, time;
   };
-  // The program lighting a mesh slot at this quality.
-  Program LitProgram(int slot) const;
+  // Whether a mesh of this slot and size on screen (radius in pixels) takes the ramp per pixel.
+  bool WantsPixelLighting(int slot, float pixels, bool figure) const;
   void PointInstances(int first) const;
   void SetFrameUniforms(Program program, const FrameView& view) const;
   int DrawRuns(const std::vector<Run>& runs, const FrameView& view);
@@ -111,14 +117,16 @@ class ScenePass {
   GLuint _instanceBuffer = 0;
   size_t _instanceBytes = 0;
 
-  // Reused every frame; opaque groups by mesh slot, handedness and program (lit or water).
+  // Reused every frame; opaque groups by mesh slot, handedness and program.
   std::array<std::vector<Opaque>, kMeshSlotCount * 4> _opaque;
+  std::array<bool, kMeshSlotCount * 4> _groupPerPixel{};
   std::vector<MeshInstance> _transparent;
   std::vector<Sorted> _sorted;
   std::vector<MeshInstance> _upload;
   std::vector<Run> _opaqueRuns, _transparentRuns;
   ContactShadows _shadows;
   int _shadowFirst = 0, _shadowCount = 0;  // the shadows' slice of _upload
+  int _pixelLitCount = 0;
 };
 
 }  // namespace soulroad::render

@@ -50,6 +50,8 @@ TEST(GameShadingTest, TheRunnerStandsOnItsShadowOnBothSidesWithinTheDrawCallBudg
       const render::FrameStats& stats = gltest::SharedGl().renderer.LastFrame();
       EXPECT_GE(stats.shadows, 1);
       EXPECT_LE(stats.drawCalls, 20);
+      // From High up the figures' round parts keep the ramp per pixel (rim and dark edge).
+      EXPECT_EQ(stats.pixelLitInstances > 0, level >= 3) << stats.pixelLitInstances;
       // Beside the runner's feet the road lies in its shadow, a little further aside not (the
       // figure itself covers the point under its feet from behind). On hell's dark rock the
       // shadow shows fainter, so the darker side of the two is what counts.

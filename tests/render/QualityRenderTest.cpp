@@ -154,3 +154,23 @@ TEST_F(QualityRenderTest, LightingPerVertexMatchesPerPixelOnFlatFaces) {
                                   << int(b[1]) << "," << int(b[2]);
   }
 }
+
+TEST_F(QualityRenderTest, OnlyRoundMeshesLargeOnScreenTakeTheRampPerPixel) {
+  // Two spheres beside the cube: one close and large on screen, one far and small. From High up
+  // the large one is lit per pixel, the small one per vertex like the flat cube and ground.
+  const Vec3 eye = scene.camera->Position(), ahead = scene.camera->Forward();
+  for (float distance : {4.0f, 60.0f}) {
+    SceneObject* ball = e.CreateObject("Ball");
+    ball->SetPosition(eye + ahead * distance);
+    ball->AddComponent<MeshRenderer>()->mesh = MeshRenderer::Mesh::Sphere;
+  }
+  struct Case {
+    int level, pixelLit;
+  } cases[] = {{2, 0}, {3, 1}, {5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QualityPresetFor(c.level).name);
+    Display::Of(e).SetQualityLevel(c.level);
+    RenderFrame(e);
+    EXPECT_EQ(Stats().pixelLitInstances, c.pixelLit);
+  }
+}
