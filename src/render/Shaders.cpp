@@ -121,29 +121,38 @@ void Place(out vec4 world, out vec3 normal) {
 constexpr char kVersion[] = "#version 300 es\n";
 constexpr char kFragmentPrecision[] = "#version 300 es\nprecision mediump float;\n";
 
+// The colours and dot products vary across a face and are interpolated; the glint's and the
+// rim's strengths (which change only with the fog over an object), the dark edge and the
+// opacity are taken flat from one vertex, which spares the pixel program their interpolation.
 constexpr auto kMeshVertexText = Join(kVersion, kMeshInputs, kMeshLighting, R"(
-out vec4 vBase;
-out vec4 vKey;
+out vec3 vBase;
+out vec3 vKey;
 out vec3 vDots;
-flat out vec2 vEdgeAlpha;
+flat out vec4 vStrengths;  // glint, rim, dark edge, opacity
 void main() {
   vec4 world;
   vec3 normal;
   Place(world, normal);
-  Light(iColor.rgb, normal, world.xyz, iParams, iLightMask, vBase, vKey, vDots);
-  vEdgeAlpha = vec2(uHighlights ? iParams.w : 0.0, iColor.a);
+  vec4 base, key;
+  Light(iColor.rgb, normal, world.xyz, iParams, iLightMask, base, key, vDots);
+  vBase = base.rgb;
+  vKey = key.rgb;
+  vStrengths = vec4(key.a, base.a, uHighlights ? iParams.w : 0.0, iColor.a);
   gl_Position = uViewProjection * world;
 }
 )");
 const char* const kMeshVertex = kMeshVertexText.data();
 
 constexpr auto kMeshFragmentText = Join(kFragmentPrecision, kMeshRamp, R"(
-in vec4 vBase;
-in vec4 vKey;
+in vec3 vBase;
+in vec3 vKey;
 in vec3 vDots;
-flat in vec2 vEdgeAlpha;
+flat in vec4 vStrengths;
 out vec4 fragColor;
-void main() { fragColor = vec4(Finish(vBase, vKey, vDots, vEdgeAlpha.x), vEdgeAlpha.y); }
+void main() {
+  vec4 base = vec4(vBase, vStrengths.y), key = vec4(vKey, vStrengths.x);
+  fragColor = vec4(Finish(base, key, vDots, vStrengths.z), vStrengths.w);
+}
 )");
 const char* const kMeshFragment = kMeshFragmentText.data();
 
