@@ -1,6 +1,6 @@
 // An animation controller: a trigger named after a state moves the controller there, a float
 // parameter follows its target with damping, and a state that does not loop ends at its length.
-#include "platform/Animator.h"
+#include "engine/anim/Animator.h"
 #include "Skeleton.h"
 
 using namespace platform;

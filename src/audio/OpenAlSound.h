@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 
 namespace soulroad::audio {
 

@@ -7,8 +7,8 @@
 #include "content/RoadSurface.h"
 #include "content/SceneKit.h"
 #include "content/Scenery.h"
-#include "platform/Engine.h"
-#include "platform/SplinePath.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/scene/Engine.h"
 
 using namespace platform;
 

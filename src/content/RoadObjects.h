@@ -2,7 +2,7 @@
 // Templates of the objects that stand on the road: gate pairs, simulation gates, enemies and
 // partner characters, and the bystanders of the level templates with their ragdolls and soul
 // trails; plus the authored lay-outs of both sides and the reset points between them.
-#include "platform/Template.h"
+#include "engine/scene/Template.h"
 
 namespace platform {
 class Engine;

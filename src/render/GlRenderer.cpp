@@ -5,9 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Camera.h"
-#include "platform/Light.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/scene/SceneObject.h"
 
 namespace soulroad::render {
 

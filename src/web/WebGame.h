@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/FramePacing.h"
 #include "app/GameSession.h"
-#include "desktop/FramePacing.h"
 #include "render/GlRenderer.h"
 #include "render/TrueTypeFont.h"
 #include "web/WebCanvas.h"

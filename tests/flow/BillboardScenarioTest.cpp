@@ -2,8 +2,8 @@
 // the camera while a full band walks the busy road, whatever was skipped while out of view.
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/ui/InterfaceGroup.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/InterfaceGroup.h"
 #include "presentation/FaceTowardsCamera.h"
 #include "support/PlayedScene.h"
 

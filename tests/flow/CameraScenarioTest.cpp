@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraSight.h"
 #include "presentation/LevelProgressBar.h"

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "app/SimCommand.h"
-#include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "engine/core/Log.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/MiniJson.h"
 #include "support/TempDir.h"
 

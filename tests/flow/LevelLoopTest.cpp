@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "content/RoadPlan.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "flow/LevelData.h"
 #include "flow/LevelLap.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextLabel.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "presentation/LevelProgressBar.h"
 #include "support/PlayedScene.h"

@@ -1,7 +1,7 @@
 #include "support/PlayedScene.h"
 
-#include "platform/ParticleEffect.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/ui/RectTransform.h"
 
 namespace scene {
 
