@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
 
 #include "AllocationCounter.h"
 

@@ -4,10 +4,10 @@
 
 #include "AllocationCounter.h"
 #include "app/GameSession.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/TweenEngine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include "AllocationCounter.h"
 #include "app/GameSession.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/store/PreferenceStore.h"
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
 #include "player/PlayerController.h"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include "AllocationCounter.h"
 #include "app/GameSession.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/PathFollower.h"
-#include "platform/SceneObject.h"
-#include "platform/SplinePath.h"
+#include "engine/core/Log.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Input.h"
 #include "player/PlayerController.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/GameSession.h"
 #include "content/RoadPlan.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace {
 

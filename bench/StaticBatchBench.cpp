@@ -7,11 +7,11 @@
 
 #include "AllocationCounter.h"
 #include "app/GameSession.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/StaticGeometry.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/StaticGeometry.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "render/StaticBatches.h"
 
 namespace {

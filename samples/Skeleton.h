@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 
 namespace sample {
 

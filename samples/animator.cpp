@@ -1,7 +1,7 @@
 // An animation controller: a trigger named after a state moves the controller there, a float
 // parameter follows its target with damping, and a state that does not loop ends at its length.
-#include "platform/Animator.h"
 #include "Skeleton.h"
+#include "engine/anim/Animator.h"
 
 using namespace platform;
 

@@ -1,11 +1,11 @@
 // Interface events: a press and a release over a button on a canvas reach its listeners before
 // any Update of that frame; a release off the button is no click.
 #include "Skeleton.h"
-#include "platform/Input.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/services/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // The object pool: copies of a template are spawned, despawned after a delay, and spawned again
 // from the despawned ones instead of being built anew.
 #include "Skeleton.h"
-#include "platform/ObjectPool.h"
+#include "engine/pool/ObjectPool.h"
 
 using namespace platform;
 

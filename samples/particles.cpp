@@ -1,7 +1,7 @@
 // Particles: an effect emits at its rate while it plays, its particles rise and fall back
 // under gravity and die at their lifetime; stopped, it empties.
 #include "Skeleton.h"
-#include "platform/ParticleEffect.h"
+#include "engine/graphics/ParticleEffect.h"
 
 using namespace platform;
 

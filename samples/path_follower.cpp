@@ -1,8 +1,8 @@
 // The path follower: an object rides a closed spline through four points at a steady speed,
 // turned along its way, and wraps round when it completes the loop.
 #include "Skeleton.h"
-#include "platform/PathFollower.h"
-#include "platform/SplinePath.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/SplinePath.h"
 
 using namespace platform;
 

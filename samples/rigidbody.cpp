@@ -1,8 +1,8 @@
 // A rigid body: a crate thrown up and forward with one impulse falls under gravity, slows in
 // the air by its drag, and comes to rest on the ground.
-#include "platform/Rigidbody.h"
 #include "Skeleton.h"
-#include "platform/Collider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 using namespace platform;
 

@@ -2,7 +2,7 @@
 // background, prints the progress, and lets it in once the "press play" moment comes. The
 // host object is kept across loads; the menu's objects are not.
 #include "Skeleton.h"
-#include "platform/SceneManager.h"
+#include "engine/services/SceneManager.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // A sequence: a gate waits, rises with a bounce while it grows, holds, drops back, and says so.
 // It plays twice; a second gate rebuilds its own sequence each time it completes.
 #include "Skeleton.h"
-#include "platform/TweenEngine.h"
+#include "engine/tween/TweenEngine.h"
 
 using namespace platform;
 

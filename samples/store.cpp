@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/SqlitePreferenceStore.h"
+#include "sqlite/SqlitePreferenceStore.h"
 
 int main(int argc, char** argv) {
   std::string tempDir;

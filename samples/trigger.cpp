@@ -1,6 +1,6 @@
 // A trigger: a box slides along x through a gate, and both hear the entry once.
 #include "Skeleton.h"
-#include "platform/Collider.h"
+#include "engine/physics/Collider.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // Tweens: a coin bobs (yoyo) and spins (incremental) forever, its label fades in once after a
 // delay, and a speed-based move takes as long as its distance needs.
 #include "Skeleton.h"
-#include "platform/TweenEngine.h"
+#include "engine/tween/TweenEngine.h"
 
 using namespace platform;
 

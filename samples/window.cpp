@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "desktop/DesktopApp.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace platform;
 

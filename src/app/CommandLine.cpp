@@ -9,7 +9,7 @@
 #include "app/PrefsCommand.h"
 #include "app/Script.h"
 #include "app/SimCommand.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace soulroad {
 namespace {

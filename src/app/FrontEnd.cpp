@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/Services.h"
-#include "platform/UrlOpener.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Services.h"
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace soulroad {
 

@@ -1,16 +1,16 @@
 #include "app/GameSession.h"
 
 #include "app/StateDump.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
-#include "platform/Services.h"
-#include "platform/ui/Canvas.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/services/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
 #ifndef __EMSCRIPTEN__
-#include "platform/SqlitePreferenceStore.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #endif
 
 using namespace platform;

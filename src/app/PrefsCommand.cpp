@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "app/SavedKeys.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "sqlite/SqlitePreferenceStore.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 // The save editor writes these keys in their own kind, whatever the value looks like.
 #include <string_view>
 
-#include "platform/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace soulroad {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/PathFollower.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/core/Log.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace platform {
 class Engine;

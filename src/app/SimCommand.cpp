@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "app/Script.h"
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 
 namespace soulroad {
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "app/Json.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/PathFollower.h"
-#include "platform/SplinePath.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/anim/Animator.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "road/Enemy.h"
 #include "road/Gate_Set.h"

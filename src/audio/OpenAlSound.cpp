@@ -6,7 +6,7 @@
 #include <AL/alext.h>
 #endif
 
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 namespace soulroad::audio {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 
 namespace soulroad::audio {
 

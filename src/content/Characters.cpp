@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
 #include "player/AnimationStates.h"
 
 using namespace platform;

@@ -10,19 +10,19 @@
 #include "economy/IncrementalUpgrade.h"
 #include "economy/Move2DObjectToUI.h"
 #include "economy/Move3DObjectToUI.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Confetti.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "flow/GameManager.h"
 #include "flow/SceneLoader.h"
 #include "flow/TransitionManager.h"
 #include "followers/MergeFollowers.h"
-#include "platform/Engine.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Confetti.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/BannerShine.h"
 #include "presentation/ButtonAnimator.h"
@@ -466,20 +466,27 @@ SceneObject* SettingsScreen(Engine& e, SceneObject* canvas, GameManager& gm) {
   return s;
 }
 
-}  // namespace
+// The heads-up display's canvas: the tints under everything, then the area clear of notches
+// and system bars. The screens that cover the whole display (end screens, settings, the hit
+// pulse) stay on the root.
+struct HudRoots {
+  SceneObject* root;
+  SceneObject* tints;
+  SceneObject* safe;
+};
 
-void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
+HudRoots HudCanvas(Engine& e) {
   Canvas* hud = Canvas::Create(e, "HUD");
   SceneObject* root = &hud->Object();
-  // The heads-up display keeps clear of notches and system bars; the screens that cover the
-  // whole display (end screens, settings, the hit pulse) stay on the root.
   // The pulses that tint the scene lie under the whole heads-up display: first in its draw.
   SceneObject* tints = &kit::FullRect(e, root, "SceneTints")->Object();
   RectTransform* safeRect = kit::FullRect(e, root, "SafeArea");
   safeRect->SetInSafeArea(true);
-  SceneObject* safe = &safeRect->Object();
+  return {root, tints, &safeRect->Object()};
+}
 
-  // Top bar: settings button in the top-right corner.
+// Top bar: settings button in the top-right corner.
+void PauseButton(Engine& e, SceneObject* safe, GameManager& gm, PlayerController& player) {
   Button* settings =
       kit::Pushable(e, safe, "SettingsButton", Vec2(1, 1), Vec2(-kEdgeMargin, -kEdgeMargin),
                     Vec2(kPauseSize), kit::Rgb(54, 64, 120), "II", 64);
@@ -493,9 +500,14 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   settings->onPointerDown.AddListener([p] {
     if (p) p->ClickedOnUpgradeButtons();
   });
+}
 
-  // Bottom: one row for the upgrade panel (follower, power) and the merge panel, centred on
-  // the bottom edge; on a screen narrower than the row it shrinks to fit between the margins.
+// Bottom: one row for the upgrade panel (follower, power) and the merge panel, centred on the
+// bottom edge; on a screen narrower than the row it shrinks to fit between the margins. The
+// coin counter and the progress bar come with it, as the buttons pay from the counter.
+SceneObject* ButtonRow(Engine& e, const HudRoots& hud, GameManager& gm, PlayerController& player) {
+  SceneObject* root = hud.root;
+  SceneObject* safe = hud.safe;
   RectTransform* row = kit::Rect(e, safe, "ButtonRow", Vec2(0.5f, 0), Vec2(0, kRowLift),
                                  Vec2(kRowWidth, kButtonHeight));
   row->SetShrinkToFitWidth(kEdgeMargin);
@@ -523,8 +535,12 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   player.mergeFollowers = merger;
   gm._mergeFollowers = merger;
   coins->_upgradeButtons = {gm._addMinionBtn, gm._playerUpgradeBtn, gm._MergeBtn};
+  return &row->Object();
+}
 
-  // Says so while the saved game is not taking the player's progress.
+// Says so while the saved game is not taking the player's progress.
+void SaveNoticeLabel(Engine& e, const HudRoots& hud) {
+  SceneObject* safe = hud.safe;
   // Two lines, for the longest notice (why progress is not saved).
   TextLabel* notice = kit::Label(e, safe, "SaveNotice", Vec2(0.5f, 1), Vec2(0, -kEdgeMargin - 300),
                                  Vec2(900, 100), "", 34, Vec4(1));
@@ -535,27 +551,27 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   notice->glyphSet = SaveNotice::kWaiting;
   notice->glyphSet += SaveNotice::kNotKept;
   notice->Object().SetActive(false);
-  root->AddComponent<SaveNotice>()->label = notice;
+  hud.root->AddComponent<SaveNotice>()->label = notice;
+}
 
-  // Creative mode, for making videos and tuning, shows the frame rate under the coins, clear
-  // of the progress bar's badges even on a narrow phone.
-  if (gm.creative) {
-    TextLabel* fps =
-        kit::Label(e, safe, "FrameRate", Vec2(0, 1), Vec2(kEdgeMargin + 10, -kEdgeMargin - 250),
-                   Vec2(300, 60), "", 36, Vec4(1));
-    fps->alignment = TextAlignment::Left;
-    fps->outlineWidth = 2.5f;
-    fps->outlineColor = kRim;
-    fps->raycastTarget = false;
-    fps->glyphSet = "FPS:";
-    fps->Object().AddComponent<FPSCounter>();
-  }
+// Creative mode, for making videos and tuning, shows the frame rate under the coins, clear of
+// the progress bar's badges even on a narrow phone.
+void FrameRateLabel(Engine& e, SceneObject* safe) {
+  TextLabel* fps =
+      kit::Label(e, safe, "FrameRate", Vec2(0, 1), Vec2(kEdgeMargin + 10, -kEdgeMargin - 250),
+                 Vec2(300, 60), "", 36, Vec4(1));
+  fps->alignment = TextAlignment::Left;
+  fps->outlineWidth = 2.5f;
+  fps->outlineColor = kRim;
+  fps->raycastTarget = false;
+  fps->glyphSet = "FPS:";
+  fps->Object().AddComponent<FPSCounter>();
+}
 
-  gm._winScreen = EndScreen(e, root, true, gm, player, &row->Object());
-  gm._loseScreen = EndScreen(e, root, false, gm, player, &row->Object());
-
-  // A red pulse round the edges of the screen when the player is hit. It tints the scene under
-  // the heads-up display, which stays as it is.
+// A red pulse round the edges of the screen when the player is hit, and a flash of the gate's
+// colour when the player passes a gate. Both tint the scene under the heads-up display, which
+// stays as it is.
+void HitAndGatePulses(Engine& e, SceneObject* tints, PlayerController& player) {
   RectTransform* shakeRect = kit::FullRect(e, tints, "ScreenShake");
   auto* shake = shakeRect->Object().AddComponent<Image>();
   shake->color = kit::Rgb(255, 30, 30, 0.6f);
@@ -564,7 +580,7 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   shake->Object().SetLocalScale(Vec3(1.2f));
   shake->Object().SetActive(false);
   player._screenShakeEffect = &shake->Object();
-  // A flash of the gate's colour when the player passes a gate, from the edges in.
+  // The gate's flash comes from the edges in.
   Image* flash =
       kit::Picture(e, tints, "GateFlash", Vec2(0.5f), Vec2(0), Vec2(0), Vec4(1), "vignette");
   flash->Object().GetComponent<RectTransform>()->SetAnchors(Vec2(0), Vec2(1));
@@ -572,20 +588,18 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   flash->Object().AddComponent<InterfaceGroup>()->alpha = 0;
   flash->Object().SetActive(false);
   player._gateFlash = flash;
+}
 
-  WalkHintPanel(e, safe, player);
-  SoulQuestionCaption(e, safe, player);
-  player._coinBurst = CoinBurstOver(e, root, coins->_currencyIcon.Get());
-
-  // Creative mode's pointing hand.
+// Creative mode's pointing hand.
+void PointingHand(Engine& e, SceneObject* root, GameManager& gm) {
   Image* hand = kit::Picture(e, root, "Hand", Vec2(0.5f), Vec2(0), Vec2(140, 140), Vec4(1), "hand");
   hand->raycastTarget = false;
   hand->Object().SetActive(false);
   gm._hand = &hand->Object();
+}
 
-  gm._settingScreen = SettingsScreen(e, root, gm);
-
-  // The transition cover sits above everything and starts closed; the game manager opens it.
+// The transition cover sits above everything and starts closed; the game manager opens it.
+void TransitionCover(Engine& e, GameManager& gm) {
   Canvas* cover = Canvas::Create(e, "TransitionCanvas");
   cover->sortingOrder = 100;
   RectTransform* panel = kit::FullRect(e, &cover->Object(), "TransitionPanel");
@@ -597,6 +611,26 @@ void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
   transition->_transitionPanel = &panel->Object();
   transition->_transitionImage = image;
   gm._transitionManager = transition;
+}
+
+}  // namespace
+
+void BuildHud(Engine& e, GameManager& gm, PlayerController& player) {
+  // The steps keep this order: it is the order the interface is made and drawn in.
+  HudRoots hud = HudCanvas(e);
+  PauseButton(e, hud.safe, gm, player);
+  SceneObject* row = ButtonRow(e, hud, gm, player);
+  SaveNoticeLabel(e, hud);
+  if (gm.creative) FrameRateLabel(e, hud.safe);
+  gm._winScreen = EndScreen(e, hud.root, true, gm, player, row);
+  gm._loseScreen = EndScreen(e, hud.root, false, gm, player, row);
+  HitAndGatePulses(e, hud.tints, player);
+  WalkHintPanel(e, hud.safe, player);
+  SoulQuestionCaption(e, hud.safe, player);
+  player._coinBurst = CoinBurstOver(e, hud.root, gm.coinManager->_currencyIcon.Get());
+  PointingHand(e, hud.root, gm);
+  gm._settingScreen = SettingsScreen(e, hud.root, gm);
+  TransitionCover(e, gm);
 }
 
 void BuildLoader(Engine& e) {

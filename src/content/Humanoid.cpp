@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

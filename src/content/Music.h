@@ -7,7 +7,7 @@
 // milliseconds, so it is made a step a frame after the game starts (see Sound::LoadInSteps).
 #include <memory>
 
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 
 namespace Zundral::content {
 

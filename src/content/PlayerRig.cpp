@@ -5,21 +5,21 @@
 
 #include "content/Characters.h"
 #include "content/SceneKit.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "followers/PlayerFollower.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Light.h"
-#include "platform/ParticleEffect.h"
-#include "platform/PathFollower.h"
-#include "platform/Rigidbody.h"
-#include "platform/SplinePath.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/FaceTowardsCamera.h"
@@ -98,7 +98,11 @@ const Template& FollowerTemplate() {
   return followerTemplate;
 }
 
-PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
+namespace {
+
+// The root: walks the road, stands in the triggers as a kinematic body, and carries the
+// controller with its speeds and gain table.
+PlayerController* PlayerBody(Engine& e, SplinePath& road) {
   SceneObject* root = e.CreateObject("Player");
   root->tag = "Player";
   root->SetPosition(PlayerTuning::kStart);
@@ -118,7 +122,12 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->_canMove = true;
   player->soulCollectionPower = 1;
   player->_playerUpgrades = GainTable(10, 5);
+  return player;
+}
 
+// One model a stage, all hidden until the controller shows its level's, each with an anchor
+// over its head.
+void StageModels(Engine& e, SceneObject* root, PlayerController* player) {
   SceneObject* rotate = kit::Empty(e, root, "RotateObject");
   SceneObject* stageParent = kit::Empty(e, rotate, "StageParent");
   player->_rotateObject = rotate;
@@ -134,8 +143,11 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
     player->parentObj.emplace_back(
         kit::Empty(e, anchors, "Anchor" + std::to_string(level), Vec3(0, look.height + 0.9f, 0)));
   }
+}
 
-  // Follower slots: rows of three behind the player.
+// Follower slots: rows of three behind the player; and the points merges, partners and the
+// soul effects start from.
+void FollowerPoints(Engine& e, SceneObject* root, PlayerController* player) {
   SceneObject* slots = kit::Empty(e, root, "FollowerPoints");
   for (int i = 0; i < PlayerTuning::kFollowerSlots; ++i) {
     float x = (static_cast<float>(i % 3) - 1) * 1.7f;
@@ -147,10 +159,12 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   player->mergePoint = kit::Empty(e, root, "MergePoint", Vec3(0, 0, -1.8f));
   player->partnerPoint = kit::Empty(e, root, "PartnerPoint", Vec3(1.6f, 0, 0.3f));
   player->vfxPoint = kit::Empty(e, root, "SoulPoint", Vec3(0, 2.6f, 0));
+}
 
-  // Effects, all off until an event shows them. An effect shows only when its emitter's
-  // object is active in the hierarchy, so each emitter the outcomes switch on hangs straight
-  // from the always active "Effects" object, or under the very object they activate.
+// Effects, all off until an event shows them. An effect shows only when its emitter's object
+// is active in the hierarchy, so each emitter the outcomes switch on hangs straight from the
+// always active "Effects" object, or under the very object they activate.
+void OutcomeEffects(Engine& e, SceneObject* root, PlayerController* player) {
   SceneObject* effects = kit::Empty(e, root, "Effects");
   SceneObject* transformFx = kit::Empty(e, effects, "TransformationEffect", Vec3(0, 1, 0));
   Sparkles(e, transformFx, "TransformationBurst", Vec3(0), kit::Rgb(255, 240, 150), 60, true);
@@ -187,8 +201,10 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
     rays.rays.emplace_back(ray);
     player->_soulLoseEffect.push_back(std::move(rays));
   }
+}
 
-  // The player's own labels over its head.
+// The player's own labels over its head.
+void PlayerLabels(Engine& e, SceneObject* root, PlayerController* player) {
   Canvas* canvas = Canvas::Create(e, "PlayerCanvas");
   canvas->worldSpace = true;
   canvas->Object().SetParent(root, false);
@@ -207,10 +223,12 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
       FloatingLabel(e, labels, "SoulGainText", Vec3(0, 0.9f, 0), "", 0.6f, kit::Rgb(255, 230, 90));
   OutlineOverScene(*player->_playerSoulGainText);
   player->_playerSoulGainText->Object().AddComponent<InterfaceGroup>()->alpha = 0;
+}
 
-  // The camera rig rides on the player and turns with it, so the view stays behind the runner
-  // on every bend; the three views are placements the camera moves between, framed for the
-  // screen's shape.
+// The camera rig rides on the player and turns with it, so the view stays behind the runner
+// on every bend; the three views are placements the camera moves between, framed for the
+// screen's shape.
+void CameraRig(Engine& e, SceneObject* root, PlayerController* player) {
   SceneObject* rig = kit::Empty(e, root, "CameraRig");
   auto* follow = rig->AddComponent<CameraFollow>();
   follow->follow = false;
@@ -237,6 +255,19 @@ PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = PlayerTuning::kCameraFov;
   cam->backgroundColor = kit::Rgb(150, 200, 250);
+}
+
+}  // namespace
+
+PlayerController* BuildPlayer(Engine& e, SplinePath& road) {
+  // The steps keep this order: it is the order the objects are made and woken in.
+  PlayerController* player = PlayerBody(e, road);
+  SceneObject* root = &player->Object();
+  StageModels(e, root, player);
+  FollowerPoints(e, root, player);
+  OutcomeEffects(e, root, player);
+  PlayerLabels(e, root, player);
+  CameraRig(e, root, player);
   return player;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The player: path follower, the ten stage models, anchors, follower slots, effect points, the
 // player's own labels and the camera rig with its three views.
-#include "platform/MathUtil.h"
-#include "platform/Template.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Template.h"
 #include "presentation/CameraFraming.h"
 
 namespace platform {

@@ -7,9 +7,9 @@
 #include "content/RoadSurface.h"
 #include "content/SceneKit.h"
 #include "content/Scenery.h"
-#include "platform/Engine.h"
-#include "platform/SplinePath.h"
-#include "platform/StaticGeometry.h"
+#include "engine/graphics/StaticGeometry.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/scene/Engine.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 // two turns. Numbers of the shape live here, in one place.
 #include <vector>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace platform {
 class Engine;

@@ -3,8 +3,7 @@
 // partner characters, and the bystanders of the level templates with their ragdolls and soul
 // trails; plus the authored lay-outs of both sides and the reset points between them.
 #include <string>
-
-#include "platform/Template.h"
+#include "engine/scene/Template.h"
 
 namespace platform {
 class Engine;

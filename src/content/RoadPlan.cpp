@@ -7,7 +7,7 @@
 #include "content/RoadLayout.h"
 #include "content/RoadObjects.h"
 #include "content/SceneKit.h"
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 
 using namespace platform;
 

@@ -1,11 +1,11 @@
 #include "content/SceneKit.h"
 
-#include "platform/Engine.h"
-#include "platform/Layers.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/core/Layers.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/PressDepth.h"
 
 using namespace platform;

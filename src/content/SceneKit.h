@@ -3,8 +3,8 @@
 // elements. Everything here only creates objects and sets scene data.
 #include <string>
 
-#include "platform/MathUtil.h"
-#include "platform/Renderer.h"
+#include "engine/core/MathUtil.h"
+#include "engine/graphics/Renderer.h"
 
 namespace platform {
 class Button;

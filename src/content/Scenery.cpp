@@ -6,11 +6,11 @@
 
 #include "content/RoadLayout.h"
 #include "content/SceneKit.h"
-#include "platform/Engine.h"
-#include "platform/Material.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/SplinePath.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/motion/SplinePath.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

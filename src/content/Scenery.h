@@ -6,7 +6,7 @@
 // comes near enough to the road to stand on it or in the sweep of a sliding gate.
 #include <vector>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace platform {
 class Engine;

@@ -4,8 +4,8 @@
 
 #include "content/Music.h"
 #include "content/Synth.h"
-#include "platform/Engine.h"
-#include "platform/Services.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Services.h"
 #include "presentation/GameSounds.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 
 namespace Zundral::content::synth {
 

@@ -10,8 +10,8 @@
 #include "app/Script.h"
 #include "audio/OpenAlSound.h"
 #include "desktop/DesktopApp.h"
-#include "platform/Display.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Display.h"
 
 namespace soulroad {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Vibration through SDL's rumble on the first haptic device; without one, nothing happens.
-#include "platform/Haptics.h"
+#include "engine/services/Haptics.h"
 
 typedef struct _SDL_Haptic SDL_Haptic;
 

@@ -4,8 +4,8 @@
 // Space, Return, Backspace and Escape (a phone's back button) are keys.
 #include <optional>
 
-#include "platform/Input.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/services/Input.h"
 
 union SDL_Event;
 

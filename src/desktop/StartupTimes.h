@@ -2,7 +2,7 @@
 // Where the time from the program's start to its first frame on screen goes, for --stats.
 #include <string>
 
-#include "desktop/FramePacing.h"
+#include "app/FramePacing.h"
 
 namespace soulroad::desktop {
 

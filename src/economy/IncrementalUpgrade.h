@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoundEvent.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

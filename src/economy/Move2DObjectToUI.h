@@ -1,10 +1,10 @@
 #pragma once
 // An interface coin's flight: a burst out to a random nearby point, then a straight glide to a
 // target in its parent's space, then the arrival callback (which despawns it).
-#include "platform/Callback.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/Callback.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

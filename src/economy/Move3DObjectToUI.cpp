@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
 
 using namespace platform;
 

@@ -2,10 +2,10 @@
 // A world object's flight into the interface: an optional burst to a random nearby point (on
 // unscaled time), then a chase of the world point under a screen pixel, recomputed every frame
 // so that it follows the camera. Its first child is the visible model, which wobbles sideways.
-#include "platform/Callback.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/Callback.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Camera;

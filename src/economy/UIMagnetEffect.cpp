@@ -1,12 +1,12 @@
 #include "economy/UIMagnetEffect.h"
 
 #include "economy/CurrencyManager.h"
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/TweenEngine.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Services.h"
+#include "engine/tween/TweenEngine.h"
 #include "presentation/GameSounds.h"
 
 using namespace platform;

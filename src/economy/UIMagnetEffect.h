@@ -1,11 +1,11 @@
 #pragma once
 // Spawns interface icons from the pool, bursts each out and flies it to a fixed interface
 // target; each landing plays a throttled haptic and, for coins, credits the coin manager.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class SceneObject;

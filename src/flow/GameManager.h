@@ -3,10 +3,10 @@
 // components share (main camera, coin manager, panels), lays out the level template for the
 // current level index, shows the end screens once, reloads the scene behind a transition, and
 // runs the creative-mode keys.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Routine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class Camera;

@@ -1,9 +1,9 @@
 #pragma once
 // A level template as a loadable resource ("Levels/Level_3"), and the marker on the root of its
 // copy.
-#include "platform/Component.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/services/Resources.h"
 
 namespace Zundral {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/motion/PathFollower.h"
+#include "engine/motion/SplinePath.h"
 #include "flow/GameManager.h"
-#include "platform/PathFollower.h"
-#include "platform/SplinePath.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 #include "presentation/LevelProgressBar.h"

@@ -2,7 +2,7 @@
 // A level is one lap of the road, from the start line round to it again. This component fills
 // the level's progress bar with the furthest distance the player has come along the lap (so a
 // knock-back never moves the bar back), and completes the level back at the start line.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

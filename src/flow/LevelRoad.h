@@ -5,7 +5,7 @@
 // the lay-outs of the scene.
 #include <vector>
 
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 #include "player/PlayerController.h"
 
 namespace Zundral {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/SceneManager.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 // Loads a scene by build index in the background behind a loading display, and lets it take
 // over once ready. One loader lives for the whole run: it survives loads, and copies that come
 // with a newly loaded scene remove themselves.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class SceneObject;

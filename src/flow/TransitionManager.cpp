@@ -1,9 +1,9 @@
 #include "flow/TransitionManager.h"
 
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/Image.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
 
 using namespace platform;
 

@@ -3,8 +3,8 @@
 // and calls back when done. Runs on game time.
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "economy/IncrementalUpgrade.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
 #include "flow/GameManager.h"
 #include "followers/PlayerFollower.h"
 #include "helpers/CollectionsExtensions.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 

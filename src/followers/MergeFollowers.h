@@ -3,9 +3,9 @@
 // level can merge, and plays the merge into one follower of the next stage.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace Zundral {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "helpers/AnimatorExtensions.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/TextLabel.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

@@ -1,9 +1,9 @@
 #include "helpers/AnimatorExtensions.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
 #include "helpers/Utils.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
 
 using namespace platform;
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
 
 using namespace platform;
 

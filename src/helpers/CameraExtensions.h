@@ -3,7 +3,7 @@
 // take the shortest way; each move first kills only its own kind of tween, so a field-of-view
 // change does not stop a move and a move does not stop a zoom. Moves and zooms run on unscaled
 // time, so they finish while the game is paused; the shake is part of play and pauses with it.
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace platform {
 class Camera;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Lifetime.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Random.h"
 
 namespace Zundral {
 

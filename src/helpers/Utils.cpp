@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Layers.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Random.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/EventSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/services/Input.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/EventSystem.h"
 
 using namespace platform;
 

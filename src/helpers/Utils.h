@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/Tween.h"
+#include "engine/core/MathUtil.h"
+#include "engine/tween/Tween.h"
 
 namespace platform {
 class Animator;

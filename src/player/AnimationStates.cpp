@@ -1,6 +1,6 @@
 #include "player/AnimationStates.h"
 
-#include "platform/Animator.h"
+#include "engine/anim/Animator.h"
 
 namespace Zundral {
 

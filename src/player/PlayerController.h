@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Routine.h"
-#include "platform/Template.h"
-#include "platform/Tween.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
 #include "player/AnimationStates.h"
 #include "player/ControlHolder.h"
 #include "player/PlayerUpgrades.h"

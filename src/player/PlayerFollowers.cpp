@@ -1,11 +1,11 @@
 #include <charconv>
 
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/tween/TweenEngine.h"
 #include "followers/MergeFollowers.h"
 #include "followers/PlayerFollower.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

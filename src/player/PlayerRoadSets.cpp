@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
 #include "player/PlayerController.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"

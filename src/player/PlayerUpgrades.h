@@ -3,7 +3,7 @@
 // belongs to level L.
 #include <vector>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 struct PlayerUpgradeInfo {
   float gain = 0;

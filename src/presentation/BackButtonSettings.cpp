@@ -1,9 +1,9 @@
 #include "presentation/BackButtonSettings.h"
 
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Input.h"
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
 #include "presentation/LevelEndScreenBase.h"
 
 namespace Zundral {

@@ -3,7 +3,7 @@
 // closes the screen that is open: the settings screen first, else an end screen, through its
 // button once it has popped in. On the road with no screen open it opens the settings screen,
 // as the settings button of the heads-up display does.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

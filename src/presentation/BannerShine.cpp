@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/SceneObject.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "presentation/ScrollingUVs.h"
 
 using namespace platform;

@@ -1,8 +1,8 @@
 #pragma once
 // A band of light that sweeps across a banner while the banner's shine scrolls (the banner's
 // ScrollingUVs), from its left edge to its right edge and round again.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace Zundral {
 

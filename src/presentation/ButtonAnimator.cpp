@@ -1,9 +1,9 @@
 #include "presentation/ButtonAnimator.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/Button.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/Button.h"
 #include "presentation/GameSounds.h"
 
 using namespace platform;

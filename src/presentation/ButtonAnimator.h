@@ -2,9 +2,9 @@
 // The press animation of an interface button: an allowed press squeezes the button and then
 // runs its bound actions (and locks it until its owner allows presses again); a refused press
 // shakes it.
-#include "platform/BoundEvent.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Button;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 
 using namespace platform;
 

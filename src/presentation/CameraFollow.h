@@ -2,9 +2,9 @@
 // Moves the camera rig after its target with a fixed offset, per-axis follow ratios and optional
 // smoothing, on the tick the scene chooses; also holds the three camera placements the player
 // moves the main camera between.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

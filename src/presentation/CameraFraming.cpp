@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

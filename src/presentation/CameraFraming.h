@@ -6,9 +6,9 @@
 // the views are placed anew, and a camera resting at a view follows it there.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

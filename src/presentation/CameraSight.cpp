@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/StaticGeometry.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/StaticGeometry.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace platform;
 

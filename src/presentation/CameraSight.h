@@ -3,7 +3,7 @@
 // shows on the screen, and the first drawn thing (a mesh part, or a picture in a world-space
 // canvas such as a gate's label plate) that stands between the camera and it. Asked by the
 // state dump and by tests; nothing in a frame of play calls it.
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace platform {
 class Camera;

@@ -1,8 +1,8 @@
 #include "presentation/CharacterIK.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

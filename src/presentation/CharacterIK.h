@@ -1,8 +1,8 @@
 #pragma once
 // Blends a character's hands onto two target objects through its animation controller's hand
 // goals; the blend comes in slowly and goes out faster.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Animator;

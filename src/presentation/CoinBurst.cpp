@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
 #include "flow/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
 
 using namespace platform;
 

@@ -5,9 +5,9 @@
 // game's shared random sequence, so the burst changes nothing in play.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

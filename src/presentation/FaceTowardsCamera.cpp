@@ -4,9 +4,9 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/ui/InterfaceGroup.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/InterfaceGroup.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The names of the game's sounds, one for each event a player feels, and the one call that plays
 // them. The clips themselves are made by the scene data at start-up.
-#include "platform/Engine.h"
-#include "platform/Services.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Services.h"
 
 namespace Zundral::GameSounds {
 

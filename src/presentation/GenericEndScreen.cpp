@@ -3,14 +3,14 @@
 #include <string>
 
 #include "economy/CurrencyFormat.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/ScrollingUVs.h"
 
 using namespace platform;

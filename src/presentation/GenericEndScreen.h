@@ -1,8 +1,8 @@
 #pragma once
 // The game's end screen: fades in, slides its banner in, pops, plays a success or failure
 // haptic and, on a win, the glow, the confetti and the banner's shine.
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 #include "presentation/LevelEndScreenBase.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include "presentation/GrayScalePost.h"
 
-#include "platform/Camera.h"
-#include "platform/Material.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

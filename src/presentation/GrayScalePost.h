@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Camera;

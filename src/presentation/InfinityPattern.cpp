@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
+#include "engine/graphics/Trail.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 #pragma once
 // Moves an object along a figure-eight lying on its side around its starting local position,
 // as a function of level time alone, and starts its trail afresh on every enabling.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Routine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class SceneObject;

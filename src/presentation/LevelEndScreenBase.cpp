@@ -1,11 +1,11 @@
 #include "presentation/LevelEndScreenBase.h"
 
 #include "economy/CurrencyFormat.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "presentation/GameSounds.h"
 
 using namespace platform;

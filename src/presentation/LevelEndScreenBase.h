@@ -6,8 +6,8 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class RectTransform;

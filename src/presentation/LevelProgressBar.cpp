@@ -1,9 +1,9 @@
 #include "presentation/LevelProgressBar.h"
 
-#include "platform/Tween.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 
 using namespace platform;
 

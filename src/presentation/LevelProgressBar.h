@@ -3,8 +3,8 @@
 // number.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Slider;

@@ -1,10 +1,10 @@
 #include "presentation/OpenHyperlink.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Input.h"
+#include "engine/services/Services.h"
+#include "engine/ui/TextLabel.h"
 
 using namespace platform;
 

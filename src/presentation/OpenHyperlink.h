@@ -1,6 +1,6 @@
 #pragma once
 // Opens the link under the pointer when the rich text label on the same object is clicked.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

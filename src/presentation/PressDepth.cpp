@@ -1,10 +1,10 @@
 #include "presentation/PressDepth.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pressed look of a button drawn as a face over a darker lip: while a finger holds the
 // button down its face sinks onto the lip, and it rises again when the finger lifts.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Button;

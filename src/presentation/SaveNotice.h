@@ -5,8 +5,8 @@
 // session's progress will not be kept). The log says it once; this says it to the player for as
 // long as it holds. A saved game that could not be read, and was set aside for a new one, is
 // told for the first seconds of the session that found it.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class PreferenceStore;

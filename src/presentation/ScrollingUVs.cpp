@@ -1,9 +1,9 @@
 #include "presentation/ScrollingUVs.h"
 
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/Image.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 #pragma once
 // Scrolls a texture across the image or the mesh on the same object (the win banner's shine).
-#include "platform/Component.h"
-#include "platform/InternedName.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/InternedName.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Image;

@@ -1,8 +1,8 @@
 #include "presentation/SideMusic.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Services.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
+#include "engine/services/Services.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 #include "road/PlacementPt.h"

@@ -3,7 +3,7 @@
 // piece, crossfading at the border. It starts with the player's first touch (a browser plays
 // sound only after a gesture; the desktop does the same, so both sound alike) and, as the sound
 // service outlives the scene, plays on across reloads.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Camera.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/SceneObject.h"
 #include "road/PlacementPt.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 // over a near-white horizon in heaven, deep red over near black in hell. Across the turns
 // between the sides the two blend smoothly by the camera's x, so a side never switches at once.
 // Sits on the main camera and sets its colours and fog after everything has moved.
-#include "platform/Component.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

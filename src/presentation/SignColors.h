@@ -1,6 +1,6 @@
 #pragma once
 // The colours of a gain and of a loss, shared by every label, gate and flash that shows one.
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace Zundral {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "economy/Move3DObjectToUI.h"
+#include "engine/graphics/Trail.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
-#include "platform/TweenEngine.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

@@ -2,10 +2,10 @@
 // A hand-shaped soul: each enabling shows one random hand variant and sends the soul to the
 // interface's soul collection point. StartMovement is a flight that swings the soul out and
 // into the player's effect point with a trail, for scene or animation data to start.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Routine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class SceneObject;

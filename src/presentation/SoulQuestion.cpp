@@ -1,11 +1,11 @@
 #include "presentation/SoulQuestion.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "road/Gate_Set.h"
 
 using namespace platform;

@@ -5,8 +5,8 @@
 // caption shows its words low on the screen, under the runner's feet.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class InterfaceGroup;

@@ -1,8 +1,8 @@
 #include "presentation/SoundSwitch.h"
 
-#include "platform/Engine.h"
-#include "platform/Services.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/ui/TextLabel.h"
 
 using namespace platform;
 

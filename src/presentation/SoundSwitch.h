@@ -1,8 +1,8 @@
 #pragma once
 // The sound switch of the settings screen: mutes and unmutes all of the game's sound, shows the
 // state on its label and keeps it in the saved game, so the next run starts as this one ended.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class TextLabel;

@@ -1,9 +1,9 @@
 #include "presentation/SpriteAnimator.h"
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/ui/Image.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/ui/Image.h"
 
 using namespace platform;
 

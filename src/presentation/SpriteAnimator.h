@@ -3,10 +3,10 @@
 // sprite, from a random first frame, with a pause after the last frame of each cycle.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/InternedName.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
+#include "engine/core/InternedName.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class Image;

@@ -1,7 +1,7 @@
 #include "presentation/VFXWaterPipe.h"
 
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

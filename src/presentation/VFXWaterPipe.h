@@ -1,9 +1,9 @@
 #pragma once
 // Feeds a moving pipe's world position into the water surface's shader ("_CU", "_CV"), so the
 // water's flow follows the pipe. Writes only on frames in which the pipe moved.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class Renderer;

@@ -1,13 +1,13 @@
 #include "presentation/WalkHint.h"
 
-#include "platform/Engine.h"
-#include "platform/PathFollower.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/InterfaceGroup.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Services.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/InterfaceGroup.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

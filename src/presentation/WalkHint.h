@@ -2,8 +2,8 @@
 // The first-time hint: "HOLD TO WALK" with a hand pressing the screen, shown to a player who
 // has never walked until the first walk. The saved game remembers that walk, so a returning
 // player never sees the hint again.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

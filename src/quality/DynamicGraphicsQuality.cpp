@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/CameraDepthHelper.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/CameraDepthHelper.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
 
 using namespace platform;
 

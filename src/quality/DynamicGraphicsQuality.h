@@ -3,10 +3,10 @@
 // the display's refresh rate and turns v-sync off, then samples the frame rate on unscaled time
 // and at a longer interval steps the quality level up or down by one within a range. The
 // camera depth helper runs only at the higher levels. Destroying it restores the level it found.
-#include "platform/BoundEvent.h"
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
+#include "engine/core/BoundEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class CameraDepthHelper;

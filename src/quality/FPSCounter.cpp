@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/TextLabel.h"
 
 using namespace platform;
 

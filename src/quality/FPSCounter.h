@@ -1,7 +1,7 @@
 #pragma once
 // Shows the current frame rate ("FPS: 58") in the text label on its object.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class TextLabel;

@@ -16,7 +16,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace soulroad::render {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Collider.h"
+#include "engine/physics/Collider.h"
 
 namespace soulroad::render {
 

@@ -8,7 +8,7 @@
 // is kept from frame to frame.
 #include <vector>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 #include "render/PosedTransforms.h"
 
 namespace platform {

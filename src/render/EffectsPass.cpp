@@ -4,9 +4,9 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/ParticleEffect.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Trail.h"
+#include "engine/scene/SceneObject.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 #include "render/FrameView.h"
 #include "render/ShaderProgram.h"
 

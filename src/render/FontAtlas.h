@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/ui/TextLayout.h"
+#include "engine/core/MathUtil.h"
+#include "engine/ui/TextLayout.h"
 #include "render/GlHeaders.h"
 
 namespace soulroad::render {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace soulroad::render {
 

@@ -6,9 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Camera.h"
-#include "platform/Light.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/scene/SceneObject.h"
 #include "render/ShaderProgram.h"
 
 namespace soulroad::render {

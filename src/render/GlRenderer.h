@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Display.h"
-#include "platform/Engine.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
 #include "render/EffectsPass.h"
 #include "render/FontAtlas.h"
 #include "render/MeshLibrary.h"

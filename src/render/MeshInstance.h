@@ -3,8 +3,8 @@
 // placement turn into it (shared by the per-frame gathering and the static batches).
 #include <cstdint>
 
-#include "platform/Material.h"
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
+#include "engine/graphics/Material.h"
 
 namespace soulroad::render {
 

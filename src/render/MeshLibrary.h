@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/Renderer.h"
+#include "engine/core/MathUtil.h"
+#include "engine/graphics/Renderer.h"
 #include "render/GlHeaders.h"
 
 namespace soulroad::render {

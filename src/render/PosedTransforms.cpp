@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "render/MeshLibrary.h"
 
 namespace soulroad::render {

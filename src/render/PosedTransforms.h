@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "render/CharacterPose.h"
 
 namespace soulroad::render {

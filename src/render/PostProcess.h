@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Lifetime.h"
-#include "platform/Material.h"
+#include "engine/graphics/Material.h"
+#include "engine/scene/Lifetime.h"
 #include "render/ShaderProgram.h"
 
 namespace soulroad::render {

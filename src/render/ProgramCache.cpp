@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace soulroad::render {
 namespace {

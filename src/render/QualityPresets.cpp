@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/Display.h"
+#include "engine/graphics/Display.h"
 #include "render/FrameView.h"
 
 namespace soulroad::render {

@@ -5,9 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/Collider.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
+#include "render/ShaderTraits.h"
 #include "render/Shaders.h"
 #include "render/StreamBuffer.h"
 

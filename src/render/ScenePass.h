@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 #include "render/ContactShadows.h"
 #include "render/FrameView.h"
 #include "render/MeshInstance.h"

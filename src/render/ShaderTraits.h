@@ -2,7 +2,7 @@
 // What the renderer reads from a material's shader name (lit or not, water, blended, grey), worked
 // out once per distinct name: materials are drawn every frame, and their shader names seldom
 // change.
-#include "platform/InternedName.h"
+#include "engine/core/InternedName.h"
 
 namespace soulroad::render {
 

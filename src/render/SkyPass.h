@@ -5,7 +5,7 @@
 // tilts. A camera whose sky colour has no alpha keeps the flat background: nothing is drawn.
 #include <string>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 #include "render/FrameView.h"
 #include "render/ShaderProgram.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/InternedName.h"
-#include "platform/MathUtil.h"
+#include "engine/core/InternedName.h"
+#include "engine/core/MathUtil.h"
 #include "render/GlHeaders.h"
 
 namespace soulroad::render {

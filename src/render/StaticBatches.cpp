@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/SceneObject.h"
-#include "platform/StaticGeometry.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/StaticGeometry.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
 
 namespace soulroad::render {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Engine.h"
 #include "render/FrameView.h"
 #include "render/MeshInstance.h"
 #include "render/MeshLibrary.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/ui/Image.h"
+#include "engine/core/MathUtil.h"
+#include "engine/ui/Image.h"
 #include "render/SpriteAtlas.h"
 
 namespace soulroad::render {

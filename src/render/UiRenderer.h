@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 #include "render/FontAtlas.h"
 #include "render/FrameView.h"
 #include "render/ShaderProgram.h"

@@ -1,9 +1,9 @@
 #include "road/Enemy.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
 #include "helpers/AnimatorExtensions.h"
-#include "platform/Animator.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
 
 using namespace platform;
 

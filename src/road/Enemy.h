@@ -6,11 +6,11 @@
 // pushed and back into it, a second contact out of one.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/ObjectPoolState.h"
-#include "platform/Routine.h"
-#include "platform/Tween.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
 #include "player/AnimationStates.h"
 
 namespace platform {

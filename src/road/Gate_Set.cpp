@@ -1,13 +1,13 @@
 #include "road/Gate_Set.h"
 
-#include "platform/Material.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "road/Gates.h"
 
 using namespace platform;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/ObjectPoolState.h"
-#include "platform/Tween.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/tween/Tween.h"
 
 namespace platform {
 class Image;

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "economy/CurrencyFormat.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/TextLabel.h"
 #include "player/PlayerController.h"
 
 using namespace platform;

@@ -2,11 +2,11 @@
 // One gate of a gate pair: it shows the soul gain that passing it is worth and counts that
 // number up or down, one step a frame, when the pair asks it to. A simulation gate's book spins
 // while the gate waits.
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/ObjectPoolState.h"
-#include "platform/Routine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 
 namespace platform {
 class Material;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/TweenEngine.h"
-#include "platform/TweenShortcuts.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/anim/Animator.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 

@@ -5,10 +5,10 @@
 // (a shove and a hit); a player who keeps running leaves it to be removed further on.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/ObjectPoolState.h"
-#include "platform/Routine.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/time/Routine.h"
 #include "player/AnimationStates.h"
 
 namespace platform {

@@ -1,9 +1,9 @@
 #include "road/NPC.h"
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "player/PlayerController.h"
 #include "presentation/GameSounds.h"
 #include "road/Ragdoll.h"

@@ -4,10 +4,10 @@
 // Both copies come from the object pool, so a death after the first few builds nothing.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/Template.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Template.h"
 
 namespace platform {
 class Collider;

@@ -1,8 +1,8 @@
 #include "road/NPC_Set.h"
 
-#include "platform/MathUtil.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #pragma once
 // A row of bystanders that moves itself left, to the middle or right of its authored place.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 class NPC_Set : public platform::Component {
  public:

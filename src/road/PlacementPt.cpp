@@ -1,6 +1,6 @@
 #include "road/PlacementPt.h"
 
-#include "platform/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Zundral {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A marker of the road's scene data that notes whether it stands right of the road's middle.
-#include "platform/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Zundral {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace platform;
 

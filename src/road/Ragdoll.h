@@ -3,11 +3,11 @@
 // shape and pose, pushed once and put back a few seconds later.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/ObjectPoolState.h"
-#include "platform/Template.h"
+#include "engine/core/MathUtil.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Template.h"
 
 namespace platform {
 class SceneObject;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
-#include "platform/TweenEngine.h"
+#include "engine/graphics/Trail.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenEngine.h"
 
 using namespace platform;
 

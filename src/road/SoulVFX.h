@@ -4,10 +4,10 @@
 // then it goes back to the object pool.
 #include <tuple>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/MathUtil.h"
-#include "platform/ObjectPoolState.h"
+#include "engine/core/MathUtil.h"
+#include "engine/pool/ObjectPoolState.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Lifetime.h"
 
 namespace platform {
 class SceneObject;

@@ -8,9 +8,9 @@
 
 #include "app/GameSession.h"
 #include "app/Json.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "presentation/BackButtonSettings.h"
 #include "web/WebGame.h"
 

@@ -23,25 +23,31 @@ if(SR_WERROR)
   list(APPEND SR_WARNINGS -Werror)
 endif()
 
-sr_library(sr_platform platform EXCLUDE platform/SqlitePreferenceStore.cpp platform/SaveLock.cpp
-           platform/SqlitePreferenceStoreAccess.cpp platform/SqlitePreferenceStoreRows.cpp)
-target_include_directories(sr_platform SYSTEM PUBLIC ${SR_WEB_INCLUDE})
-target_compile_definitions(sr_platform PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
-sr_library(sr_game helpers flow player followers road economy presentation quality content)
-sr_link(sr_game sr_platform)
+# The same layers as the native build's (ARCHITECTURE.md), less the SQLite store: the page
+# keeps its saves in the browser's storage (src/web/BrowserPreferenceStore).
+sr_library(sr_engine engine)
+target_include_directories(sr_engine SYSTEM PUBLIC ${SR_WEB_INCLUDE})
+target_compile_definitions(sr_engine PUBLIC GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
+sr_library(sr_helpers helpers)
+sr_link(sr_helpers sr_engine)
+sr_library(sr_game flow player followers road economy presentation)
+sr_link(sr_game sr_helpers)
+sr_library(sr_quality quality)
+sr_link(sr_quality sr_engine)
+sr_library(sr_content content)
+sr_link(sr_content sr_game sr_quality)
 sr_library(sr_render render)
-sr_link(sr_render sr_game)
+sr_link(sr_render sr_engine)
 # The same OpenAL calls as the desktop's, on emscripten's OpenAL over Web Audio (which starts
 # its audio at the page's first touch, click or key, as browsers require).
 sr_library(sr_audio audio)
-sr_link(sr_audio sr_platform)
+sr_link(sr_audio sr_engine)
 # The headless front end's session, dump and scripts; the save editor has no place in a page.
 sr_library(sr_app app EXCLUDE app/PrefsCommand.cpp app/SavedKeys.cpp app/CommandLine.cpp)
-sr_link(sr_app sr_game)
+sr_link(sr_app sr_content)
 
 file(GLOB SR_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
-# Frame pacing and its time accounting are plain C++, shared with the desktop loop.
-add_executable(soulroad_web ${SR_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/desktop/FramePacing.cpp)
+add_executable(soulroad_web ${SR_WEB_SOURCES})
 set_target_properties(soulroad_web PROPERTIES OUTPUT_NAME soulroad SUFFIX .html)
 target_compile_options(soulroad_web PRIVATE ${SR_WARNINGS})
 target_link_libraries(soulroad_web PRIVATE sr_render sr_audio sr_app)

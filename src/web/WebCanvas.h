@@ -4,7 +4,7 @@
 // a pixel budget that keeps large desktop screens from drawing four times a phone's pixels.
 #include <string>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace soulroad::web {
 

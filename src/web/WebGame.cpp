@@ -8,10 +8,10 @@
 
 #include "app/FrontEnd.h"
 #include "audio/OpenAlSound.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ui/TextLayout.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/TextLayout.h"
 #include "web/WebServices.h"
 
 namespace soulroad::web {

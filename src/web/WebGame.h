@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/FramePacing.h"
 #include "app/GameSession.h"
 #include "audio/OpenAlSound.h"
-#include "desktop/FramePacing.h"
 #include "render/GlRenderer.h"
 #include "render/TrueTypeFont.h"
 #include "web/WebCanvas.h"

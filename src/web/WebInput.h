@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Input.h"
+#include "engine/services/Input.h"
 
 namespace soulroad::web {
 

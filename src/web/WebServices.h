@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/BrowserPreferenceStore.h"
-#include "platform/Haptics.h"
-#include "platform/UrlOpener.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/UrlOpener.h"
+#include "web/BrowserPreferenceStore.h"
 
 namespace soulroad::web {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "engine/core/Log.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 #include "support/WriteTracer.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/GameSession.h"
 #include "app/StateDump.h"
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/SceneManager.h"
 
 using namespace soulroad;
 

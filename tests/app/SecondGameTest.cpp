@@ -13,9 +13,9 @@
 
 #include "app/GameSession.h"
 #include "app/PrefsCommand.h"
-#include "platform/Services.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "engine/services/Services.h"
 #include "presentation/SaveNotice.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/MiniJson.h"
 #include "support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "content/Music.h"
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -12,9 +12,9 @@
 #include "content/Ambient.h"
 #include "content/RoadLayout.h"
 #include "content/Scenery.h"
-#include "platform/Camera.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Renderer.h"
 #include "render/MeshLibrary.h"
 #include "support/PlayedScene.h"
 

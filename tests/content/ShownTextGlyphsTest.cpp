@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/RichText.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/TextLabel.h"
 #include "support/PlayedScene.h"
 
 namespace scene {

@@ -9,10 +9,10 @@
 
 #include "desktop/DesktopApp.h"
 #include "desktop/SdlHaptics.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Services.h"
-#include "platform/ui/TextLayout.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Services.h"
+#include "engine/ui/TextLayout.h"
 #include "render/GlTestContext.h"
 
 using namespace platform;

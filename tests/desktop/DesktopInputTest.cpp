@@ -3,8 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "desktop/SdlInput.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
 
 using namespace platform;
 using namespace soulroad::desktop;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/FramePacing.h"
+#include "app/FramePacing.h"
 #include "desktop/FramesInFlight.h"
 #include "desktop/StartupTimes.h"
 #include "render/GlTestContext.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audio/OpenAlSound.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "economy/IncrementalUpgrade.h"
 #include "economy/Move2DObjectToUI.h"
 #include "economy/Move3DObjectToUI.h"
-#include "platform/Camera.h"
-#include "platform/ObjectPool.h"
+#include "engine/graphics/Camera.h"
+#include "engine/pool/ObjectPool.h"
 #include "presentation/ButtonAnimator.h"
 
 namespace ecotest {

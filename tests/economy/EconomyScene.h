@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "economy/CurrencyManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLabel.h"
 #include "flow/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/Random.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/TextLabel.h"
 
 namespace ecotest {
 

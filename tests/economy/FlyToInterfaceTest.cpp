@@ -4,8 +4,8 @@
 #include "economy/Move2DObjectToUI.h"
 #include "economy/Move3DObjectToUI.h"
 #include "economy/UIMagnetEffect.h"
-#include "platform/Camera.h"
-#include "platform/ObjectPool.h"
+#include "engine/graphics/Camera.h"
+#include "engine/pool/ObjectPool.h"
 
 namespace ecotest {
 namespace {

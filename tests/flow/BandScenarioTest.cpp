@@ -4,10 +4,10 @@
 #include <functional>
 #include <set>
 
+#include "engine/graphics/Light.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/ui/TextLabel.h"
 #include "followers/MergeFollowers.h"
-#include "platform/Light.h"
-#include "platform/ParticleEffect.h"
-#include "platform/ui/TextLabel.h"
 #include "support/PlayedScene.h"
 
 namespace scene {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "content/PlayerRig.h"
-#include "platform/Camera.h"
-#include "platform/ui/InterfaceGroup.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/InterfaceGroup.h"
 #include "presentation/FaceTowardsCamera.h"
 #include "support/PlayedScene.h"
 

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "content/RoadObjects.h"
-#include "platform/PoolPrewarm.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/Trail.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Trail.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/pool/PoolPrewarm.h"
 #include "road/Ragdoll.h"
 #include "road/SoulVFX.h"
 #include "support/PlayedScene.h"

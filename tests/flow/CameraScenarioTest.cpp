@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/ParticleEffect.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/CameraSight.h"
 #include "presentation/GenericEndScreen.h"

@@ -3,7 +3,7 @@
 // after the knock-back is a new contact, charged again.
 #include <cmath>
 
-#include "platform/Sound.h"
+#include "engine/audio/Sound.h"
 #include "support/PlayedScene.h"
 
 namespace scene {

@@ -3,17 +3,17 @@
 
 #include "app/GameSession.h"
 #include "content/RoadPlan.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/services/Services.h"
 #include "flow/GameManager.h"
 #include "flow/LevelData.h"
 #include "flow/SceneLoader.h"
 #include "helpers/Utils.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/SqlitePreferenceStore.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "presentation/LevelProgressBar.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 using namespace soulroad;

@@ -6,8 +6,8 @@
 
 #include "app/SimCommand.h"
 #include "content/PlayerRig.h"
-#include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
+#include "engine/core/Log.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/MiniJson.h"
 #include "support/TempDir.h"
 

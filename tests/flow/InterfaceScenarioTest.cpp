@@ -1,7 +1,7 @@
 // The interface as a player meets it: the first-time hint and the look of gains and losses.
 #include <string>
 
-#include "platform/ui/TextLabel.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/CoinBurst.h"
 #include "presentation/SignColors.h"
 #include "presentation/WalkHint.h"

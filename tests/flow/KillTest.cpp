@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "platform/SqlitePreferenceStore.h"
 #include "presentation/ButtonAnimator.h"
+#include "sqlite/SqlitePreferenceStore.h"
 #include "support/PlayedScene.h"
 
 namespace scene {

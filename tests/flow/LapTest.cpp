@@ -5,9 +5,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/Animator.h"
-#include "platform/PoolPrewarm.h"
-#include "platform/RoutineScheduler.h"
+#include "engine/anim/Animator.h"
+#include "engine/pool/PoolPrewarm.h"
+#include "engine/time/RoutineScheduler.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "support/PlayedScene.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/StateDump.h"
-#include "platform/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "presentation/GameSounds.h"
 #include "support/PlayedScene.h"
 

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "content/RoadPlan.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Light.h"
-#include "platform/ParticleEffect.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/CameraFollow.h"
 #include "road/Ragdoll.h"
 #include "road/SoulVFX.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/StateDump.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/BackButtonSettings.h"
 #include "presentation/LevelEndScreenBase.h"
 #include "support/MiniJson.h"

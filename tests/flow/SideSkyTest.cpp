@@ -1,7 +1,7 @@
 // The sky and fog follow the side of the road the camera is on, blending across the turns.
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "presentation/SideSky.h"
 #include "support/PlayedScene.h"
 

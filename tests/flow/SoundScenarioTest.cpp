@@ -3,7 +3,7 @@
 // plays on across a reload, and the settings screen pauses the sounds of play.
 #include <optional>
 
-#include "platform/ui/TextLabel.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/GameSounds.h"
 #include "presentation/SoundSwitch.h"
 #include "support/PlayedScene.h"

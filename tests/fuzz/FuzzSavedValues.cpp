@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 #include "app/SavedKeys.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Input.h"
 #include "player/PlayerController.h"
 
 namespace {

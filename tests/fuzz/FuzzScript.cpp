@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "app/Script.h"
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in{std::string(fuzz::Bytes(data, size))};

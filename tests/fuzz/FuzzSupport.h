@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/GameSession.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace fuzz {
 

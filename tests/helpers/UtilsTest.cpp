@@ -3,19 +3,19 @@
 #include <array>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/services/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "helpers/AnimatorExtensions.h"
 #include "helpers/CameraExtensions.h"
 #include "helpers/CollectionsExtensions.h"
 #include "helpers/Utils.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 
 using namespace platform;
 using Zundral::AnimatorExtensions;

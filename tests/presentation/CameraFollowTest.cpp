@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Engine.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/FaceTowardsCamera.h"
 

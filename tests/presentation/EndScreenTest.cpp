@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/SceneObject.h"
-#include "platform/Services.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/HorizontalLayout.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/GenericEndScreen.h"
 #include "presentation/ScrollingUVs.h"
 

@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/Services.h"
-#include "platform/UrlOpener.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
-#include "platform/ui/UiFixture.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Random.h"
+#include "engine/services/Services.h"
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiFixture.h"
 #include "presentation/ButtonAnimator.h"
 #include "presentation/OpenHyperlink.h"
 #include "presentation/ScrollingUVs.h"

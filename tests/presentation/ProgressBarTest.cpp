@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 #include "presentation/LevelProgressBar.h"
 
 namespace {

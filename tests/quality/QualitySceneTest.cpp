@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
-#include "platform/Display.h"
-#include "platform/Log.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Display.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/CameraDepthHelper.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraDepthHelper.h"
+#include "engine/graphics/Display.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/TextLabel.h"
 #include "quality/DynamicGraphicsQuality.h"
 #include "quality/FPSCounter.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "app/GameSession.h"
-#include "platform/Camera.h"
-#include "platform/Display.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PathFollower.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/motion/PathFollower.h"
+#include "engine/scene/Engine.h"
 #include "player/PlayerController.h"
 #include "presentation/SideSky.h"
 #include "render/GlTestContext.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <map>
 
-#include "platform/Animator.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/SceneObject.h"
 #include "render/CharacterPose.h"
 #include "render/MeshLibrary.h"
 #include "render/PosedTransforms.h"

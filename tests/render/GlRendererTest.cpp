@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/Light.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Trail.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "render/GlTestContext.h"
 
 using namespace platform;

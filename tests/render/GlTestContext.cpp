@@ -1,15 +1,15 @@
 #include "render/GlTestContext.h"
 
-#include "platform/Camera.h"
-#include "platform/Display.h"
-#include "platform/Light.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
-#include "platform/ui/TextLayout.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/TextLayout.h"
 
 namespace soulroad::gltest {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "desktop/SdlWindow.h"
-#include "platform/Engine.h"
+#include "engine/scene/Engine.h"
 #include "render/GlRenderer.h"
 #include "render/TrueTypeFont.h"
 

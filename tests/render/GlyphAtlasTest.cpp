@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/Display.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "render/GlTestContext.h"
 #include "support/PlayedScene.h"
 

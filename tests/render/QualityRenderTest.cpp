@@ -6,14 +6,14 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Camera.h"
-#include "platform/Display.h"
-#include "platform/Material.h"
-#include "platform/ParticleEffect.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/Trail.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Trail.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "render/GlTestContext.h"
 #include "render/QualityPresets.h"
 

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Display.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
 #include "render/GlTestContext.h"
 
 using namespace platform;

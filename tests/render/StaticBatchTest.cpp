@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/Display.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/StaticGeometry.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/StaticGeometry.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
 #include "render/GlTestContext.h"
 
 using namespace platform;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/Trail.h"
+#include "engine/graphics/Trail.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Engine.h"
 #include "player/PlayerController.h"
 #include "road/NPC.h"
 #include "road/Ragdoll.h"

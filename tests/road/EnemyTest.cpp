@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/TweenEngine.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenEngine.h"
 #include "player/AnimationStates.h"
 #include "road/Enemy.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Material.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/TweenEngine.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/TextLabel.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/InterfaceGroup.h"
+#include "engine/ui/TextLabel.h"
 #include "player/PlayerController.h"
 #include "road/Gate_Set.h"
 #include "road/Gates.h"

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Random.h"
 #include "road/NPC_Set.h"
 #include "road/PlacementPt.h"
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ParticleEffect.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/graphics/ParticleEffect.h"
+#include "engine/ui/RectTransform.h"
 
 namespace scene {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/MathUtil.h"
+#include "engine/core/MathUtil.h"
 
 namespace testutil {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Log.h"
+#include "engine/core/Log.h"
 
 class TempDir {
  public:
