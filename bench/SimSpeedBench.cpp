@@ -17,8 +17,9 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-// Short of the lap's end (about two minutes), so the whole run is walking.
-constexpr float kWalkSeconds = 100;
+// Short of the lap's end (a level takes about a minute of holding), so the whole run is walking
+// and none of it stands at the win screen.
+constexpr float kWalkSeconds = 50;
 
 enum Scene { kStand = 0, kWalk = 1, kBusy = 2, kBusyLevel8 = 3 };
 
