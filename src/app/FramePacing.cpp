@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace soulroad::desktop {
+namespace soulroad {
 namespace {
 
 constexpr double kFirstBinMs = 0.001;
@@ -100,4 +100,4 @@ std::string FrameTimes::Report() const {
   return out;
 }
 
-}  // namespace soulroad::desktop
+}  // namespace soulroad

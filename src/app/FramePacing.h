@@ -1,11 +1,11 @@
 #pragma once
-// Frame pacing and CPU time accounting for the desktop loop.
+// Frame pacing and CPU time accounting, shared by the desktop loop and the web page's.
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-namespace soulroad::desktop {
+namespace soulroad {
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,4 +68,4 @@ class FrameTimes {
   Clock::time_point _firstStart{}, _lastEnd{};
 };
 
-}  // namespace soulroad::desktop
+}  // namespace soulroad

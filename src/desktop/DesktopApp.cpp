@@ -30,8 +30,6 @@
 namespace soulroad {
 namespace {
 
-using desktop::Clock;
-using desktop::FrameTimes;
 using desktop::StartupTimes;
 
 // Keeps the window, the renderer and the game's Display in step with the window's size.
@@ -315,7 +313,7 @@ void DesktopRun::NoteStartupFrames(float dt, Clock::time_point frameStart) {
 }
 
 void DesktopRun::Pace(Clock::time_point frameStart) const {
-  double budget = desktop::FrameBudgetSeconds(_display->targetFrameRate, _display->vSyncCount,
+  double budget = FrameBudgetSeconds(_display->targetFrameRate, _display->vSyncCount,
                                               _display->currentRefreshRate);
   std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(budget)));

@@ -17,9 +17,6 @@
 namespace soulroad::web {
 namespace {
 
-using desktop::Clock;
-using desktop::FrameTimes;
-
 WebGame* g_current = nullptr;
 
 // The renderer's set-up works this long a task, waits this long between tasks, and gives up
@@ -167,7 +164,7 @@ void WebGame::RunFrame() {
   const double elapsedMs = nowMs - _lastMs;
   // The browser calls at the display's rate; the game may ask for fewer frames.
   const double budgetMs =
-      1000.0 * desktop::FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
+      1000.0 * FrameBudgetSeconds(display.targetFrameRate, display.vSyncCount,
                                            display.currentRefreshRate);
   if (!_pacer.Due(nowMs, budgetMs)) return;
   const Clock::time_point frameStart = Clock::now();

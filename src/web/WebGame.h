@@ -43,7 +43,7 @@ class WebGame {
   bool Running() const { return _running; }
   GameSession* Session() { return _session.get(); }
   const WebCanvas& Canvas() const { return _canvas; }
-  const desktop::FrameTimes& Times() const { return _times; }
+  const FrameTimes& Times() const { return _times; }
 
   /// Opens the sound device (at the page's first touch or key); nothing before the session is
   /// open or once it is done.
@@ -72,8 +72,8 @@ class WebGame {
   std::unique_ptr<GameSession> _session;
   std::unique_ptr<WebInput> _input;
   audio::OpenAlSound* _sound = nullptr;  // owned by the session's services
-  desktop::FrameTimes _times;
-  desktop::CallPacer _pacer;
+  FrameTimes _times;
+  CallPacer _pacer;
   double _lastMs = 0;
   bool _drawn = false;
   bool _haveFont = false;
